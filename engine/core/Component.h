@@ -1,0 +1,73 @@
+// Component: behaviour attached to a SceneObject, driven by the engine through hooks.
+//
+// Hook order (the engine calls them in exactly this order; tests/engine/core pins it):
+//   OnCreate   once, when the component is added to an object that is active in the hierarchy,
+//              or else when its object first becomes active in the hierarchy.
+//   OnEnable   after OnCreate, and each time the component becomes enabled while its object is
+//              active in the hierarchy (or the object becomes active while it is enabled).
+//   OnStart    once, in the frame's start phase, before the component's first OnUpdate. A
+//              component added during a frame starts on the next frame.
+//   OnUpdate, OnLateUpdate   every frame while enabled and active.
+//   OnDisable  when it stops being enabled-and-active (disabled, object deactivated, destroyed).
+//   OnDestroy  once, when it is destroyed, if OnCreate ran.
+// Plus OnApplicationPause(bool) and OnApplicationFocus(bool) for every created component.
+// A component's routines stop when its object is deactivated or the component is destroyed.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace hc {
+
+class SceneObject;
+class Transform;
+class Engine;
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine owned by this component. It runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Which class this is, for logs ("Can't find ..." messages name it).
+    std::string TypeName() const;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;      // OnDestroy ran (or is running)
+    bool pendingStart_ = false;
+    int32_t updateIndex_ = -1;    // place in the engine's update list
+};
+
+}  // namespace hc

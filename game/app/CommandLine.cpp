@@ -1,0 +1,104 @@
+#include "game/app/CommandLine.h"
+
+#include <charconv>
+
+namespace hc::game {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string CommandLine::Usage() {
+    return "Usage: hidden-canvas [options]\n"
+           "  --help                 show this text\n"
+           "  --data-dir DIR         keep progress and settings in DIR\n"
+           "  --window WxH           window (or screenshot) size in pixels, default 540x960\n"
+           "  --headless             run without a window\n"
+           "  --frames N             stop after N frames\n"
+           "  --screenshot FILE      render offscreen and write the last frame to FILE (PNG)\n"
+           "  --script FILE          play a list of timed taps, drags and pinches\n"
+           "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
+           "  --ads simulate|none    how rewarded videos behave\n"
+           "  --seed N               seed of the random source\n"
+           "  --autoplay N           play the first N levels as a player would\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine c;
+    error.clear();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--headless") {
+            c.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return c;
+            if (!ParseNumber(v, c.frames) || c.frames < 0) {
+                error = "--frames wants a whole number of frames, not '" + v + "'";
+                return c;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(c.dataDir)) return c;
+        } else if (a == "--window") {
+            if (!value(v)) return c;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), c.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), c.windowHeight) || c.windowWidth <= 0 ||
+                c.windowHeight <= 0 || c.windowWidth > 16384 || c.windowHeight > 16384) {
+                error = "--window wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+                return c;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) return c;
+        } else if (a == "--script") {
+            if (!value(c.script)) return c;
+        } else if (a == "--intent") {
+            if (!value(v)) return c;
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--intent wants KEY=VALUE, not '" + v + "'";
+                return c;
+            }
+            c.intent[v.substr(0, eq)] = v.substr(eq + 1);
+        } else if (a == "--ads") {
+            if (!value(c.ads)) return c;
+            if (c.ads != "simulate" && c.ads != "none") {
+                error = "--ads wants simulate or none, not '" + c.ads + "'";
+                return c;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return c;
+            if (!ParseNumber(v, c.seed)) {
+                error = "--seed wants a whole number, not '" + v + "'";
+                return c;
+            }
+        } else if (a == "--autoplay") {
+            if (!value(v)) return c;
+            if (!ParseNumber(v, c.autoplay) || c.autoplay < 0) {
+                error = "--autoplay wants a number of levels, not '" + v + "'";
+                return c;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return c;
+        }
+    }
+    if (!c.screenshot.empty() && c.frames < 0) c.frames = 1;
+    return c;
+}
+
+}  // namespace hc::game

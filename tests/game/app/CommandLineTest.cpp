@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "game/app/CommandLine.h"
+
+using hc::game::CommandLine;
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    std::string err;
+    const CommandLine c = CommandLine::Parse(
+        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--window", "300x400",
+         "--intent", "message=notif", "--ads", "none", "--seed", "7", "--autoplay", "3"},
+        err);
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.frames, 12);
+    EXPECT_EQ(c.dataDir, "/tmp/x");
+    EXPECT_EQ(c.windowWidth, 300);
+    EXPECT_EQ(c.windowHeight, 400);
+    EXPECT_EQ(c.intent.at("message"), "notif");
+    EXPECT_EQ(c.ads, "none");
+    EXPECT_EQ(c.seed, 7u);
+    EXPECT_EQ(c.autoplay, 3);
+}
+
+TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--window", "540"}, "WIDTHxHEIGHT"},
+        {{"--window", "0x10"}, "WIDTHxHEIGHT"},
+        {{"--intent", "=x"}, "KEY=VALUE"},
+        {{"--ads", "maybe"}, "simulate or none"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string err;
+        CommandLine::Parse(args, err);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+    }
+}

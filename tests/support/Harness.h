@@ -1,0 +1,49 @@
+// The headless harness: an engine with an in-memory store, a fixed step, a seeded random source,
+// a fixed calendar date and a captured log. Tests build a scene on it and step frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Core.h"
+#include "engine/core/FrameDriver.h"
+#include "engine/store/SettingsStore.h"
+
+namespace hc::testing {
+
+// 2026-03-14 12:00:00 UTC, a Saturday.
+inline constexpr int64_t kFixedNow = 1773489600;
+
+class Harness {
+public:
+    explicit Harness(uint64_t seed = 1234)
+        : store(std::make_shared<MemoryStore>()),
+          clock(std::make_shared<FixedClock>(kFixedNow)),
+          engine(EngineOptions{store, clock, seed, 60}),
+          driver(engine) {}
+
+    // Steps frames of 1/60 s.
+    void Step(int frames = 1) { driver.Run(frames); }
+    void StepSeconds(double seconds) { driver.RunFor(seconds); }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 100000) {
+        return driver.RunUntil(done, maxFrames);
+    }
+    SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
+        return CreateObject(name, parent);
+    }
+
+    LogCapture log;
+    std::shared_ptr<MemoryStore> store;
+    std::shared_ptr<FixedClock> clock;
+    Engine engine;
+    FixedStepDriver driver;
+};
+
+// A GoogleTest fixture around a Harness.
+class HarnessTest : public ::testing::Test {
+protected:
+    Harness h;
+};
+
+}  // namespace hc::testing
