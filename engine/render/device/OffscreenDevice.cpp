@@ -1,0 +1,207 @@
+// Headless GPU device: EGL's surfaceless Mesa platform (no display, no window system), drawing
+// into a multisampled renderbuffer that EndFrame resolves into a texture for read-back.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/device/GlRenderer.h"
+
+namespace hc::render {
+namespace {
+
+class OffscreenDevice final : public RenderDevice {
+public:
+    ~OffscreenDevice() override {
+        if (display_ == EGL_NO_DISPLAY) return;
+        if (context_ != EGL_NO_CONTEXT && MakeCurrent()) {
+            renderer_.Shutdown();
+            DeleteTargets();
+        }
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        // The display is shared by every device in the process; terminating it here would pull
+        // it from under the others.
+    }
+
+    bool Create(int width, int height, int samples) {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!getPlatformDisplay || !clientExt || !std::strstr(clientExt, "EGL_MESA_platform_surfaceless")) {
+            Log::Error("offscreen device: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+            return false;
+        }
+        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
+            Log::Error("offscreen device: cannot initialise the surfaceless EGL display");
+            display_ = EGL_NO_DISPLAY;
+            return false;
+        }
+        if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+            Log::Error("offscreen device: EGL cannot bind OpenGL ES");
+            return false;
+        }
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                        EGL_DONT_CARE, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count == 0) {
+            Log::Error("offscreen device: no EGL config supports OpenGL ES 3");
+            return false;
+        }
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                         EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
+        if (context_ == EGL_NO_CONTEXT) {
+            Log::Error("offscreen device: cannot create an OpenGL ES 3 context");
+            return false;
+        }
+        if (!MakeCurrent()) {
+            Log::Error("offscreen device: cannot make the context current without a surface");
+            return false;
+        }
+        if (!renderer_.Init()) return false;
+        GLint maxSamples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        requestedSamples_ = std::max(1, std::min(samples, int(maxSamples)));
+        if (!MakeTargets(std::max(1, width), std::max(1, height))) return false;
+        if (samples > 1 && samples_ < samples)
+            Log::Warning("offscreen device: asked for " + std::to_string(samples) +
+                         " samples, got " + std::to_string(samples_));
+        return true;
+    }
+
+    DeviceKind Kind() const override { return DeviceKind::Offscreen; }
+
+    MeshHandle CreateMesh(std::span<const ColorVertex> v, std::span<const uint32_t> i) override {
+        return MakeCurrent() ? renderer_.CreateMesh(v, i) : MeshHandle{};
+    }
+    void ReleaseMesh(MeshHandle mesh) override {
+        if (MakeCurrent()) renderer_.ReleaseMesh(mesh);
+    }
+    TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool premultiplied,
+                                TextureFilter filter) override {
+        return MakeCurrent() ? renderer_.CreateTexture(w, h, rgba, premultiplied, filter)
+                             : TextureHandle{};
+    }
+    void ReleaseTexture(TextureHandle t) override {
+        if (MakeCurrent()) renderer_.ReleaseTexture(t);
+    }
+
+    void BeginFrame(const FrameDesc& frame) override {
+        if (!MakeCurrent()) return;
+        int w = frame.width > 0 ? frame.width : width_;
+        int h = frame.height > 0 ? frame.height : height_;
+        if (w != width_ || h != height_) {
+            DeleteTargets();
+            MakeTargets(w, h);
+        }
+        renderer_.BeginFrame(msFbo_, width_, height_, frame);
+    }
+    void DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) override {
+        renderer_.DrawMesh(mesh, clip, tint);
+    }
+    void DrawTextured(TextureHandle t, std::span<const TexVertex> v, std::span<const uint32_t> i,
+                      const glm::mat3& clip, const Tint& tint) override {
+        renderer_.DrawTextured(t, v, i, clip, tint);
+    }
+    void SetScissor(std::optional<PixelRect> rect) override { renderer_.SetScissor(rect); }
+
+    void EndFrame() override {
+        if (!MakeCurrent()) return;
+        renderer_.EndFrame();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    Image ReadPixels() override {
+        Image img;
+        if (!MakeCurrent()) return img;
+        img.width = width_;
+        img.height = height_;
+        img.rgba.resize(size_t(width_) * height_ * 4);
+        std::vector<uint8_t> bottomUp(img.rgba.size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        size_t row = size_t(width_) * 4;
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&img.rgba[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
+        return img;
+    }
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    int Samples() const override { return samples_; }
+    FrameStats Stats() const override { return renderer_.Stats(); }
+
+private:
+    bool MakeCurrent() {
+        if (context_ == EGL_NO_CONTEXT) return false;
+        if (eglGetCurrentContext() == context_) return true;
+        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    }
+
+    bool MakeTargets(int w, int h) {
+        width_ = w;
+        height_ = h;
+        glGenRenderbuffers(1, &msColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, requestedSamples_ > 1 ? requestedSamples_ : 0,
+                                         GL_RGBA8, w, h);
+        GLint granted = 0;
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+        samples_ = std::max(1, int(granted));
+        glGenFramebuffers(1, &msFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+        glGenTextures(1, &resolveTex_);
+        glBindTexture(GL_TEXTURE_2D, resolveTex_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &resolveFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex_, 0);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok)
+            Log::Error("offscreen device: framebuffer " + std::to_string(w) + "x" + std::to_string(h) +
+                       " is incomplete");
+        return ok;
+    }
+
+    void DeleteTargets() {
+        if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+        if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+        if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+        if (resolveTex_) glDeleteTextures(1, &resolveTex_);
+        msFbo_ = resolveFbo_ = msColor_ = resolveTex_ = 0;
+    }
+
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    GlRenderer renderer_;
+    GLuint msFbo_ = 0, msColor_ = 0, resolveFbo_ = 0, resolveTex_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 1, requestedSamples_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height, int samples) {
+    auto device = std::make_unique<OffscreenDevice>();
+    if (!device->Create(width, height, samples)) {
+        Log::Error("offscreen device: not available, nothing will be drawn");
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace hc::render

@@ -1,0 +1,950 @@
+// SVG to shapes: walks the element tree with the inherited style and the current transform,
+// resolves clip paths and <use> references, and records what it had to skip so the log names
+// each unsupported element once per file.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/vector/SvgColors.h"
+#include "engine/vector/VectorInternal.h"
+#include "engine/vector/Xml.h"
+
+namespace hc::vector {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Number lists as SVG writes them: "1.5.5" is 1.5 and .5, "1-2" is 1 and -2, "1e-3" is one
+// number. Also reads single-character flags for arcs ("a1 1 0 00.5.5").
+class Scanner {
+public:
+    explicit Scanner(std::string_view s) : s_(s) {}
+    bool AtEnd() {
+        SkipSpace();
+        return i_ >= s_.size();
+    }
+    char Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    void Advance() { ++i_; }
+    size_t Pos() const { return i_; }
+    void SkipSpace() {
+        while (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
+    }
+    void SkipCommaSpace() {
+        SkipSpace();
+        if (i_ < s_.size() && s_[i_] == ',') ++i_;
+        SkipSpace();
+    }
+    bool AtNumber() {
+        SkipSpace();
+        char c = Peek();
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
+    }
+    bool Number(double& out) {
+        SkipSpace();
+        size_t start = i_;
+        if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+        size_t digits = 0;
+        while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_, ++digits;
+        if (i_ < s_.size() && s_[i_] == '.') {
+            ++i_;
+            while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_, ++digits;
+        }
+        if (digits == 0) {
+            i_ = start;
+            return false;
+        }
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            size_t e = i_ + 1;
+            if (e < s_.size() && (s_[e] == '+' || s_[e] == '-')) ++e;
+            if (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) {
+                i_ = e;
+                while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+            }
+        }
+        size_t from = start + (s_[start] == '+' ? 1 : 0);
+        auto [end, ec] = std::from_chars(s_.data() + from, s_.data() + i_, out);
+        if (ec != std::errc() || end != s_.data() + i_ || !std::isfinite(out)) {
+            i_ = start;
+            return false;
+        }
+        return true;
+    }
+    bool Flag(bool& out) {
+        SkipSpace();
+        char c = Peek();
+        if (c != '0' && c != '1') return false;
+        out = c == '1';
+        ++i_;
+        return true;
+    }
+    std::string_view Rest() const { return s_.substr(std::min(i_, s_.size())); }
+
+private:
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+// ---- paths -------------------------------------------------------------------------------
+
+Segment ArcSegment(Point centre, Point ax, Point ay, double start, double sweep) {
+    Segment s;
+    s.kind = Segment::Kind::Arc;
+    s.centre = centre;
+    s.axisX = ax;
+    s.axisY = ay;
+    s.start = start;
+    s.sweep = sweep;
+    s.to = centre + ax * std::cos(start + sweep) + ay * std::sin(start + sweep);
+    return s;
+}
+
+class PathBuilder {
+public:
+    void MoveTo(Point p) {
+        Finish();
+        current_ = SubPath{};
+        current_.from = p;
+        open_ = true;
+        cur_ = start_ = p;
+    }
+    void Add(Segment s) {
+        if (!open_) MoveTo(cur_);
+        current_.segments.push_back(s);
+        cur_ = s.to;
+    }
+    void LineTo(Point p) {
+        Segment s;
+        s.to = p;
+        Add(s);
+    }
+    void Close() {
+        if (!open_) return;
+        current_.closed = true;
+        Finish();
+        cur_ = start_;
+    }
+    Path Take() {
+        Finish();
+        return std::move(path_);
+    }
+    Point Current() const { return cur_; }
+
+private:
+    void Finish() {
+        if (open_ && !current_.segments.empty()) path_.subpaths.push_back(std::move(current_));
+        open_ = false;
+    }
+    Path path_;
+    SubPath current_;
+    bool open_ = false;
+    Point cur_{0, 0}, start_{0, 0};
+};
+
+// The endpoint-to-centre conversion for elliptical arcs.
+void ArcTo(PathBuilder& b, double rx, double ry, double angleDeg, bool large, bool sweep, Point to) {
+    Point from = b.Current();
+    if (from == to) return;
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    if (rx == 0 || ry == 0) {
+        b.LineTo(to);
+        return;
+    }
+    double phi = angleDeg * M_PI / 180, cs = std::cos(phi), sn = std::sin(phi);
+    double dx = (from.x - to.x) / 2, dy = (from.y - to.y) / 2;
+    double x1 = cs * dx + sn * dy, y1 = -sn * dx + cs * dy;
+    double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
+    if (large == sweep) coef = -coef;
+    double cxp = coef * rx * y1 / ry, cyp = -coef * ry * x1 / rx;
+    Point centre{cs * cxp - sn * cyp + (from.x + to.x) / 2, sn * cxp + cs * cyp + (from.y + to.y) / 2};
+    auto angle = [](double ux, double uy, double vx, double vy) {
+        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    };
+    double ux = (x1 - cxp) / rx, uy = (y1 - cyp) / ry, vx = (-x1 - cxp) / rx, vy = (-y1 - cyp) / ry;
+    double t1 = angle(1, 0, ux, uy);
+    double dt = angle(ux, uy, vx, vy);
+    if (!sweep && dt > 0) dt -= 2 * M_PI;
+    if (sweep && dt < 0) dt += 2 * M_PI;
+    Segment s = ArcSegment(centre, {rx * cs, rx * sn}, {-ry * sn, ry * cs}, t1, dt);
+    s.to = to;  // exact, not recomputed through sin and cos
+    b.Add(s);
+}
+
+// Reads path data; on an error keeps what came before it, as browsers do.
+Path ParsePathData(std::string_view d, std::string& error) {
+    PathBuilder b;
+    Scanner sc(d);
+    char cmd = 0, prev = 0;
+    Point lastCtrl{0, 0};
+    bool first = true;
+    while (!sc.AtEnd()) {
+        char c = sc.Peek();
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            cmd = c;
+            sc.Advance();
+        } else if (cmd == 0 || cmd == 'z' || cmd == 'Z' || !sc.AtNumber()) {
+            error = "unexpected '" + std::string(1, c) + "' in path data";
+            break;
+        }
+        if (first && cmd != 'M' && cmd != 'm') {
+            error = "path data must start with a move";
+            break;
+        }
+        first = false;
+        bool rel = std::islower(static_cast<unsigned char>(cmd));
+        Point cur = b.Current();
+        Point base = rel ? cur : Point(0, 0);
+        double v[7];
+        auto args = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                if (i) sc.SkipCommaSpace();
+                if (!sc.Number(v[i])) return false;
+            }
+            sc.SkipCommaSpace();
+            return true;
+        };
+        bool ok = true;
+        char upper = char(std::toupper(static_cast<unsigned char>(cmd)));
+        switch (upper) {
+            case 'M':
+                if ((ok = args(2))) {
+                    b.MoveTo(base + Point(v[0], v[1]));
+                    cmd = rel ? 'l' : 'L';  // further pairs are lines
+                }
+                break;
+            case 'L':
+                if ((ok = args(2))) b.LineTo(base + Point(v[0], v[1]));
+                break;
+            case 'H':
+                if ((ok = args(1))) b.LineTo({rel ? cur.x + v[0] : v[0], cur.y});
+                break;
+            case 'V':
+                if ((ok = args(1))) b.LineTo({cur.x, rel ? cur.y + v[0] : v[0]});
+                break;
+            case 'C':
+            case 'S': {
+                Point c1, c2, to;
+                if (upper == 'C') {
+                    if (!(ok = args(6))) break;
+                    c1 = base + Point(v[0], v[1]);
+                    c2 = base + Point(v[2], v[3]);
+                    to = base + Point(v[4], v[5]);
+                } else {
+                    if (!(ok = args(4))) break;
+                    c1 = (prev == 'C' || prev == 'S') ? 2.0 * cur - lastCtrl : cur;
+                    c2 = base + Point(v[0], v[1]);
+                    to = base + Point(v[2], v[3]);
+                }
+                Segment s;
+                s.kind = Segment::Kind::Cubic;
+                s.c1 = c1;
+                s.c2 = c2;
+                s.to = to;
+                b.Add(s);
+                lastCtrl = c2;
+                break;
+            }
+            case 'Q':
+            case 'T': {
+                Point c1, to;
+                if (upper == 'Q') {
+                    if (!(ok = args(4))) break;
+                    c1 = base + Point(v[0], v[1]);
+                    to = base + Point(v[2], v[3]);
+                } else {
+                    if (!(ok = args(2))) break;
+                    c1 = (prev == 'Q' || prev == 'T') ? 2.0 * cur - lastCtrl : cur;
+                    to = base + Point(v[0], v[1]);
+                }
+                Segment s;
+                s.kind = Segment::Kind::Quad;
+                s.c1 = c1;
+                s.to = to;
+                b.Add(s);
+                lastCtrl = c1;
+                break;
+            }
+            case 'A': {
+                bool large = false, sweep = false;
+                ok = sc.Number(v[0]);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Number(v[1]);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Number(v[2]);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Flag(large);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Flag(sweep);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Number(v[3]);
+                if (ok) sc.SkipCommaSpace(), ok = sc.Number(v[4]);
+                if (ok) {
+                    sc.SkipCommaSpace();
+                    ArcTo(b, v[0], v[1], v[2], large, sweep, base + Point(v[3], v[4]));
+                }
+                break;
+            }
+            case 'Z': b.Close(); sc.SkipCommaSpace(); break;
+            default:
+                error = "unknown path command '" + std::string(1, cmd) + "'";
+                ok = false;
+        }
+        if (!ok) {
+            if (error.empty()) error = "bad numbers after '" + std::string(1, cmd) + "' in path data";
+            break;
+        }
+        prev = upper == 'M' ? 'M' : upper;
+    }
+    return b.Take();
+}
+
+Path EllipsePath(Point c, double rx, double ry) {
+    Path p;
+    SubPath sp;
+    sp.from = {c.x + rx, c.y};
+    Segment s = ArcSegment(c, {rx, 0}, {0, ry}, 0, 2 * M_PI);
+    s.to = sp.from;
+    sp.segments.push_back(s);
+    sp.closed = true;
+    p.subpaths.push_back(std::move(sp));
+    return p;
+}
+
+Path RectPath(double x, double y, double w, double h, double rx, double ry) {
+    PathBuilder b;
+    if (rx <= 0 || ry <= 0) {
+        b.MoveTo({x, y});
+        b.LineTo({x + w, y});
+        b.LineTo({x + w, y + h});
+        b.LineTo({x, y + h});
+        b.Close();
+        return b.Take();
+    }
+    auto corner = [&](Point c, double start, Point to) {
+        Segment s = ArcSegment(c, {rx, 0}, {0, ry}, start, M_PI / 2);
+        s.to = to;
+        b.Add(s);
+    };
+    b.MoveTo({x + rx, y});
+    b.LineTo({x + w - rx, y});
+    corner({x + w - rx, y + ry}, -M_PI / 2, {x + w, y + ry});
+    b.LineTo({x + w, y + h - ry});
+    corner({x + w - rx, y + h - ry}, 0, {x + w - rx, y + h});
+    b.LineTo({x + rx, y + h});
+    corner({x + rx, y + h - ry}, M_PI / 2, {x, y + h - ry});
+    b.LineTo({x, y + ry});
+    corner({x + rx, y + ry}, M_PI, {x + rx, y});
+    b.Close();
+    return b.Take();
+}
+
+// ---- transforms, lengths ------------------------------------------------------------------
+
+std::optional<Affine> ParseTransform(std::string_view s) {
+    Affine m;
+    Scanner sc(s);
+    while (!sc.AtEnd()) {
+        size_t start = sc.Pos();
+        std::string name;
+        while (std::isalpha(static_cast<unsigned char>(sc.Peek()))) name += sc.Peek(), sc.Advance();
+        sc.SkipSpace();
+        if (name.empty() || sc.Peek() != '(') return std::nullopt;
+        sc.Advance();
+        double v[6];
+        int n = 0;
+        while (n < 6) {
+            sc.SkipCommaSpace();
+            if (!sc.Number(v[n])) break;
+            ++n;
+        }
+        sc.SkipSpace();
+        if (sc.Peek() != ')') return std::nullopt;
+        sc.Advance();
+        sc.SkipCommaSpace();
+        Affine t;
+        if (name == "matrix" && n == 6) {
+            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else if (name == "translate" && (n == 1 || n == 2)) {
+            t.e = v[0];
+            t.f = n == 2 ? v[1] : 0;
+        } else if (name == "scale" && (n == 1 || n == 2)) {
+            t.a = v[0];
+            t.d = n == 2 ? v[1] : v[0];
+        } else if (name == "rotate" && (n == 1 || n == 3)) {
+            double r = v[0] * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+            t = {cs, sn, -sn, cs, 0, 0};
+            if (n == 3) {
+                Affine to{1, 0, 0, 1, v[1], v[2]}, back{1, 0, 0, 1, -v[1], -v[2]};
+                t = to * t * back;
+            }
+        } else if (name == "skewX" && n == 1) {
+            t.c = std::tan(v[0] * M_PI / 180);
+        } else if (name == "skewY" && n == 1) {
+            t.b = std::tan(v[0] * M_PI / 180);
+        } else {
+            return std::nullopt;
+        }
+        m = m * t;
+        if (sc.Pos() == start) return std::nullopt;
+    }
+    return m;
+}
+
+// A length in user units; `percentOf` is what 100 % means for this attribute.
+std::optional<double> ParseLength(std::string_view s, double percentOf) {
+    s = Trim(s);
+    Scanner sc(s);
+    double v = 0;
+    if (!sc.Number(v)) return std::nullopt;
+    std::string_view unit = Trim(sc.Rest());
+    if (unit.empty() || unit == "px") return v;
+    if (unit == "%") return v * percentOf / 100;
+    if (unit == "pt") return v * 4 / 3;
+    if (unit == "pc") return v * 16;
+    if (unit == "mm") return v * 96 / 25.4;
+    if (unit == "cm") return v * 96 / 2.54;
+    if (unit == "in") return v * 96;
+    if (unit == "em") return v * 16;
+    if (unit == "ex") return v * 8;
+    return std::nullopt;
+}
+
+std::vector<double> ParseNumberList(std::string_view s) {
+    std::vector<double> out;
+    Scanner sc(s);
+    double v;
+    while (true) {
+        sc.SkipCommaSpace();
+        if (!sc.Number(v)) break;
+        out.push_back(v);
+    }
+    return out;
+}
+
+void TransformSegment(Segment& s, const Affine& m) {
+    s.to = m.Apply(s.to);
+    s.c1 = m.Apply(s.c1);
+    s.c2 = m.Apply(s.c2);
+    if (s.kind == Segment::Kind::Arc) {
+        s.centre = m.Apply(s.centre);
+        s.axisX = m.ApplyVector(s.axisX);
+        s.axisY = m.ApplyVector(s.axisY);
+    }
+}
+
+// ---- style ---------------------------------------------------------------------------------
+
+struct Paint {
+    enum class Kind { None, Color, Current } kind = Kind::None;
+    Color color;
+};
+
+struct Style {  // inherited properties
+    Paint fill{Paint::Kind::Color, {0, 0, 0, 1}};
+    double fillOpacity = 1;
+    FillRule fillRule = FillRule::NonZero;
+    Paint stroke;
+    double strokeOpacity = 1;
+    Stroke strokeStyle;
+    FillRule clipRule = FillRule::NonZero;
+    Color color{0, 0, 0, 1};
+    bool visible = true;
+};
+
+struct Local {  // properties that apply to this element only
+    double opacity = 1;
+    std::string clipPath;
+    bool display = true;
+};
+
+double ParseOpacity(std::string_view v, double fallback) {
+    v = Trim(v);
+    bool percent = !v.empty() && v.back() == '%';
+    if (percent) v.remove_suffix(1);
+    Scanner sc(v);
+    double x;
+    if (!sc.Number(x)) return fallback;
+    if (percent) x /= 100;
+    return std::clamp(x, 0.0, 1.0);
+}
+
+std::string UrlId(std::string_view v) {
+    v = Trim(v);
+    if (!v.starts_with("url(")) return {};
+    size_t close = v.find(')');
+    if (close == std::string_view::npos) return {};
+    std::string_view inner = Trim(v.substr(4, close - 4));
+    if (inner.size() >= 2 && (inner.front() == '\'' || inner.front() == '"')) inner = inner.substr(1, inner.size() - 2);
+    if (inner.starts_with("#")) inner.remove_prefix(1);
+    return std::string(inner);
+}
+
+class Importer {
+public:
+    Importer(VectorArt::Document& doc) : doc_(doc) {}
+
+    bool Run(const XmlElement& root) {
+        if (root.name != "svg") {
+            doc_.error = "the root element is <" + root.name + ">, not <svg>";
+            return false;
+        }
+        Index(root, 0);
+        double w = -1, h = -1;
+        if (auto* a = root.Attribute("width")) w = ParseLength(*a, 0).value_or(-1);
+        if (auto* a = root.Attribute("height")) h = ParseLength(*a, 0).value_or(-1);
+        if (auto* vb = root.Attribute("viewBox")) {
+            auto n = ParseNumberList(*vb);
+            if (n.size() == 4 && n[2] > 0 && n[3] > 0) {
+                doc_.viewBox = {n[0], n[1], n[0] + n[2], n[1] + n[3]};
+            } else {
+                Log::Warning("vector art: " + doc_.name + ": bad viewBox \"" + *vb + "\", using width and height");
+            }
+        }
+        if (doc_.viewBox.Empty() && w > 0 && h > 0) doc_.viewBox = {0, 0, w, h};
+        Context ctx;
+        WalkChildren(root, ctx, 0);
+        if (doc_.viewBox.Empty()) {
+            // Without any frame the painted area is the best guess.
+            for (const Shape& s : doc_.shapes) doc_.viewBox.Add(s.path.Bounds());
+        }
+        for (const auto& [what, count] : skipped_)
+            Log::Warning("vector art: " + doc_.name + ": skipped " + what +
+                         (count > 1 ? " (" + std::to_string(count) + " times)" : ""));
+        return true;
+    }
+
+private:
+    struct Context {
+        Affine ctm;
+        Style style;
+        double opacity = 1;
+        std::vector<int> clips;
+        std::string id;
+    };
+
+    void Skip(const std::string& what) { ++skipped_[what]; }
+
+    void Index(const XmlElement& e, int depth) {
+        if (depth > kMaxDepth) return;
+        if (auto* id = e.Attribute("id")) ids_.emplace(*id, &e);
+        for (const XmlElement& c : e.children) Index(c, depth + 1);
+    }
+
+    const XmlElement* Lookup(const std::string& id) const {
+        auto it = ids_.find(id);
+        return it == ids_.end() ? nullptr : it->second;
+    }
+
+    std::optional<Paint> ParsePaint(std::string_view v, const Style& s) {
+        v = Trim(v);
+        if (v == "none") return Paint{};
+        if (v == "currentColor") return Paint{Paint::Kind::Current, s.color};
+        if (v.starts_with("url(")) {
+            std::string id = UrlId(v);
+            std::string_view fallback = Trim(v.substr(v.find(')') + 1));
+            if (const XmlElement* g = Lookup(id); g && (g->name == "linearGradient" || g->name == "radialGradient")) {
+                if (auto c = GradientColor(*g, 0)) {
+                    Skip("<" + g->name + "> (drawn as its mean colour)");
+                    return Paint{Paint::Kind::Color, *c};
+                }
+            }
+            if (!fallback.empty()) return ParsePaint(fallback, s);
+            Skip("paint server url(#" + id + ")");
+            return Paint{};
+        }
+        if (auto c = ParseColor(v)) return Paint{Paint::Kind::Color, *c};
+        return std::nullopt;
+    }
+
+    // The mean of a gradient's stop colours, following href to the stops.
+    std::optional<Color> GradientColor(const XmlElement& g, int depth) {
+        Color sum{0, 0, 0, 0};
+        int n = 0;
+        for (const XmlElement& stop : g.children) {
+            if (stop.name != "stop") continue;
+            std::map<std::string, std::string> props;
+            if (auto* a = stop.Attribute("stop-color")) props["stop-color"] = *a;
+            if (auto* a = stop.Attribute("stop-opacity")) props["stop-opacity"] = *a;
+            if (auto* st = stop.Attribute("style")) ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
+            Color c{0, 0, 0, 1};
+            if (auto it = props.find("stop-color"); it != props.end())
+                if (auto pc = ParseColor(it->second)) c = *pc;
+            if (auto it = props.find("stop-opacity"); it != props.end()) c.a *= float(ParseOpacity(it->second, 1));
+            sum.r += c.r, sum.g += c.g, sum.b += c.b, sum.a += c.a;
+            ++n;
+        }
+        if (n == 0) {
+            const std::string* href = g.Attribute("href");
+            if (!href) href = g.Attribute("xlink:href");
+            if (href && depth < 8 && href->starts_with("#"))
+                if (const XmlElement* other = Lookup(href->substr(1))) return GradientColor(*other, depth + 1);
+            return std::nullopt;
+        }
+        return Color{sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+    }
+
+    template <typename F>
+    static void ForEachDeclaration(std::string_view style, F&& f) {
+        while (!style.empty()) {
+            size_t semi = style.find(';');
+            std::string_view decl = style.substr(0, semi);
+            size_t colon = decl.find(':');
+            if (colon != std::string_view::npos) {
+                std::string_view key = Trim(decl.substr(0, colon)), value = Trim(decl.substr(colon + 1));
+                if (value.ends_with("!important")) value = Trim(value.substr(0, value.size() - 10));
+                f(std::string(key), std::string(value));
+            }
+            if (semi == std::string_view::npos) break;
+            style.remove_prefix(semi + 1);
+        }
+    }
+
+    void ApplyProperty(const std::string& key, const std::string& raw, Style& s, Local& l) {
+        std::string_view v = Trim(raw);
+        if (v == "inherit") return;
+        if (key == "fill") {
+            if (auto p = ParsePaint(v, s)) s.fill = *p;
+        } else if (key == "stroke") {
+            if (auto p = ParsePaint(v, s)) s.stroke = *p;
+        } else if (key == "color") {
+            if (auto c = ParseColor(v)) s.color = *c;
+        } else if (key == "fill-opacity") {
+            s.fillOpacity = ParseOpacity(v, s.fillOpacity);
+        } else if (key == "stroke-opacity") {
+            s.strokeOpacity = ParseOpacity(v, s.strokeOpacity);
+        } else if (key == "opacity") {
+            l.opacity = ParseOpacity(v, 1);
+        } else if (key == "fill-rule" || key == "clip-rule") {
+            FillRule r = v == "evenodd" ? FillRule::EvenOdd : FillRule::NonZero;
+            (key == "fill-rule" ? s.fillRule : s.clipRule) = r;
+        } else if (key == "stroke-width") {
+            if (auto w = ParseLength(v, 100)) s.strokeStyle.width = std::max(0.0, *w);
+        } else if (key == "stroke-linejoin") {
+            s.strokeStyle.join = v == "round" ? LineJoin::Round : v == "bevel" ? LineJoin::Bevel : LineJoin::Miter;
+        } else if (key == "stroke-linecap") {
+            s.strokeStyle.cap = v == "round" ? LineCap::Round : v == "square" ? LineCap::Square : LineCap::Butt;
+        } else if (key == "stroke-miterlimit") {
+            Scanner sc(v);
+            double m;
+            if (sc.Number(m) && m >= 1) s.strokeStyle.miterLimit = m;
+        } else if (key == "clip-path") {
+            l.clipPath = v == "none" ? "" : UrlId(v);
+        } else if (key == "display") {
+            l.display = v != "none";
+        } else if (key == "visibility") {
+            s.visible = v == "visible";
+        } else if (key == "stroke-dasharray") {
+            if (v != "none") Skip("stroke-dasharray (drawn solid)");
+        } else if (key == "mask" || key == "filter") {
+            if (v != "none") Skip(key + " attribute");
+        }
+    }
+
+    // The element's own style on top of its parent's; attributes first, then style="".
+    bool Resolve(const XmlElement& e, const Context& parent, Context& ctx, Local& local) {
+        ctx = parent;
+        for (const auto& [k, v] : e.attributes) {
+            if (k == "style" || k == "transform") continue;
+            ApplyProperty(k, v, ctx.style, local);
+        }
+        if (auto* st = e.Attribute("style"))
+            ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) { ApplyProperty(k, v, ctx.style, local); });
+        if (!local.display) return false;
+        if (auto* t = e.Attribute("transform")) {
+            if (auto m = ParseTransform(*t)) ctx.ctm = parent.ctm * *m;
+            else Skip("bad transform \"" + *t + "\"");
+        }
+        ctx.opacity *= local.opacity;
+        if (auto* id = e.Attribute("id")) ctx.id = *id;
+        if (!local.clipPath.empty()) {
+            int clip = ResolveClip(local.clipPath, ctx.ctm, 0);
+            if (clip >= 0) ctx.clips.push_back(clip);
+        }
+        return true;
+    }
+
+    int ResolveClip(const std::string& id, const Affine& ctm, int depth) {
+        for (const auto& [key, index] : clipCache_)
+            if (key.first == id && key.second == ctm) return index;
+        const XmlElement* cp = Lookup(id);
+        if (!cp || cp->name != "clipPath") {
+            Skip("clip-path reference url(#" + id + ") to nothing");
+            return -1;
+        }
+        if (auto* units = cp->Attribute("clipPathUnits"); units && Trim(*units) == "objectBoundingBox") {
+            Skip("clipPathUnits=objectBoundingBox");
+            return -1;
+        }
+        if (depth > 8 || activeClips_.count(cp)) {
+            Skip("clip path that clips itself");
+            return -1;
+        }
+        activeClips_.insert(cp);
+        Context base;
+        base.ctm = ctm;
+        Local local;
+        Context cpCtx;
+        if (!Resolve(*cp, base, cpCtx, local)) {
+            cpCtx = base;
+        }
+        Clip clip;
+        // A clip path's own clip-path was resolved above into cpCtx.clips.
+        clip.clips = cpCtx.clips;
+        for (const XmlElement& child : cp->children) AddClipItems(child, cpCtx, clip, depth);
+        activeClips_.erase(cp);
+        int index = int(doc_.clips.size());
+        doc_.clips.push_back(std::move(clip));
+        clipCache_.push_back({{id, ctm}, index});
+        return index;
+    }
+
+    void AddClipItems(const XmlElement& e, const Context& parent, Clip& clip, int depth) {
+        if (depth > kMaxDepth) return;
+        Context ctx;
+        Local local;
+        if (!Resolve(e, parent, ctx, local)) return;
+        if (e.name == "use") {
+            const XmlElement* target = UseTarget(e);
+            if (!target) return;
+            ctx.ctm = ctx.ctm * UseOffset(e);
+            AddClipItems(*target, ctx, clip, depth + 1);
+            return;
+        }
+        if (e.name == "g") {  // not allowed in clip paths, but harmless to accept
+            for (const XmlElement& c : e.children) AddClipItems(c, ctx, clip, depth + 1);
+            return;
+        }
+        std::optional<Path> path = ShapePath(e);
+        if (!path) {
+            if (e.name != "title" && e.name != "desc") Skip("<" + e.name + "> inside <clipPath>");
+            return;
+        }
+        if (!ctx.style.visible) return;
+        if (!ctx.clips.empty() && ctx.clips != parent.clips) Skip("clip-path on a clip path's child");
+        TransformPath(*path, ctx.ctm);
+        clip.items.push_back({std::move(*path), ctx.style.clipRule});
+    }
+
+    const XmlElement* UseTarget(const XmlElement& use) {
+        const std::string* href = use.Attribute("href");
+        if (!href) href = use.Attribute("xlink:href");
+        if (!href || !href->starts_with("#")) {
+            Skip("<use> without a local reference");
+            return nullptr;
+        }
+        const XmlElement* t = Lookup(href->substr(1));
+        if (!t) Skip("<use> of a missing element");
+        return t;
+    }
+
+    Affine UseOffset(const XmlElement& use) {
+        Affine t;
+        if (auto* x = use.Attribute("x")) t.e = ParseLength(*x, doc_.viewBox.Width()).value_or(0);
+        if (auto* y = use.Attribute("y")) t.f = ParseLength(*y, doc_.viewBox.Height()).value_or(0);
+        return t;
+    }
+
+    double Len(const XmlElement& e, const char* key, double percentOf, double fallback = 0) {
+        const std::string* a = e.Attribute(key);
+        return a ? ParseLength(*a, percentOf).value_or(fallback) : fallback;
+    }
+
+    // Geometry of a basic shape or path in its own coordinates; nullopt for other elements.
+    std::optional<Path> ShapePath(const XmlElement& e) {
+        double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        double vd = std::sqrt((vw * vw + vh * vh) / 2);
+        const std::string& n = e.name;
+        if (n == "path") {
+            const std::string* d = e.Attribute("d");
+            if (!d) return Path{};
+            std::string error;
+            Path p = ParsePathData(*d, error);
+            if (!error.empty()) Skip("path data after an error (" + error + ")");
+            return p;
+        }
+        if (n == "circle") {
+            double r = Len(e, "r", vd);
+            if (!(r > 0)) return Path{};
+            return EllipsePath({Len(e, "cx", vw), Len(e, "cy", vh)}, r, r);
+        }
+        if (n == "ellipse") {
+            const std::string* rxa = e.Attribute("rx");
+            const std::string* rya = e.Attribute("ry");
+            double rx = rxa ? ParseLength(*rxa, vw).value_or(-1) : -1;
+            double ry = rya ? ParseLength(*rya, vh).value_or(-1) : -1;
+            if (rx < 0) rx = ry;  // "auto"
+            if (ry < 0) ry = rx;
+            if (!(rx > 0 && ry > 0)) return Path{};
+            return EllipsePath({Len(e, "cx", vw), Len(e, "cy", vh)}, rx, ry);
+        }
+        if (n == "rect") {
+            double w = Len(e, "width", vw), h = Len(e, "height", vh);
+            if (!(w > 0 && h > 0)) return Path{};
+            double rx = Len(e, "rx", vw, -1), ry = Len(e, "ry", vh, -1);
+            if (rx < 0) rx = ry;
+            if (ry < 0) ry = rx;
+            rx = std::clamp(rx, 0.0, w / 2);
+            ry = std::clamp(ry, 0.0, h / 2);
+            return RectPath(Len(e, "x", vw), Len(e, "y", vh), w, h, rx, ry);
+        }
+        if (n == "line") {
+            PathBuilder b;
+            b.MoveTo({Len(e, "x1", vw), Len(e, "y1", vh)});
+            b.LineTo({Len(e, "x2", vw), Len(e, "y2", vh)});
+            return b.Take();
+        }
+        if (n == "polygon" || n == "polyline") {
+            const std::string* pts = e.Attribute("points");
+            std::vector<double> v = pts ? ParseNumberList(*pts) : std::vector<double>{};
+            PathBuilder b;
+            for (size_t i = 0; i + 1 < v.size(); i += 2) {
+                if (i == 0) b.MoveTo({v[0], v[1]});
+                else b.LineTo({v[i], v[i + 1]});
+            }
+            if (n == "polygon") b.Close();
+            return b.Take();
+        }
+        return std::nullopt;
+    }
+
+    void Emit(const XmlElement& e, const Context& ctx, Path path) {
+        if (!ctx.style.visible || path.subpaths.empty()) return;
+        TransformPath(path, ctx.ctm);
+        const Style& s = ctx.style;
+        bool fills = e.name != "line";
+        if (fills && s.fill.kind != Paint::Kind::None) {
+            Shape sh;
+            sh.path = path;
+            sh.color = s.fill.kind == Paint::Kind::Current ? s.color : s.fill.color;
+            sh.color.a *= float(s.fillOpacity * ctx.opacity);
+            sh.rule = s.fillRule;
+            sh.clips = ctx.clips;
+            sh.id = ctx.id;
+            if (sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+        }
+        if (s.stroke.kind != Paint::Kind::None && s.strokeStyle.width > 0) {
+            Shape sh;
+            sh.path = std::move(path);
+            sh.color = s.stroke.kind == Paint::Kind::Current ? s.color : s.stroke.color;
+            sh.color.a *= float(s.strokeOpacity * ctx.opacity);
+            sh.isStroke = true;
+            sh.stroke = s.strokeStyle;
+            // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
+            sh.stroke.width *= std::sqrt(std::abs(ctx.ctm.Det()));
+            sh.clips = ctx.clips;
+            sh.id = ctx.id;
+            if (sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+        }
+    }
+
+    void WalkChildren(const XmlElement& e, const Context& ctx, int depth) {
+        for (const XmlElement& c : e.children) Walk(c, ctx, depth + 1);
+    }
+
+    void Walk(const XmlElement& e, const Context& parent, int depth) {
+        if (depth > kMaxDepth) {
+            Skip("elements nested too deeply");
+            return;
+        }
+        const std::string& n = e.name;
+        // Elements that never paint where they stand.
+        if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
+            n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop")
+            return;
+        Context ctx;
+        Local local;
+        if (n == "g" || n == "a" || n == "switch") {
+            if (Resolve(e, parent, ctx, local)) WalkChildren(e, ctx, depth);
+            return;
+        }
+        if (n == "svg") {  // nested picture: its x, y and viewBox place it
+            if (!Resolve(e, parent, ctx, local)) return;
+            Affine place{1, 0, 0, 1, Len(e, "x", 0), Len(e, "y", 0)};
+            if (auto* vb = e.Attribute("viewBox")) {
+                auto v = ParseNumberList(*vb);
+                double w = Len(e, "width", 0, -1), h = Len(e, "height", 0, -1);
+                if (v.size() == 4 && v[2] > 0 && v[3] > 0 && w > 0 && h > 0) {
+                    double k = std::min(w / v[2], h / v[3]);
+                    place = place * Affine{k, 0, 0, k, -v[0] * k, -v[1] * k};
+                }
+            }
+            ctx.ctm = ctx.ctm * place;
+            WalkChildren(e, ctx, depth);
+            return;
+        }
+        if (n == "use") {
+            if (!Resolve(e, parent, ctx, local)) return;
+            const XmlElement* target = UseTarget(e);
+            if (!target) return;
+            if (activeUses_.count(target) || depth > kMaxDepth / 2) {
+                Skip("<use> that refers to itself");
+                return;
+            }
+            ctx.ctm = ctx.ctm * UseOffset(e);
+            activeUses_.insert(target);
+            if (target->name == "symbol") {
+                Context inner;
+                Local innerLocal;
+                if (Resolve(*target, ctx, inner, innerLocal)) WalkChildren(*target, inner, depth + 1);
+            } else {
+                Walk(*target, ctx, depth + 1);
+            }
+            activeUses_.erase(target);
+            return;
+        }
+        std::optional<Path> path = ShapePath(e);
+        if (!path) {
+            Skip("<" + n + ">");
+            return;
+        }
+        if (!Resolve(e, parent, ctx, local)) return;
+        Emit(e, ctx, std::move(*path));
+    }
+
+    VectorArt::Document& doc_;
+    std::unordered_map<std::string, const XmlElement*> ids_;
+    std::map<std::string, int> skipped_;
+    std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
+    std::set<const XmlElement*> activeUses_, activeClips_;
+};
+
+}  // namespace
+
+void TransformPath(Path& path, const Affine& m) {
+    if (m == Affine{}) return;
+    for (SubPath& sp : path.subpaths) {
+        sp.from = m.Apply(sp.from);
+        for (Segment& s : sp.segments) TransformSegment(s, m);
+    }
+}
+
+bool ParseSvg(std::string_view text, VectorArt::Document& doc) {
+    XmlElement root;
+    std::string error;
+    if (!ParseXml(text, root, error)) {
+        doc.error = "not well-formed XML: " + error;
+        return false;
+    }
+    Importer importer(doc);
+    if (!importer.Run(root)) return false;
+    doc.ok = true;
+    return true;
+}
+
+}  // namespace hc::vector

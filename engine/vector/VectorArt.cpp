@@ -1,0 +1,383 @@
+// Vector art: loading, meshes per level of detail (built on first use and kept in a small
+// per-art cache), silhouettes and exact hit tests.
+#include "engine/vector/VectorArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/vector/VectorInternal.h"
+
+namespace hc::vector {
+namespace {
+
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr size_t kCachedLevels = 6;
+
+bool Inside(const Contours& c, Winding rule, Point p) {
+    int w = WindingNumber(c, p);
+    switch (rule) {
+        case Winding::Odd: return (w & 1) != 0;
+        case Winding::NonZero: return w != 0;
+        case Winding::Positive: return w > 0;
+        case Winding::AbsGeqTwo: return std::abs(w) >= 2;
+    }
+    return false;
+}
+
+Winding ToWinding(FillRule r) { return r == FillRule::EvenOdd ? Winding::Odd : Winding::NonZero; }
+
+void Append(Contours& to, const Contours& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+// Everything a shape paints, as contours with the rule that fills them.
+Contours ShapeContours(const Shape& s, double tolerance, Winding& rule) {
+    std::vector<Polyline> lines = Flatten(s.path, tolerance);
+    if (s.isStroke) {
+        rule = Winding::Positive;
+        return StrokeOutline(lines, s.stroke, tolerance);
+    }
+    rule = ToWinding(s.rule);
+    return FillContours(lines);
+}
+
+// Builds clipped regions for one tolerance, remembering each clip's boundary.
+class RegionBuilder {
+public:
+    RegionBuilder(const VectorArt::Document& doc, double tolerance) : doc_(doc), tol_(tolerance) {}
+
+    // The clip's region as normalised contours (winding 1 inside).
+    const Contours& ClipBoundary(int index, int depth = 0) {
+        auto it = clips_.find(index);
+        if (it != clips_.end()) return it->second;
+        Contours all;
+        const Clip& clip = doc_.clips[size_t(index)];
+        for (const ClipItem& item : clip.items)
+            Append(all, Boundary(FillContours(Flatten(item.path, tol_)), ToWinding(item.rule)));
+        Contours region = Boundary(all, Winding::Positive);
+        if (depth < 8)
+            for (int inner : clip.clips) {
+                if (inner == index) continue;
+                region = Intersect(region, ClipBoundary(inner, depth + 1));
+            }
+        return clips_[index] = std::move(region);
+    }
+
+    // Triangles of the shape with its clips applied.
+    Triangles ShapeTriangles(const Shape& s) {
+        Winding rule;
+        Contours contours = ShapeContours(s, tol_, rule);
+        if (s.clips.empty()) return Tessellate(contours, rule);
+        Contours region = Boundary(contours, rule);
+        for (size_t i = 0; i < s.clips.size() && !region.empty(); ++i) {
+            const Contours& clip = ClipBoundary(s.clips[i]);
+            if (i + 1 == s.clips.size()) {
+                if (clip.empty()) return {};
+                Contours both = region;
+                Append(both, clip);
+                return Tessellate(both, Winding::AbsGeqTwo);
+            }
+            region = Intersect(region, clip);
+        }
+        return {};
+    }
+
+    // The shape's painted region, normalised (for silhouettes).
+    Contours ShapeRegion(const Shape& s) {
+        Winding rule;
+        Contours contours = ShapeContours(s, tol_, rule);
+        Contours region = Boundary(contours, rule);
+        for (int c : s.clips) region = Intersect(region, ClipBoundary(c));
+        return region;
+    }
+
+private:
+    static Contours Intersect(const Contours& a, const Contours& b) {
+        if (a.empty() || b.empty()) return {};
+        Contours both = a;
+        Append(both, b);
+        return Boundary(both, Winding::AbsGeqTwo);
+    }
+
+    const VectorArt::Document& doc_;
+    double tol_;
+    std::map<int, Contours> clips_;
+};
+
+// Adds triangles in one colour, dropping the ones that collapse to nothing in float and the
+// vertices no triangle uses.
+void AddTriangles(Mesh& mesh, const Triangles& t, uint32_t rgba) {
+    std::vector<uint32_t> remap(t.vertices.size(), UINT32_MAX);
+    for (size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+        uint32_t a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
+        if (a >= t.vertices.size() || b >= t.vertices.size() || c >= t.vertices.size()) continue;
+        float ax = float(t.vertices[a].x), ay = float(t.vertices[a].y);
+        float bx = float(t.vertices[b].x), by = float(t.vertices[b].y);
+        float cx = float(t.vertices[c].x), cy = float(t.vertices[c].y);
+        double area = (double(bx) - ax) * (double(cy) - ay) - (double(by) - ay) * (double(cx) - ax);
+        if (area == 0) continue;
+        for (uint32_t v : {a, b, c}) {
+            if (remap[v] == UINT32_MAX) {
+                remap[v] = uint32_t(mesh.vertices.size());
+                Point p = t.vertices[v];
+                mesh.vertices.push_back({float(p.x), float(p.y), rgba});
+                mesh.bounds.Add(Point(float(p.x), float(p.y)));
+            }
+            mesh.indices.push_back(remap[v]);
+        }
+    }
+}
+
+struct HitShape {
+    Contours contours;
+    Winding rule;
+    Rect bounds;
+};
+struct HitClip {
+    std::vector<std::pair<Contours, Winding>> items;
+    std::vector<int> clips;
+};
+
+}  // namespace
+
+struct VectorArt::Cache {
+    std::mutex mutex;
+    struct Entry {
+        std::shared_ptr<const Mesh> mesh;
+        uint64_t used = 0;
+    };
+    std::map<int, Entry> meshes, silhouettes;
+    uint64_t clock = 0;
+
+    std::once_flag hitOnce;
+    std::vector<HitShape> hitShapes;
+    std::vector<HitClip> hitClips;
+
+    template <typename Build>
+    std::shared_ptr<const Mesh> Get(std::map<int, Entry>& table, int lod, Build&& build) {
+        std::lock_guard lock(mutex);
+        Entry& e = table[lod];
+        e.used = ++clock;
+        if (!e.mesh) e.mesh = std::make_shared<const Mesh>(build());
+        while (table.size() > kCachedLevels) {
+            auto oldest = std::min_element(table.begin(), table.end(),
+                                           [](const auto& x, const auto& y) { return x.second.used < y.second.used; });
+            table.erase(oldest);
+        }
+        return e.mesh;
+    }
+};
+
+void Rect::Add(Point p) {
+    if (Empty()) {
+        minX = maxX = p.x;
+        minY = maxY = p.y;
+        return;
+    }
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+}
+
+void Rect::Add(const Rect& r) {
+    if (r.Empty()) return;
+    Add(Point(r.minX, r.minY));
+    Add(Point(r.maxX, r.maxY));
+}
+
+Rect Path::Bounds() const {
+    Rect r;
+    for (const SubPath& sp : subpaths) {
+        r.Add(sp.from);
+        for (const Segment& s : sp.segments) {
+            r.Add(s.to);
+            switch (s.kind) {
+                case Segment::Kind::Line: break;
+                case Segment::Kind::Cubic: r.Add(s.c2); [[fallthrough]];
+                case Segment::Kind::Quad: r.Add(s.c1); break;
+                case Segment::Kind::Arc: {
+                    // The whole ellipse's box: loose for a short arc, but always outside it.
+                    double hx = std::hypot(s.axisX.x, s.axisY.x), hy = std::hypot(s.axisX.y, s.axisY.y);
+                    r.Add(s.centre - Point(hx, hy));
+                    r.Add(s.centre + Point(hx, hy));
+                    break;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+uint32_t PackPremultiplied(const Color& c) {
+    auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    float a = std::clamp(c.a, 0.0f, 1.0f);
+    return render::PackRgba(byte(c.r * a), byte(c.g * a), byte(c.b * a), byte(a));
+}
+
+bool Mesh::Contains(Point p) const {
+    if (bounds.Empty() || !bounds.Contains(p)) return false;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const render::ColorVertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                                  &c = vertices[indices[i + 2]];
+        double d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        double d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
+        double d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
+        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+int LodForScale(double pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) return kMinLod;
+    double lod = std::ceil(std::log2(pixelsPerUnit) - 1e-9);
+    return int(std::clamp(lod, double(kMinLod), double(kMaxLod)));
+}
+
+double ToleranceForLod(int lod) { return 0.25 * std::ldexp(1.0, -std::clamp(lod, kMinLod, kMaxLod)); }
+
+VectorArt::VectorArt() : doc_(std::make_shared<Document>()), cache_(std::make_shared<Cache>()) {}
+
+VectorArt VectorArt::FromString(std::string_view svg, std::string_view name) {
+    VectorArt art;
+    auto doc = std::make_shared<Document>();
+    doc->name = std::string(name);
+    if (!ParseSvg(svg, *doc)) {
+        doc->ok = false;
+        doc->shapes.clear();
+        doc->clips.clear();
+        Log::Warning("vector art: " + doc->name + " does not load: " + doc->error);
+    }
+    art.doc_ = std::move(doc);
+    return art;
+}
+
+VectorArt VectorArt::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    std::string error;
+    if (!in) {
+        error = "cannot open the file";
+    } else {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = std::move(ss).str();
+        if (text.size() > kMaxFileBytes) error = "the file is larger than 64 MB";
+    }
+    if (!error.empty()) {
+        VectorArt art;
+        auto doc = std::make_shared<Document>();
+        doc->name = path;
+        doc->error = error;
+        Log::Warning("vector art: " + path + " does not load: " + error);
+        art.doc_ = std::move(doc);
+        return art;
+    }
+    return FromString(text, path);
+}
+
+bool VectorArt::Ok() const { return doc_->ok; }
+const std::string& VectorArt::Error() const { return doc_->error; }
+const std::string& VectorArt::Name() const { return doc_->name; }
+const Rect& VectorArt::ViewBox() const { return doc_->viewBox; }
+const std::vector<Shape>& VectorArt::Shapes() const { return doc_->shapes; }
+const std::vector<Clip>& VectorArt::Clips() const { return doc_->clips; }
+
+Rect VectorArt::Bounds() const {
+    Rect r;
+    for (const Shape& s : doc_->shapes) {
+        Rect b = s.path.Bounds();
+        if (s.isStroke) {
+            // Room for caps, joins up to the miter limit.
+            double pad = s.stroke.width / 2 * std::max(1.5, s.stroke.join == LineJoin::Miter ? s.stroke.miterLimit : 1.5);
+            b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
+        }
+        r.Add(b);
+    }
+    return r;
+}
+
+Mesh VectorArt::BuildMesh(double tolerance) const {
+    Mesh mesh;
+    RegionBuilder builder(*doc_, tolerance);
+    for (const Shape& s : doc_->shapes) AddTriangles(mesh, builder.ShapeTriangles(s), PackPremultiplied(s.color));
+    return mesh;
+}
+
+Mesh VectorArt::BuildSilhouette(double tolerance, Color color) const {
+    Mesh mesh;
+    RegionBuilder builder(*doc_, tolerance);
+    Contours all;
+    for (const Shape& s : doc_->shapes) Append(all, builder.ShapeRegion(s));
+    AddTriangles(mesh, Tessellate(all, Winding::Positive), PackPremultiplied(color));
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> VectorArt::MeshForLod(int lod) const {
+    lod = std::clamp(lod, kMinLod, kMaxLod);
+    return cache_->Get(cache_->meshes, lod, [&] { return BuildMesh(ToleranceForLod(lod)); });
+}
+
+std::shared_ptr<const Mesh> VectorArt::SilhouetteForLod(int lod) const {
+    lod = std::clamp(lod, kMinLod, kMaxLod);
+    return cache_->Get(cache_->silhouettes, lod, [&] { return BuildSilhouette(ToleranceForLod(lod)); });
+}
+
+int VectorArt::ShapeAt(Point p) const {
+    const Document& doc = *doc_;
+    Cache& cache = *cache_;
+    std::call_once(cache.hitOnce, [&] {
+        // Flatten once, finely enough that the difference from the true curve is far below
+        // anything a finger or even a deep zoom could resolve.
+        Rect frame = doc.viewBox;
+        frame.Add(Bounds());
+        double tol = std::max(frame.Width(), frame.Height()) * 1e-7;
+        if (!(tol > 0)) tol = 1e-7;
+        for (const Shape& s : doc.shapes) {
+            HitShape h;
+            h.contours = ShapeContours(s, tol, h.rule);
+            for (const Contour& c : h.contours)
+                for (const Point& q : c) h.bounds.Add(q);
+            cache.hitShapes.push_back(std::move(h));
+        }
+        for (const Clip& c : doc.clips) {
+            HitClip h;
+            for (const ClipItem& item : c.items)
+                h.items.push_back({FillContours(Flatten(item.path, tol)), ToWinding(item.rule)});
+            h.clips = c.clips;
+            cache.hitClips.push_back(std::move(h));
+        }
+    });
+    auto insideClip = [&](auto& self, int index, int depth) -> bool {
+        const HitClip& c = cache.hitClips[size_t(index)];
+        bool any = false;
+        for (const auto& [contours, rule] : c.items)
+            if (Inside(contours, rule, p)) {
+                any = true;
+                break;
+            }
+        if (!any) return false;
+        if (depth < 8)
+            for (int inner : c.clips)
+                if (inner != index && !self(self, inner, depth + 1)) return false;
+        return true;
+    };
+    for (size_t i = doc.shapes.size(); i-- > 0;) {
+        const HitShape& h = cache.hitShapes[i];
+        if (!h.bounds.Contains(p) || !Inside(h.contours, h.rule, p)) continue;
+        bool clipped = false;
+        for (int c : doc.shapes[i].clips)
+            if (!insideClip(insideClip, c, 0)) {
+                clipped = true;
+                break;
+            }
+        if (!clipped) return int(i);
+    }
+    return -1;
+}
+
+}  // namespace hc::vector

@@ -1,0 +1,153 @@
+// Vector art: SVG pictures imported into shapes, turned into triangle meshes on demand at a
+// level of detail picked from the on-screen scale, and hit-tested exactly. This is the one
+// header game code includes to use vector art.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/device/RenderDevice.h"
+
+namespace hc::vector {
+
+using Point = glm::dvec2;
+
+struct Rect {
+    double minX = 0, minY = 0, maxX = -1, maxY = -1;  // empty by default
+    bool Empty() const { return maxX < minX || maxY < minY; }
+    double Width() const { return Empty() ? 0 : maxX - minX; }
+    double Height() const { return Empty() ? 0 : maxY - minY; }
+    bool Contains(Point p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+    void Add(Point p);
+    void Add(const Rect& r);
+};
+
+// Straight (not premultiplied) colour, 0..1.
+struct Color {
+    float r = 0, g = 0, b = 0, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+// Premultiplied and packed for render::ColorVertex.
+uint32_t PackPremultiplied(const Color& c);
+
+enum class FillRule { NonZero, EvenOdd };
+enum class LineJoin { Miter, Round, Bevel };
+enum class LineCap { Butt, Round, Square };
+
+// A path in art units, already through every transform above it. Arcs stay arcs (as the image
+// of a unit-circle arc under an affine map), so circles are round at any zoom.
+struct Segment {
+    enum class Kind : uint8_t { Line, Quad, Cubic, Arc } kind = Kind::Line;
+    Point to;           // end point
+    Point c1, c2;       // control points (Quad uses c1)
+    // Arc: point(t) = centre + axisX cos t + axisY sin t, t from start to start + sweep.
+    Point centre, axisX, axisY;
+    double start = 0, sweep = 0;
+};
+struct SubPath {
+    Point from;
+    std::vector<Segment> segments;
+    bool closed = false;
+};
+struct Path {
+    std::vector<SubPath> subpaths;
+    Rect Bounds() const;  // of end and control points: a safe outer box
+};
+
+struct Stroke {
+    double width = 1;  // art units (scaled by the transform's mean scale)
+    LineJoin join = LineJoin::Miter;
+    LineCap cap = LineCap::Butt;
+    double miterLimit = 4;
+};
+
+// One painted layer. A path with both fill and stroke becomes two shapes, fill first.
+// Group opacity is approximated by multiplying alpha down the tree: overlapping shapes inside a
+// half-transparent group show through each other, which the art we ship does not rely on.
+struct Shape {
+    Path path;
+    Color color;
+    FillRule rule = FillRule::NonZero;
+    bool isStroke = false;
+    Stroke stroke;
+    std::vector<int> clips;  // indices into VectorArt::Clips(); the shape shows inside all of them
+    std::string id;          // the element's id, or the nearest ancestor's
+};
+
+// A clip region: the union of its items, each filled with its own rule.
+struct ClipItem {
+    Path path;
+    FillRule rule = FillRule::NonZero;
+};
+struct Clip {
+    std::vector<ClipItem> items;
+    std::vector<int> clips;  // a clip path can itself be clipped
+};
+
+// Triangles for one picture: positions in art units, colours premultiplied (render::PackRgba
+// byte order), plain triangle list, shapes in document order so one draw paints them all.
+struct Mesh {
+    std::vector<render::ColorVertex> vertices;
+    std::vector<uint32_t> indices;
+    Rect bounds;
+    size_t TriangleCount() const { return indices.size() / 3; }
+    bool Empty() const { return indices.empty(); }
+    // True when the point (art units) lies in some triangle, edges included.
+    bool Contains(Point p) const;
+};
+
+// Levels of detail: level L is meant for drawing at up to 2^L pixels per art unit and keeps the
+// flattening error under a quarter pixel there.
+constexpr int kMinLod = -8;
+constexpr int kMaxLod = 24;
+int LodForScale(double pixelsPerUnit);
+double ToleranceForLod(int lod);  // art units
+
+class VectorArt {
+public:
+    VectorArt();  // empty, failed art
+    // A missing or malformed file gives failed art and a log line; it never throws.
+    static VectorArt FromFile(const std::string& path);
+    static VectorArt FromString(std::string_view svg, std::string_view name = "svg string");
+
+    bool Ok() const;
+    const std::string& Error() const;  // why it failed; empty when Ok
+    const std::string& Name() const;
+
+    // The document frame (viewBox, else width × height) and the painted area, in art units.
+    const Rect& ViewBox() const;
+    Rect Bounds() const;
+    const std::vector<Shape>& Shapes() const;
+    const std::vector<Clip>& Clips() const;
+
+    // Cached per level; safe to call from several threads. Never null (empty mesh for failed art).
+    std::shared_ptr<const Mesh> MeshForLod(int lod) const;
+    std::shared_ptr<const Mesh> MeshForScale(double pixelsPerUnit) const {
+        return MeshForLod(LodForScale(pixelsPerUnit));
+    }
+    // The whole picture as one opaque white layer (tint it to colour it); cached per level.
+    std::shared_ptr<const Mesh> SilhouetteForLod(int lod) const;
+
+    // Uncached builds at an explicit tolerance in art units.
+    Mesh BuildMesh(double tolerance) const;
+    Mesh BuildSilhouette(double tolerance, Color color = {1, 1, 1, 1}) const;
+
+    // Exact hit tests in art units against the shapes themselves (fill rules and clips
+    // respected), independent of any mesh's level of detail.
+    bool HitTest(Point p) const { return ShapeAt(p) >= 0; }
+    int ShapeAt(Point p) const;  // the topmost shape under the point, or -1
+
+    struct Document;
+    struct Cache;
+
+private:
+    std::shared_ptr<const Document> doc_;
+    std::shared_ptr<Cache> cache_;
+};
+
+}  // namespace hc::vector

@@ -1,0 +1,70 @@
+// Pieces shared inside engine/vector: the parsed document, affine maps, flattening, the
+// stroker and the GLU tessellator wrapper. Not for use outside this folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/vector/VectorArt.h"
+
+namespace hc::vector {
+
+// x' = a x + c y + e, y' = b x + d y + f (the SVG matrix(a b c d e f) order).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Point Apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    Point ApplyVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    // this ∘ o: apply o first.
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+    }
+    double Det() const { return a * d - b * c; }
+    friend bool operator==(const Affine&, const Affine&) = default;
+};
+
+void TransformPath(Path& path, const Affine& m);
+
+struct VectorArt::Document {
+    bool ok = false;
+    std::string error;
+    std::string name;
+    Rect viewBox;
+    std::vector<Shape> shapes;
+    std::vector<Clip> clips;
+};
+
+bool ParseSvg(std::string_view text, VectorArt::Document& doc);
+
+// A polyline per subpath; fills treat every one as closed.
+struct Polyline {
+    std::vector<Point> points;
+    bool closed = false;
+};
+using Contour = std::vector<Point>;
+using Contours = std::vector<Contour>;
+
+// Flattens within `tolerance` art units of the true curve.
+std::vector<Polyline> Flatten(const Path& path, double tolerance);
+// Contours for filling: closed, with repeated and closing duplicate points removed.
+Contours FillContours(const std::vector<Polyline>& lines);
+// The outline of a stroke as counter-clockwise pieces whose union (winding > 0) is the stroke.
+Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke, double tolerance);
+
+enum class Winding { Odd, NonZero, Positive, AbsGeqTwo };
+
+// GLU tessellation (one tessellator per thread). Triangles index into `vertices`, which holds
+// the input points followed by any points the tessellator created at crossings.
+struct Triangles {
+    std::vector<Point> vertices;
+    std::vector<uint32_t> indices;
+};
+Triangles Tessellate(const Contours& contours, Winding rule);
+// The region's boundary, normalised: outer contours counter-clockwise (y up), holes clockwise,
+// so that its winding number is 1 inside and 0 outside.
+Contours Boundary(const Contours& contours, Winding rule);
+
+// Winding number of `p` for closed contours.
+int WindingNumber(const Contours& contours, Point p);
+
+}  // namespace hc::vector
