@@ -1,0 +1,42 @@
+// The static hub of game-wide happenings: a button pressed, an item found, the level won, the
+// tutorial finished. Causes call the raiser (OnFoundItem, ...); listeners add a handler to the
+// channel (Events::FoundItem.Add(this, &Game::OnFoundItem)) and remove it when they go away.
+// Handlers run synchronously, in the order they were added; nothing is caught.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "game/framework/Channel.h"
+
+namespace hc::game {
+
+struct CollectableItemData;
+
+class Events {
+public:
+    static inline Channel<> ButtonDown;
+    static inline Channel<> ButtonUp;
+    static inline Channel<> ButtonClicked;
+    static inline Channel<> PointerDown;
+    static inline Channel<> PointerUp;
+    static inline Channel<Vec2> PointerMove;
+    static inline Channel<> ApplicationStarted;
+    static inline Channel<const CollectableItemData&> FoundItem;
+    static inline Channel<> Win;
+    static inline Channel<> TutorialComplete;
+
+    static void OnButtonDown() { ButtonDown.Raise(); }
+    static void OnButtonUp() { ButtonUp.Raise(); }
+    static void OnButtonClicked() { ButtonClicked.Raise(); }
+    static void OnPointerDown() { PointerDown.Raise(); }
+    static void OnPointerUp() { PointerUp.Raise(); }
+    static void OnPointerMove(Vec2 delta) { PointerMove.Raise(delta); }
+    static void OnApplicationStarted() { ApplicationStarted.Raise(); }
+    static void OnFoundItem(const CollectableItemData& data) { FoundItem.Raise(data); }
+    static void OnWin() { Win.Raise(); }
+    static void OnTutorialComplete() { TutorialComplete.Raise(); }
+
+    // Forgets every handler (a fresh engine in tests starts with an empty hub).
+    static void ClearAll();
+};
+
+}  // namespace hc::game

@@ -1,0 +1,61 @@
+// Everything the game keeps between runs, in one place: the enumeration keys of LocalStorage, the
+// fixed text keys with the value an absent key reads as, and the suffixes of per-level keys.
+// This header is the contract with stored data: a renamed key loses players' progress.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hc::game {
+
+// Member names are the stored keys, spelled exactly. Numeric values are never stored.
+enum class LocalStorageKey {
+    CurrentMissionID,
+    CurrentLevelIndexFromHome,
+    RoomDecorIndex,
+    RoomDecorCoin,
+    RoomDecorSaveData,
+    SaveGameCurrentDate,
+    SaveGameDayIndex,
+    SaveGameQuestData,
+    SaveGameQuestPoint,
+    SaveGameQuestReward,
+};
+
+// The stored text key of an enumeration member.
+std::string_view KeyName(LocalStorageKey key);
+
+// Typed access to the settings store through the enumeration. Absent keys read as 0, 0 and "".
+// Nothing is cached: every call is one call on the store.
+class LocalStorage {
+public:
+    static void SetInt(LocalStorageKey key, int value);
+    static void SetFloat(LocalStorageKey key, float value);
+    static void SetString(LocalStorageKey key, const std::string& value);
+    static int GetInt(LocalStorageKey key);
+    static float GetFloat(LocalStorageKey key);
+    static std::string GetString(LocalStorageKey key);
+};
+
+// Fixed text keys, with the default their readers use.
+namespace StoredKeys {
+inline constexpr const char* kHintQty = "hint_qty";          // int; 1 for the HUD's count
+inline constexpr int kHintQtyHudDefault = 1;
+inline constexpr int kHintQtyRoomRewardDefault = 0;            // read by the room-completion reward
+inline constexpr const char* kIsSoundOn = "isSoundOn";        // int flag, 1
+inline constexpr const char* kIsMusicOn = "isMusicOn";        // int flag, 1
+inline constexpr const char* kIsVibrateOn = "isVibrateOn";    // int flag, 1
+inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int flag, 0
+inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
+inline constexpr int kSettingOnDefault = 1;
+
+// Per-level keys: the level's address ("Level" + its number) followed by one of these.
+inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
+inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
+inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
+}  // namespace StoredKeys
+
+// Flags are integers and only 1 means true.
+inline bool IsFlagSet(int stored) { return stored == 1; }
+
+}  // namespace hc::game
