@@ -1,0 +1,36 @@
+// World renderers: components that draw their object through the current camera. The render
+// pass draws every enabled renderer on an active object whose layer is in a camera's culling
+// mask, sorted by sorting layer, then sorting order, then depth-first scene order, and skips
+// those whose world bounds lie outside the camera's view.
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace hc {
+
+class DrawContext;
+
+// An axis-aligned box in world x, y (double, for deep zoom).
+struct WorldBounds {
+    glm::dvec2 min{0}, max{0};
+    bool Intersects(const WorldBounds& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
+    // Box around the corners of local rectangle [lo, hi] under a world matrix.
+    static WorldBounds Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi);
+};
+
+class Renderer : public Component {
+public:
+    int sortingLayer = 0;  // lower layers draw first
+    int sortingOrder = 0;  // within a layer, lower orders draw first
+
+    // World box for culling; nullopt: never culled.
+    virtual std::optional<WorldBounds> worldBounds() const { return std::nullopt; }
+    virtual void Draw(DrawContext& context) = 0;
+};
+
+}  // namespace hc
