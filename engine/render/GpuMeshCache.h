@@ -18,7 +18,6 @@ public:
     struct Entry {
         render::MeshHandle handle;
         glm::dvec2 origin{0};
-        std::shared_ptr<const vector::Mesh> mesh;  // kept for the precise (CPU) path
     };
 
     explicit GpuMeshCache(render::RenderDevice* device = nullptr) : device_(device) {}
@@ -28,6 +27,9 @@ public:
 
     // The upload of `art`'s mesh at `lod` (silhouette: the one-colour layer). Uploads on first use.
     const Entry& Get(const vector::VectorArt& art, int lod, bool silhouette = false);
+    // The upload of one mesh that `owner` handed out (for Evict).
+    const Entry& Get(const std::shared_ptr<const vector::Mesh>& mesh,
+                     const vector::VectorArt* owner = nullptr);
     // Drops every uploaded level of `art`.
     void Evict(const vector::VectorArt& art);
     // Releases entries whose art has gone; the render service calls it once a frame.

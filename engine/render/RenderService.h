@@ -22,6 +22,7 @@ union SDL_Event;
 namespace hc {
 
 class Camera;
+struct RasterPixels;
 
 // Screen-overlay canvases implement this and register with the render service; they are drawn
 // after every camera, in increasing sorting order (ties: registration order), in surface pixels.
@@ -92,6 +93,8 @@ public:
     GpuMeshCache& meshes() { return meshes_; }
     render::TextureHandle TextureFor(const std::shared_ptr<const RasterPixels>& pixels);
     render::TextureHandle WhiteTexture();
+    // Meshes made for one frame only (the precise path); released after the frame ends.
+    void ReleaseAfterFrame(render::MeshHandle mesh) { transient_.push_back(mesh); }
 
     // Cameras register themselves when enabled.
     void AddCamera(Camera* camera);
@@ -116,6 +119,7 @@ private:
     GpuMeshCache meshes_;
     std::unordered_map<const RasterPixels*, TextureSlot> textures_;
     render::TextureHandle white_;
+    std::vector<render::MeshHandle> transient_;
     std::vector<Camera*> cameras_;
     std::vector<OverlayDrawer*> overlays_;
     std::vector<std::weak_ptr<Subscriber>> subscribers_;

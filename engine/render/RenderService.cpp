@@ -1,0 +1,313 @@
+// The render service: device ownership, the per-frame pass, window events.
+#include "engine/render/RenderService.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace hc {
+
+struct RenderService::Subscriber {
+    std::function<void(const SDL_Event&)> handler;
+};
+
+namespace {
+
+void CollectRenderers(const SceneObject& o, std::vector<Renderer*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked()) out.push_back(r);
+    for (const auto& child : o.children()) CollectRenderers(*child, out);
+}
+
+uint32_t PremultipliedPacked(const Color& c) {
+    const float a = std::clamp(c.a, 0.f, 1.f);
+    auto ch = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return render::PackRgba(ch(c.r * a), ch(c.g * a), ch(c.b * a), ch(a));
+}
+
+}  // namespace
+
+WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi) {
+    WorldBounds b{glm::dvec2(INFINITY), glm::dvec2(-INFINITY)};
+    for (glm::dvec2 c : {lo, glm::dvec2(hi.x, lo.y), hi, glm::dvec2(lo.x, hi.y)}) {
+        const glm::dvec2 w(world * glm::dvec4(c, 0, 1));
+        b.min = glm::min(b.min, w);
+        b.max = glm::max(b.max, w);
+    }
+    return b;
+}
+
+RenderService::RenderService(Engine& engine) : engine_(engine), device_(render::CreateNullDevice(1080, 1920)) {
+    meshes_.SetDevice(device_.get());
+}
+
+RenderService::~RenderService() { DropUploads(); }
+
+void RenderService::DropUploads() {
+    meshes_.Clear();
+    for (auto& [key, slot] : textures_) device_->ReleaseTexture(slot.handle);
+    textures_.clear();
+    if (white_) device_->ReleaseTexture(white_);
+    white_ = {};
+    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    transient_.clear();
+}
+
+void RenderService::UseDevice(std::unique_ptr<render::RenderDevice> device) {
+    if (!device) return;
+    DropUploads();
+    device_ = std::move(device);
+    meshes_.SetDevice(device_.get());
+    frameDrawn_ = false;
+}
+
+void RenderService::UseNull(int width, int height) { UseDevice(render::CreateNullDevice(width, height)); }
+
+bool RenderService::UseOffscreen(int width, int height, int samples) {
+    auto d = render::CreateOffscreenDevice(width, height, samples);
+    if (!d) return false;
+    UseDevice(std::move(d));
+    return true;
+}
+
+bool RenderService::UseWindow(const std::string& title, int width, int height, int samples) {
+    render::WindowOptions o;
+    o.title = title;
+    o.width = width;
+    o.height = height;
+    o.samples = samples;
+    return UseWindow(o);
+}
+
+bool RenderService::UseWindow(const render::WindowOptions& options) {
+    auto d = render::CreateWindowDevice(options);
+    if (!d) return false;
+    UseDevice(std::move(d));
+    return true;
+}
+
+void RenderService::AddCamera(Camera* camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+}
+void RenderService::RemoveCamera(Camera* camera) { std::erase(cameras_, camera); }
+
+void RenderService::AddOverlay(OverlayDrawer* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+void RenderService::RemoveOverlay(OverlayDrawer* overlay) { std::erase(overlays_, overlay); }
+
+render::TextureHandle RenderService::TextureFor(const std::shared_ptr<const RasterPixels>& pixels) {
+    if (!pixels) return {};
+    auto it = textures_.find(pixels.get());
+    if (it != textures_.end()) {
+        if (it->second.alive.lock() == pixels) return it->second.handle;
+        device_->ReleaseTexture(it->second.handle);
+        textures_.erase(it);
+    }
+    const render::TextureHandle h = device_->CreateTexture(pixels->width, pixels->height, pixels->rgba);
+    if (!h) {
+        Log::Error("RenderService: cannot upload a " + std::to_string(pixels->width) + " x " +
+                   std::to_string(pixels->height) + " texture");
+        return {};
+    }
+    textures_[pixels.get()] = {h, pixels};
+    return h;
+}
+
+render::TextureHandle RenderService::WhiteTexture() {
+    if (!white_) {
+        const std::vector<uint8_t> white(4 * 4 * 4, 0xff);
+        white_ = device_->CreateTexture(4, 4, white, true);
+    }
+    return white_;
+}
+
+void RenderService::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window) PollEvents();
+    if (phase == FramePhase::Render && renderingEnabled) RenderFrame();
+}
+
+void RenderService::OnShutdown() { DropUploads(); }
+
+EventSubscription RenderService::SubscribeEvents(std::function<void(const SDL_Event&)> handler) {
+    auto s = std::make_shared<Subscriber>();
+    s->handler = std::move(handler);
+    subscribers_.push_back(s);
+    return EventSubscription(s);
+}
+
+void RenderService::Dispatch(const SDL_Event& event) {
+    std::erase_if(subscribers_, [](const std::weak_ptr<Subscriber>& w) { return w.expired(); });
+    // A handler may subscribe or unsubscribe others; walk a copy.
+    const auto current = subscribers_;
+    for (const auto& w : current)
+        if (auto s = w.lock()) s->handler(event);
+
+    switch (event.type) {
+        case SDL_QUIT:
+            engine_.RequestQuit();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.NotifyFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: engine_.NotifyFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: engine_.NotifyPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: engine_.NotifyPause(false); break;
+                default: break;  // a resize needs nothing: each frame takes the drawable size
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void RenderService::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Dispatch(e);
+}
+
+bool RenderService::ToggleFullscreen() {
+    if (device_->Kind() != render::DeviceKind::Window) return false;
+    // The device header's elaborated `struct SDL_Window` names a type in hc::render; it is
+    // SDL's window all the same.
+    auto* w = reinterpret_cast<::SDL_Window*>(static_cast<render::WindowDevice&>(*device_).Window());
+    if (!w) return false;
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("RenderService: cannot switch full screen: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void RenderService::RenderFrame() {
+    const auto started = std::chrono::steady_clock::now();
+    meshes_.Sweep();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.alive.expired()) {
+            device_->ReleaseTexture(it->second.handle);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    std::vector<Camera*> cams;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    render::FrameDesc frame;
+    frame.clear = glm::vec4(0, 0, 0, 1);
+    if (!cams.empty() && cams.front()->clearFlags == CameraClearFlags::SolidColor) {
+        const Color& bg = cams.front()->backgroundColor;
+        frame.clear = glm::vec4(bg.r, bg.g, bg.b, bg.a);
+    }
+    device_->BeginFrame(frame);
+
+    std::vector<Renderer*> renderers;
+    for (Scene* s : engine_.scenes().Loaded())
+        for (const auto& root : s->roots()) CollectRenderers(*root, renderers);
+
+    DrawStats total;
+    std::vector<Renderer*> list;
+    for (size_t ci = 0; ci < cams.size(); ++ci) {
+        Camera& cam = *cams[ci];
+        DrawContext ctx(*this, *device_, &cam);
+        if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
+            const uint32_t c = PremultipliedPacked(cam.backgroundColor);
+            const render::TexVertex v[4] = {{-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
+            const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+            // A later camera's solid background covers what the cameras before it drew.
+            ctx.DrawTexturedClip(WhiteTexture(), v, idx);
+        }
+        list.clear();
+        for (Renderer* r : renderers) {
+            const int layer = r->sceneObject().layer();
+            if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
+            if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+                ++ctx.stats().culled;
+                continue;
+            }
+            list.push_back(r);
+        }
+        std::stable_sort(list.begin(), list.end(), [](Renderer* a, Renderer* b) {
+            if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+            return a->sortingOrder < b->sortingOrder;
+        });
+        for (Renderer* r : list) {
+            r->Draw(ctx);
+            ++ctx.stats().drawn;
+        }
+        ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
+        total.drawn += ctx.stats().drawn;
+        total.culled += ctx.stats().culled;
+        total.precise += ctx.stats().precise;
+    }
+
+    if (!overlays_.empty()) {
+        std::vector<OverlayDrawer*> ordered = overlays_;
+        std::stable_sort(ordered.begin(), ordered.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
+            return a->OverlaySortingOrder() < b->OverlaySortingOrder();
+        });
+        DrawContext ctx(*this, *device_, nullptr);
+        for (OverlayDrawer* o : ordered) {
+            // An overlay may remove another while drawing.
+            if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
+            o->DrawOverlay(ctx);
+            ++ctx.stats().drawn;
+        }
+        device_->SetScissor(std::nullopt);
+        total.drawn += ctx.stats().drawn;
+        total.precise += ctx.stats().precise;
+    }
+
+    device_->EndFrame();
+    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    transient_.clear();
+    frameDrawn_ = true;
+
+    ++stats_.frames;
+    stats_.cameras = int(cams.size());
+    stats_.draw = total;
+    stats_.device = device_->Stats();
+    stats_.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+render::Image RenderService::LastFrame() {
+    if (!frameDrawn_) return {};
+    return device_->ReadPixels();
+}
+
+bool RenderService::Screenshot(const std::string& path) {
+    if (!frameDrawn_) {
+        Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " + path);
+        return false;
+    }
+    const render::Image img = device_->ReadPixels();
+    if (img.width <= 0 || img.height <= 0) {
+        Log::Error("RenderService: the last frame could not be read back for " + path);
+        return false;
+    }
+    if (!render::WritePng(img, path)) {
+        Log::Error("RenderService: cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hc

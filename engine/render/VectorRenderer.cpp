@@ -1,0 +1,23 @@
+// Vector art on a scene object.
+#include "engine/render/VectorRenderer.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/DrawContext.h"
+
+namespace hc {
+
+std::optional<WorldBounds> VectorRenderer::worldBounds() const {
+    if (!art || !art->Ok()) return WorldBounds{};  // nothing to draw: a point box, culled if off screen
+    const vector::Rect b = art->Bounds();
+    if (b.Empty()) return WorldBounds{};
+    const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
+    return WorldBounds::Around(world, {b.minX, b.minY}, {b.maxX, b.maxY});
+}
+
+void VectorRenderer::Draw(DrawContext& context) {
+    if (!art || !art->Ok()) return;
+    const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
+    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1}, silhouette);
+}
+
+}  // namespace hc
