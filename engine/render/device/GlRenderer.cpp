@@ -22,11 +22,18 @@ void main() {
     vColor = aColor * uTint;
 }
 )";
+// Scissoring is also done per pixel here: some drivers (llvmpipe among them) let samples of the
+// pixel row and column just outside a scissor box through when multisampling.
 const char* kColorFs = R"(#version 300 es
 precision mediump float;
+uniform highp vec4 uClipRect;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() {
+    if (any(lessThan(gl_FragCoord.xy, uClipRect.xy)) || any(greaterThanEqual(gl_FragCoord.xy, uClipRect.zw)))
+        discard;
+    oColor = vColor;
+}
 )";
 // Textured vertices arrive already in clip space with their tint folded in.
 const char* kTexVs = R"(#version 300 es
@@ -44,10 +51,15 @@ void main() {
 const char* kTexFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
+uniform highp vec4 uClipRect;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    if (any(lessThan(gl_FragCoord.xy, uClipRect.xy)) || any(greaterThanEqual(gl_FragCoord.xy, uClipRect.zw)))
+        discard;
+    oColor = texture(uTexture, vUv) * vColor;
+}
 )";
 
 GLuint Compile(GLenum type, const char* source) {
@@ -114,6 +126,8 @@ bool GlRenderer::Init() {
     colorMatrix_ = glGetUniformLocation(colorProgram_, "uMatrix");
     colorTint_ = glGetUniformLocation(colorProgram_, "uTint");
     texSampler_ = glGetUniformLocation(texProgram_, "uTexture");
+    colorClip_ = glGetUniformLocation(colorProgram_, "uClipRect");
+    texClip_ = glGetUniformLocation(texProgram_, "uClipRect");
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -232,6 +246,7 @@ void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const Fra
     width_ = width;
     height_ = height;
     scissor_.reset();
+    ApplyScissor();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -255,6 +270,7 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     glUniformMatrix3fv(colorMatrix_, 1, GL_FALSE, &clip[0][0]);
     glm::vec4 t = PremultipliedTint(tint);
     glUniform4f(colorTint_, t.r, t.g, t.b, t.a);
+    glUniform4fv(colorClip_, 1, clipRect_);
     glBindVertexArray(it->second.vao);
     glDrawElements(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
@@ -292,6 +308,7 @@ void GlRenderer::Flush() {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glUniform1i(texSampler_, 0);
+        glUniform4fv(texClip_, 1, clipRect_);
         glBindVertexArray(streamVao_);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pendingVertices_.size() * sizeof(TexVertex)),
@@ -318,20 +335,27 @@ void GlRenderer::SetScissor(std::optional<PixelRect> rect) {
 void GlRenderer::ApplyScissor() {
     if (!scissor_) {
         glDisable(GL_SCISSOR_TEST);
+        clipRect_[0] = clipRect_[1] = -1e9f;
+        clipRect_[2] = clipRect_[3] = 1e9f;
         return;
     }
     glEnable(GL_SCISSOR_TEST);
     const PixelRect& r = *scissor_;
     // GL counts rows from the bottom.
-    glScissor(r.x, height_ - r.y - r.height, std::max(0, r.width), std::max(0, r.height));
+    int w = std::max(0, r.width), h = std::max(0, r.height), y = height_ - r.y - h;
+    glScissor(r.x, y, w, h);
+    clipRect_[0] = float(r.x);
+    clipRect_[1] = float(y);
+    clipRect_[2] = float(r.x + w);
+    clipRect_[3] = float(y + h);
 }
 
 void GlRenderer::EndFrame() {
     Flush();
     if (inFrame_) last_ = current_;
     inFrame_ = false;
-    glDisable(GL_SCISSOR_TEST);
     scissor_.reset();
+    ApplyScissor();
 }
 
 }  // namespace hc::render

@@ -44,7 +44,7 @@ private:
     void ApplyScissor();
 
     GLuint colorProgram_ = 0, texProgram_ = 0;
-    GLint colorMatrix_ = -1, colorTint_ = -1, texSampler_ = -1;
+    GLint colorMatrix_ = -1, colorTint_ = -1, texSampler_ = -1, colorClip_ = -1, texClip_ = -1;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
@@ -57,6 +57,7 @@ private:
 
     int width_ = 0, height_ = 0;
     std::optional<PixelRect> scissor_;
+    float clipRect_[4] = {-1e9f, -1e9f, 1e9f, 1e9f};  // the scissor in GL window pixels
     bool inFrame_ = false;
     FrameStats current_, last_;
 };
