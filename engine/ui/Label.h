@@ -1,0 +1,59 @@
+// Label: text in the element's rectangle, drawn from a glyph atlas rasterised at the size the
+// text has on screen (so it is sharp at any canvas scale or zoom). Lays out again only when the
+// text, the font, the size, the rectangle or the on-screen pixel size change.
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace hc::ui {
+
+class Label : public Graphic {
+public:
+    Label() {
+        color = Color::FromHex(0x2B2D42);
+        raycastTarget = false;  // text rarely takes taps; buttons take them
+    }
+
+    std::string text;
+    FontFamily font = FontFamily::Quicksand;
+    FontStyle style = FontStyle::Regular;
+    float fontSize = 48;  // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wordWrap = true;
+    float lineSpacing = 1;  // multiple of the font's line height
+    // Shrink (down to minFontSize) until the text fits the rectangle.
+    bool bestFit = false;
+    float minFontSize = 12;
+
+    // Size the text wants in canvas units: the widest line without wrapping, and the height
+    // when wrapped to the current rectangle's width.
+    float PreferredWidth();
+    float PreferredHeight();
+    // The font size used last (after best fit), in canvas units.
+    float appliedFontSize() const { return appliedSize_; }
+    // Bounds of the drawn glyphs in local space after the last layout (empty before).
+    Rect TextBounds() const { return bounds_; }
+
+    void DrawGraphic(UiPainter& painter) override;
+
+private:
+    struct Laid {
+        TextLayout layout;
+        GlyphAtlas* atlas = nullptr;
+        float pixelsPerUnit = 1;
+    };
+    // Lays out for `pixelsPerUnit` on-screen pixels per canvas unit; false when no font opened.
+    bool Layout(float pixelsPerUnit);
+    GlyphAtlas* AtlasFor(float size, float pixelsPerUnit) const;
+
+    Laid laid_;
+    std::string key_;
+    float appliedSize_ = 0;
+    float lastPpu_ = 0;
+    Rect bounds_;
+};
+
+}  // namespace hc::ui
