@@ -75,6 +75,18 @@ std::shared_ptr<PreparedContent> PrepareContext::Fail(std::string message) {
     return nullptr;
 }
 
+std::shared_ptr<PreparedContent> PrepareContext::Fail(const FieldReader& reader) {
+    if (!failed_) {
+        Fail(reader.ok() ? file_ + ": the content is not valid" : reader.error());
+        errorNamesFile_ = true;
+    }
+    return nullptr;
+}
+
+FieldReader PrepareContext::Reader() const {
+    return FieldReader(json(), file_, {}, FieldReader::Reporting::Quiet);
+}
+
 SceneObject* InstantiateContext::CreateRoot(std::string name) {
     SceneObject* root = CreateObject(std::move(name), parent_);
     root->transform().SetPosition(position_);
@@ -265,7 +277,7 @@ void ContentLoader::Prepare(Job& job) {
     }
     if (ctx.failed_) {
         job.prepared.reset();
-        return fail(job.file + ": " + ctx.error_);
+        return fail(ctx.errorNamesFile_ ? ctx.error_ : job.file + ": " + ctx.error_);
     }
     if (stop_) return fail("cancelled");
     if (!job.prepared) return fail("the " + job.kind + " builder prepared nothing for " + job.file);

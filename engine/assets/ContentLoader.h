@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/assets/ContentCatalogue.h"
+#include "engine/assets/DataAssets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -60,11 +61,17 @@ public:
     void ReportProgress(float fraction);
     // True once the loader is shutting down: stop and return (anything).
     bool cancelled() const;
+    // A reader over json() whose problems name the file and are left to the loader to report:
+    // `if (!r.ok()) return ctx.Fail(r);`.
+    FieldReader Reader() const;
+
     // Marks the load failed; returns null so a prepare step can `return ctx.Fail("...")`.
     std::shared_ptr<PreparedContent> Fail(std::string message);
+    std::shared_ptr<PreparedContent> Fail(const FieldReader& reader);
 
 private:
     friend class ContentLoader;
+    bool errorNamesFile_ = false;
     std::string address_, kind_, file_;
     const std::string* bytes_ = nullptr;
     const nlohmann::json* json_ = nullptr;

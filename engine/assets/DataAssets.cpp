@@ -86,9 +86,11 @@ std::string DescribeJsonType(const nlohmann::json& v) {
 
 // ---- FieldReader ----
 
-FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::string where)
+FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::string where,
+                         Reporting reporting)
     : json_(&object), state_(std::make_shared<State>()), where_(std::move(where)) {
     state_->file = std::move(file);
+    state_->quiet = reporting == Reporting::Quiet;
     if (!object.is_object()) {
         json_ = &EmptyObject();
         const std::string found = DescribeJsonType(object);
@@ -112,7 +114,7 @@ void FieldReader::Report(const std::string& field, std::string_view message) {
     state_->failed = true;
     state_->error = state_->file + ": " + (field.empty() ? std::string("the file") : field) + " " +
                     std::string(message);
-    Log::Error(state_->error);
+    if (!state_->quiet) Log::Error(state_->error);
 }
 
 void FieldReader::WrongType(const std::string& field, std::string_view wanted,

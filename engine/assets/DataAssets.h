@@ -52,7 +52,13 @@ bool ForEachRecord(const nlohmann::json& json, std::string_view path, std::strin
 // the first problem is logged once, later reads return zero values, and ok() turns false for all.
 class FieldReader {
 public:
-    FieldReader(const nlohmann::json& object, std::string file, std::string where = {});
+    // Quiet readers do not log: their owner reports error() itself (the content loader does).
+    enum class Reporting { Log, Quiet };
+    FieldReader(const nlohmann::json& object, std::string file, std::string where = {},
+                Reporting reporting = Reporting::Log);
+    // A reader refers to its JSON; it may not outlive it.
+    FieldReader(const nlohmann::json&& temporary, std::string, std::string = {},
+                Reporting = Reporting::Log) = delete;
 
     bool ok() const { return !state_->failed; }
     // The first problem, as it was logged; empty while ok().
@@ -102,6 +108,7 @@ private:
     struct State {
         std::string file;
         bool failed = false;
+        bool quiet = false;
         std::string error;
     };
     FieldReader(const nlohmann::json* object, std::shared_ptr<State> state, std::string where);
