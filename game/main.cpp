@@ -6,9 +6,50 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/FrameDriver.h"
+#include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameInfo.h"
+
+namespace {
+
+// Stands in for the game's scenes until they exist: a background and a few emoji of very
+// different sizes on a 1024 × 1024 painting, so the window and screenshots show the renderer.
+void BuildShowcase(hc::Scene& scene) {
+    using namespace hc;
+    SceneObject* camObject = scene.CreateObject("Main Camera");
+    camObject->transform().SetPosition({512, 512, -10});
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->tag = kMainCameraTag;
+    cam->orthographicSize = 512;
+    cam->backgroundColor = Color::FromHex(0xf3ead8);
+
+    struct Placed {
+        const char* code;
+        float x, y, scale, degrees;
+    };
+    const Placed items[] = {
+        {"1f333", 300, 640, 9, 0},   {"1f3e0", 690, 560, 7, 0},    {"1f308", 420, 840, 9, 0},
+        {"1f98b", 730, 800, 2, -20}, {"1f344", 380, 380, 1.5f, 10}, {"1f34e", 640, 330, 1, 0},
+        {"1f41d", 560, 700, 0.4f, 30}, {"1f31f", 320, 200, 3, 15},  {"1f50d", 700, 170, 4, -30},
+        {"1f3a8", 512, 120, 0.15f, 0},
+    };
+    int order = 0;
+    for (const Placed& p : items) {
+        const std::string file = std::string(HC_ART_DIR) + "/@twemoji/svg/" + p.code + ".svg";
+        auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(file));
+        if (!art->Ok()) continue;  // the importer has said why
+        SceneObject* o = scene.CreateObject(p.code);
+        o->transform().SetPosition({p.x, p.y, 0});
+        o->transform().SetLocalEulerAngles({0, 0, p.degrees});
+        o->transform().SetLocalScale({p.scale, p.scale, 1});
+        VectorRenderer* r = o->AddComponent<VectorRenderer>();
+        r->art = std::move(art);
+        r->sortingOrder = order++;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hc;
@@ -34,9 +75,32 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(EngineOptions{store, nullptr, cl.seed, 60});
-    if (cl.headless || !cl.screenshot.empty()) {
+    RenderService& render = engine.Service<RenderService>();
+    const bool windowed = !cl.headless && cl.screenshot.empty();
+    if (!cl.screenshot.empty()) {
+        if (!render.UseOffscreen(cl.windowWidth, cl.windowHeight, 4)) {
+            std::fprintf(stderr, "hidden-canvas: no offscreen renderer here, so no screenshot\n");
+            return 1;
+        }
+    } else if (windowed) {
+        render::WindowOptions window;
+        window.title = game::kGameTitle;
+        window.width = cl.windowWidth;
+        window.height = cl.windowHeight;
+        if (!render.UseWindow(window)) {
+            std::fprintf(stderr, "hidden-canvas: cannot open a window (try --headless)\n");
+            return 1;
+        }
+    }
+
+    // The game's scenes register themselves here once they exist; until then, the showcase.
+    if (!engine.scenes().IsRegistered("Loading")) engine.scenes().Register("Showcase", BuildShowcase);
+    engine.scenes().Load(engine.scenes().IsRegistered("Loading") ? "Loading" : "Showcase");
+
+    if (!windowed) {
         FixedStepDriver driver(engine);
         driver.Run(cl.frames < 0 ? 1 : cl.frames);
+        if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
         return 0;
     }
     RealTimeDriver driver(engine);
