@@ -19,6 +19,11 @@ void Playable::Register() {
     engine->Service<TweenRunner>().Add(shared_from_this());
 }
 
+const std::string& Playable::id() const {
+    static const std::string kNone;
+    return extra_ ? extra_->id : kNone;
+}
+
 void Playable::Pause() {
     if (alive_) paused_ = true;
 }
@@ -58,13 +63,15 @@ void Playable::Die(bool completed) {
     alive_ = false;
     completed_ = completed;
     OnDied();
-    if (completed && onComplete_) onComplete_();
-    if (onKill_) onKill_();
+    if (!extra_) return;
+    if (completed && extra_->onComplete) extra_->onComplete();
+    if (extra_ && extra_->onKill) extra_->onKill();
 }
 
 void Playable::Release() {
-    onComplete_ = nullptr;
-    onKill_ = nullptr;
+    if (!extra_) return;
+    extra_->onComplete = nullptr;
+    extra_->onKill = nullptr;
 }
 
 void Playable::Update(float deltaTime, float unscaledDeltaTime) {

@@ -10,7 +10,8 @@ class TransformTween final : public Tween {
 public:
     enum class Property { Position, LocalPosition, LocalScale };
     TransformTween(Key k, float duration, SceneObject& object, Property property)
-        : Tween(k, duration), object_(&object), property_(property) {}
+        : Tween(k, duration), object_(&object), property_(property) {
+    }
 
     static TweenPtr Make(SceneObject& object, const Vec3& end, float duration, Property property) {
         auto t = std::make_shared<TransformTween>(Key{}, duration, object, property);
@@ -81,6 +82,18 @@ bool Tween::ApplyLocal(double local) {
         Write(start_ + (end_ - start_) * Evaluate(ease_, float(t)));
     }
     return true;
+}
+
+void Tween::PrefetchSelf() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(Tween); at += 64) __builtin_prefetch(self + at);
+}
+
+void Tween::PrefetchFirst() const {
+    if (const Object* t = target_.get()) {
+        const char* p = reinterpret_cast<const char*>(t);
+        for (size_t at = 0; at < 192; at += 64) __builtin_prefetch(p + at);
+    }
 }
 
 bool Tween::Goto(double pos, bool /*backward*/) { return ApplyLocal(pos); }

@@ -53,7 +53,7 @@ class Sequence;
 using TweenPtr = std::shared_ptr<Tween>;
 using SequencePtr = std::shared_ptr<Sequence>;
 
-enum class LoopType { Restart, Yoyo };
+enum class LoopType : uint8_t { Restart, Yoyo };
 
 // What tweens and sequences share: playback state, loops, id, time scale and callbacks.
 class Playable : public std::enable_shared_from_this<Playable> {
@@ -62,7 +62,7 @@ public:
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;
 
-    const std::string& id() const { return id_; }
+    const std::string& id() const;
     // Not yet completed or killed.
     bool IsActive() const { return alive_; }
     bool IsPlaying() const { return alive_ && !paused_ && !nested_; }
@@ -92,30 +92,45 @@ protected:
     // Drops what callbacks and accessors hold, once nothing of this animation is running.
     virtual void Release();
     virtual void OnDied() {}
+    // The runner walks items scattered on the heap; a few items ahead it asks each for the memory
+    // its update will read: first what the item points at, then what that points at.
+    virtual void PrefetchFirst() const {}
+    virtual void PrefetchSecond() const {}
 
-    bool OwnerGone() const { return hasOwner_ && (!owner_ || owner_->IsDestroyMarked()); }
+    bool OwnerGone() const {
+        return hasOwner_ && (!extra_->owner || extra_->owner->IsDestroyMarked());
+    }
     bool IsBackwardPass() const {
         return loopType_ == LoopType::Yoyo && (completedLoops_ & 1) == 1;
     }
     void Die(bool completed);
     void Advance(double dt);
 
-    std::string id_;
-    std::function<void()> onComplete_, onKill_;
-    Ref<Object> owner_;
-    bool hasOwner_ = false;
-    int loops_ = 1;
-    LoopType loopType_ = LoopType::Restart;
-    float timeScale_ = 1;
-    bool unscaled_ = false;
-    bool paused_ = false;
+    // What every frame reads comes first, so it shares a cache line with the vtable pointer.
     bool alive_ = true;
-    bool completed_ = false;
-    bool started_ = false;
+    bool paused_ = false;
     bool nested_ = false;  // played by a sequence, not by the runner
+    bool started_ = false;
+    bool completed_ = false;
+    bool unscaled_ = false;
+    bool hasOwner_ = false;
+    LoopType loopType_ = LoopType::Restart;
+    int loops_ = 1;
     int completedLoops_ = 0;
-    double pos_ = 0;       // seconds into the current pass
+    float timeScale_ = 1;
+    double pos_ = 0;  // seconds into the current pass
     int64_t createdFrame_ = 0;
+    // The rarely read rest, made on first use: most tweens live inside sequences without them.
+    struct Extra {
+        Ref<Object> owner;
+        std::string id;
+        std::function<void()> onComplete, onKill;
+    };
+    std::unique_ptr<Extra> extra_;
+    Extra& extra() {
+        if (!extra_) extra_ = std::make_unique<Extra>();
+        return *extra_;
+    }
 
 private:
     friend class TweenRunner;
@@ -128,7 +143,7 @@ template <class D>
 class PlayableOptions : public Playable {
 public:
     std::shared_ptr<D> SetId(std::string id) {
-        id_ = std::move(id);
+        extra().id = std::move(id);
         return Self();
     }
     // count: 1 plays once, -1 loops forever; 0 is taken as 1.
@@ -149,16 +164,16 @@ public:
         return Self();
     }
     std::shared_ptr<D> OnComplete(std::function<void()> f) {
-        if (alive_) onComplete_ = std::move(f);
+        if (alive_) extra().onComplete = std::move(f);
         return Self();
     }
     std::shared_ptr<D> OnKill(std::function<void()> f) {
-        if (alive_) onKill_ = std::move(f);
+        if (alive_) extra().onKill = std::move(f);
         return Self();
     }
     // The animation dies with this object (killed without completing).
     std::shared_ptr<D> SetOwner(Object* owner) {
-        owner_.Reset(owner);
+        extra().owner.Reset(owner);
         hasOwner_ = owner != nullptr;
         return Self();
     }
@@ -257,13 +272,16 @@ protected:
     // Captures the start value the first time; false when the target is gone.
     bool ApplyLocal(double local);
 
-    Vec4 start_{0}, end_{0};
+    void PrefetchFirst() const override;
+    void PrefetchSelf() const;
+
     float duration_ = 0;
     Ease ease_ = Ease::Linear;
     bool captured_ = false;
     bool explicitStart_ = false;
     bool relative_ = false;
     bool hasTarget_ = false;
+    Vec4 start_{0}, end_{0};
     Ref<Object> target_;
 
 private:
@@ -370,21 +388,32 @@ protected:
     void OnDied() override;
 
 private:
+    // Kept small: the per-frame walk reads the step list, not the tweens.
     struct Step {
         float start = 0;
         float length = 0;
-        TweenPtr tween;                  // a tween step, or
-        std::function<void()> callback;  // a callback step
-        bool done = false;               // finished in the current pass
+        Tween* tween = nullptr;  // a tween step (owned in tweens_), or
+        int32_t callback = -1;   // a callback step (index into callbacks_)
+        bool done = false;       // finished in the current pass
+        bool tweenOwned = false; // the tween has an owner of its own
+        // The tween's target, copied when the sequence starts, so the liveness check per frame
+        // stays inside the step list.
+        Ref<Object> target;
     };
     bool CanAdd(const char* what) const;
     bool Accept(const TweenPtr& tween);
-    void Place(Step step);
+    void PlaceTween(float start, const TweenPtr& tween);
+    void PlaceCallback(float start, std::function<void()> callback);
+    void PrefetchFirst() const override;
+    void PrefetchSecond() const override;
 
+    uint32_t cursor_ = 0;   // steps before it are done in the current forward pass
+    uint32_t current_ = 0;  // the step the next frame most likely works on
     std::vector<Step> steps_;  // by start time; equal starts keep the order they were added in
     float duration_ = 0;
     float lastStart_ = 0;
-    size_t cursor_ = 0;        // steps before it are done in the current forward pass
+    std::vector<TweenPtr> tweens_;
+    std::vector<std::function<void()>> callbacks_;
 };
 
 // Advances every live tween and sequence once a frame, in creation order.

@@ -14,7 +14,17 @@ void TweenRunner::OnPhase(FramePhase phase) {
     // Animations made by callbacks during this pass land past `n` and start next frame.
     const size_t n = items_.size();
     size_t w = 0;
+    // The items and what they write are scattered on the heap: ask for them well ahead, each
+    // stage reading only what an earlier stage fetched.
+    constexpr size_t kItem = 15, kFirst = 9, kSecond = 4;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kItem < n) {
+            const char* item = reinterpret_cast<const char*>(items_[i + kItem].get());
+            __builtin_prefetch(item);
+            __builtin_prefetch(item + 64);
+        }
+        if (i + kFirst < n) items_[i + kFirst]->PrefetchFirst();
+        if (i + kSecond < n) items_[i + kSecond]->PrefetchSecond();
         Playable* p = items_[i].get();
         if (p->alive_ && !p->nested_ && p->createdFrame_ < frame) p->Update(dt, udt);
         if (!p->alive_ || p->nested_) {
@@ -56,7 +66,7 @@ int TweenRunner::KillAll(std::string_view id, bool complete) {
     const size_t n = items_.size();
     for (size_t i = 0; i < n && i < items_.size(); ++i) {
         std::shared_ptr<Playable> p = items_[i];
-        if (!p || !p->alive_ || p->nested_ || p->id_ != id) continue;
+        if (!p || !p->alive_ || p->nested_ || p->id() != id) continue;
         p->Kill(complete);
         ++killed;
     }
