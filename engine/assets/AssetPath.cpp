@@ -42,8 +42,8 @@ std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& 
 bool IsValidAddress(std::string_view address) {
     if (address.empty() || address.size() > 128) return false;
     for (char c : address) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;

@@ -52,7 +52,9 @@ public:
     // address is malformed or unknown, or its file would leave the content root.
     std::optional<CatalogueLocation> Resolve(std::string_view address, std::string& error) const;
 
-    bool Contains(std::string_view address) const { return entries_.count(std::string(address)) > 0; }
+    bool Contains(std::string_view address) const {
+        return entries_.count(std::string(address)) > 0;
+    }
 
 private:
     struct Entry {

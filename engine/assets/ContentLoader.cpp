@@ -65,7 +65,9 @@ void PrepareContext::ReportProgress(float fraction) {
     if (progress_) progress_(std::clamp(fraction, 0.f, 1.f));
 }
 
-bool PrepareContext::cancelled() const { return stop_ && stop_->load(); }
+bool PrepareContext::cancelled() const {
+    return stop_ && stop_->load();
+}
 
 std::shared_ptr<PreparedContent> PrepareContext::Fail(std::string message) {
     if (!failed_) {
@@ -112,12 +114,24 @@ const std::string& EmptyString() {
 }
 }  // namespace
 
-bool LoadHandle::IsDone() const { return state_ && state_->done; }
-bool LoadHandle::IsFailed() const { return state_ && state_->failed; }
-const std::string& LoadHandle::Error() const { return state_ ? state_->error : EmptyString(); }
-float LoadHandle::Progress() const { return state_ ? state_->progress.load() : 0.f; }
-Ref<SceneObject> LoadHandle::Result() const { return state_ ? state_->result : Ref<SceneObject>(); }
-const std::string& LoadHandle::address() const { return state_ ? state_->address : EmptyString(); }
+bool LoadHandle::IsDone() const {
+    return state_ && state_->done;
+}
+bool LoadHandle::IsFailed() const {
+    return state_ && state_->failed;
+}
+const std::string& LoadHandle::Error() const {
+    return state_ ? state_->error : EmptyString();
+}
+float LoadHandle::Progress() const {
+    return state_ ? state_->progress.load() : 0.f;
+}
+Ref<SceneObject> LoadHandle::Result() const {
+    return state_ ? state_->result : Ref<SceneObject>();
+}
+const std::string& LoadHandle::address() const {
+    return state_ ? state_->address : EmptyString();
+}
 
 void LoadHandle::OnCompleted(Callback callback) const {
     if (!state_ || !callback) return;
@@ -125,7 +139,8 @@ void LoadHandle::OnCompleted(Callback callback) const {
         state_->callbacks.push_back(std::move(callback));
         return;
     }
-    if (auto deferred = state_->deferred.lock()) deferred->items.emplace_back(state_, std::move(callback));
+    if (auto deferred = state_->deferred.lock())
+        deferred->items.emplace_back(state_, std::move(callback));
 }
 
 // ---- loader ----
@@ -133,7 +148,9 @@ void LoadHandle::OnCompleted(Callback callback) const {
 ContentLoader::ContentLoader(Engine& engine)
     : engine_(engine), deferred_(std::make_shared<detail::DeferredCallbacks>()) {}
 
-ContentLoader::~ContentLoader() { OnShutdown(); }
+ContentLoader::~ContentLoader() {
+    OnShutdown();
+}
 
 void ContentLoader::SetContentRoot(std::filesystem::path root) {
     catalogue_.Reset(std::move(root));
@@ -182,7 +199,8 @@ LoadHandle ContentLoader::InstantiateAsync(std::string_view address, SceneObject
     if (!where) return FailNow(address, std::move(error));
     auto builder = builders_.find(where->kind);
     if (builder == builders_.end())
-        return FailNow(address, "no builder is registered for content of kind '" + where->kind + "'");
+        return FailNow(address,
+                       "no builder is registered for content of kind '" + where->kind + "'");
     if (parent && parent->IsDestroyMarked())
         return FailNow(address, "the parent object '" + parent->name() + "' is being destroyed");
 
@@ -294,8 +312,8 @@ void ContentLoader::OnPhase(FramePhase phase) {
         try {
             callback(LoadHandle(state));
         } catch (const std::exception& e) {
-            Log::Error("Content load '" + state->address + "': a completion callback threw: " +
-                       e.what());
+            Log::Error("Content load '" + state->address +
+                       "': a completion callback threw: " + e.what());
         }
     }
 
@@ -368,8 +386,8 @@ void ContentLoader::Complete(const std::shared_ptr<detail::LoadState>& shared, b
         try {
             callback(LoadHandle(shared));
         } catch (const std::exception& e) {
-            Log::Error("Content load '" + state.address + "': a completion callback threw: " +
-                       e.what());
+            Log::Error("Content load '" + state.address +
+                       "': a completion callback threw: " + e.what());
         }
     }
 }
@@ -408,13 +426,17 @@ void ContentLoader::OnShutdown() {
 
 // ---- free functions ----
 
-ContentLoader& Loader() { return Engine::Current().Service<ContentLoader>(); }
+ContentLoader& Loader() {
+    return Engine::Current().Service<ContentLoader>();
+}
 
 LoadHandle InstantiateAsync(std::string_view address, SceneObject* parent, Vec3 position,
                             Quat rotation) {
     return Loader().InstantiateAsync(address, parent, position, rotation);
 }
 
-void ReleaseInstance(SceneObject* root) { Loader().ReleaseInstance(root); }
+void ReleaseInstance(SceneObject* root) {
+    Loader().ReleaseInstance(root);
+}
 
 }  // namespace hc

@@ -86,7 +86,7 @@ class InstantiateContext {
 public:
     const std::string& address() const { return address_; }
     const std::string& kind() const { return kind_; }
-    SceneObject* parent() const { return parent_; }  // null: the active scene's root
+    SceneObject* parent() const { return parent_; }     // null: the active scene's root
     const Vec3& position() const { return position_; }  // world space
     const Quat& rotation() const { return rotation_; }  // world space
     PreparedContent& prepared() const { return *prepared_; }
@@ -176,7 +176,8 @@ public:
     // Starts loading the content at `address`; its root object is created under `parent` (the
     // active scene's root when null) at the given world position and rotation.
     LoadHandle InstantiateAsync(std::string_view address, SceneObject* parent = nullptr,
-                                Vec3 position = Vec3(0.f), Quat rotation = Quat(1.f, 0.f, 0.f, 0.f));
+                                Vec3 position = Vec3(0.f),
+                                Quat rotation = Quat(1.f, 0.f, 0.f, 0.f));
     // Destroys a loaded root (at the end of the frame, as Destroy does).
     void ReleaseInstance(SceneObject* root);
     void ReleaseInstance(const LoadHandle& handle);

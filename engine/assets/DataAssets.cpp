@@ -15,7 +15,8 @@ std::mutex& RootMutex() {
     return m;
 }
 std::filesystem::path& RootStorage() {
-    static std::filesystem::path root = std::filesystem::path(HC_SOURCE_DIR) / "content" / "resources";
+    static std::filesystem::path root =
+        std::filesystem::path(HC_SOURCE_DIR) / "content" / "resources";
     return root;
 }
 
@@ -40,7 +41,9 @@ ScopedResourcesRoot::ScopedResourcesRoot(std::filesystem::path root) : previous_
     SetResourcesRoot(std::move(root));
 }
 
-ScopedResourcesRoot::~ScopedResourcesRoot() { SetResourcesRoot(previous_); }
+ScopedResourcesRoot::~ScopedResourcesRoot() {
+    SetResourcesRoot(previous_);
+}
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view name) {
     try {
@@ -70,16 +73,25 @@ std::optional<nlohmann::json> LoadJson(std::string_view path, const std::filesys
 
 std::string DescribeJsonType(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number with a fraction";
-        case nlohmann::json::value_t::binary: return "binary data";
-        case nlohmann::json::value_t::discarded: return "nothing";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number with a fraction";
+        case nlohmann::json::value_t::binary:
+            return "binary data";
+        case nlohmann::json::value_t::discarded:
+            return "nothing";
     }
     return "an unknown value";
 }
@@ -142,7 +154,9 @@ const nlohmann::json* FieldReader::Required(std::string_view key) {
 }
 
 namespace {
-bool IsInteger(const nlohmann::json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
+bool IsInteger(const nlohmann::json& v) {
+    return v.is_number_integer() || v.is_number_unsigned();
+}
 }  // namespace
 
 int64_t FieldReader::Int64(std::string_view key) {
@@ -181,7 +195,9 @@ double FieldReader::Double(std::string_view key) {
     return v->get<double>();
 }
 
-float FieldReader::Float(std::string_view key) { return float(Double(key)); }
+float FieldReader::Float(std::string_view key) {
+    return float(Double(key));
+}
 
 bool FieldReader::Bool(std::string_view key) {
     const nlohmann::json* v = Required(key);
@@ -218,8 +234,8 @@ std::string FieldReader::StringOr(std::string_view key, std::string fallback) {
 
 namespace {
 template <class T, class Check, class Get>
-std::vector<T> ReadList(const nlohmann::json* v, const std::string& field,
-                        std::string_view wanted, Check check, Get get,
+std::vector<T> ReadList(const nlohmann::json* v, const std::string& field, std::string_view wanted,
+                        Check check, Get get,
                         const std::function<void(const std::string&, std::string)>& report) {
     std::vector<T> out;
     if (!v) return out;
@@ -247,7 +263,8 @@ std::vector<int> FieldReader::IntList(std::string_view key) {
         Required(key), FieldName(key), "an integer",
         [](const nlohmann::json& e) {
             if (!IsInteger(e)) return false;
-            if (e.is_number_unsigned()) return e.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+            if (e.is_number_unsigned())
+                return e.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
             const int64_t n = e.get<int64_t>();
             return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
         },
@@ -313,7 +330,9 @@ void FieldReader::Fail(std::string_view key, std::string_view message) {
     Report(FieldName(key), message);
 }
 
-void FieldReader::Fail(std::string_view message) { Report(where_, message); }
+void FieldReader::Fail(std::string_view message) {
+    Report(where_, message);
+}
 
 // ---- records ----
 

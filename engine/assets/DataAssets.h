@@ -77,7 +77,8 @@ public:
     bool Bool(std::string_view key);
     std::string String(std::string_view key);
 
-    // Optional fields: the fallback when absent or null; a value of the wrong type is still an error.
+    // Optional fields: the fallback when absent or null; a value of the wrong type is still an
+    // error.
     int IntOr(std::string_view key, int fallback);
     float FloatOr(std::string_view key, float fallback);
     bool BoolOr(std::string_view key, bool fallback);

@@ -16,7 +16,9 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(HC_TESTS_DIR) / "data/assets/content";
 
-void SleepAMoment() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void SleepAMoment() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Holds a preparation halfway until the test opens it (or the loader shuts down).
 struct Gate {
@@ -71,7 +73,8 @@ ContentBuilder BoxesBuilder(std::shared_ptr<Gate> gate, std::shared_ptr<Threads>
     return b;
 }
 
-void Configure(ContentLoader& loader, std::shared_ptr<Gate> gate, std::shared_ptr<Threads> threads) {
+void Configure(ContentLoader& loader, std::shared_ptr<Gate> gate,
+               std::shared_ptr<Threads> threads) {
     loader.SetContentRoot(kContent);
     loader.RegisterBuilder("boxes", BoxesBuilder(gate, threads));
     ContentBuilder throwing;
@@ -231,7 +234,8 @@ TEST_F(ContentLoaderTest, ACallbackAddedAfterCompletionRunsAtTheNextEndOfFrame) 
     EXPECT_TRUE(failed.IsFailed());  // known at once, but callbacks still wait for a frame
     ASSERT_TRUE(WaitDone(ok));
     int calls = 0;
-    for (const LoadHandle& load : {ok, failed}) load.OnCompleted([&](const LoadHandle&) { ++calls; });
+    for (const LoadHandle& load : {ok, failed})
+        load.OnCompleted([&](const LoadHandle&) { ++calls; });
     EXPECT_EQ(calls, 0);
     h.Step();
     EXPECT_EQ(calls, 2);
@@ -253,7 +257,8 @@ TEST_F(ContentLoaderTest, EachFailureGivesAFailedHandleWithAMessageAndCreatesNot
         {"Rooted", "absolute paths are not allowed"},
         {"BoxesMissing", "the file boxes/BoxesMissing.json does not exist"},
         {"Broken", "the file boxes/broken.json is malformed JSON"},
-        {"BoxesBadField", "boxes/BoxesBadField.json: boxes[1].x should be a number, found a string"},
+        {"BoxesBadField",
+         "boxes/BoxesBadField.json: boxes[1].x should be a number, found a string"},
         {"Orphan", "no builder is registered for content of kind 'paintings'"},
         {"Thrower", "preparing threw an exception: boom"},
         {"BoxesRefused", "boxes/BoxesRefused.json: refused to build"},

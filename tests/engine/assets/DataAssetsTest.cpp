@@ -10,7 +10,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const std::filesystem::path kResources = std::filesystem::path(HC_TESTS_DIR) / "data/assets/resources";
+const std::filesystem::path kResources =
+    std::filesystem::path(HC_TESTS_DIR) / "data/assets/resources";
 
 struct LevelRecord {
     int paintingID = 0;
@@ -77,7 +78,8 @@ TEST(DataAssets, MissingOrMalformedFilesGiveNothingAndOneLineNamingTheFile) {
 
 TEST(DataAssets, AFieldOfTheWrongTypeFailsTheWholeTableWithOneLineNamingFileAndField) {
     LogCapture log;
-    auto levels = LoadRecords<LevelRecord>("Data/LevelsWrongType", "levels", ParseLevel, kResources);
+    auto levels =
+        LoadRecords<LevelRecord>("Data/LevelsWrongType", "levels", ParseLevel, kResources);
     EXPECT_FALSE(levels);
     // levels[3].levelSprite is wrong too, but only the first problem is reported.
     EXPECT_THAT(ErrorLines(log), ElementsAre("Data/LevelsWrongType: levels[3].paintingID should be "
@@ -164,9 +166,9 @@ TEST(FieldReader, AQuietReaderLeavesReportingToItsOwnerAndExceptionsFromParsersA
     EXPECT_TRUE(ErrorLines(log).empty());
 
     // A parser that reaches past the reader into nlohmann (which throws) still fails cleanly.
-    auto levels = LoadRecords<int>("Data/Levels", "levels", [](FieldReader& r) {
-        return r.Raw("levelSprite")->get<int>();
-    }, kResources);
+    auto levels = LoadRecords<int>(
+        "Data/Levels", "levels", [](FieldReader& r) { return r.Raw("levelSprite")->get<int>(); },
+        kResources);
     EXPECT_FALSE(levels);
     auto lines = ErrorLines(log);
     ASSERT_EQ(lines.size(), 1u);
