@@ -516,8 +516,10 @@ public:
             }
         }
         if (doc_.viewBox.Empty() && w > 0 && h > 0) doc_.viewBox = {0, 0, w, h};
+        // The root's own presentation attributes (fill="none" from some editors) reach everything.
         Context ctx;
-        WalkChildren(root, ctx, 0);
+        Local local;
+        if (Resolve(root, Context{}, ctx, local)) WalkChildren(root, ctx, 0);
         if (doc_.viewBox.Empty()) {
             // Without any frame the painted area is the best guess.
             for (const Shape& s : doc_.shapes) doc_.viewBox.Add(s.path.Bounds());

@@ -114,11 +114,13 @@ glm::mat3 FitMatrix(const vector::Rect& box, double& pixelsPerUnit) {
     return glm::mat3(m);
 }
 
-double MeanAbsDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+// Over all four channels (`stride` 1), or over alpha alone (first 3, stride 4): coverage.
+double MeanAbsDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                         size_t first = 0, size_t stride = 1) {
     if (a.size() != b.size() || a.empty()) return 255;
-    uint64_t sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) sum += uint64_t(std::abs(int(a[i]) - int(b[i])));
-    return double(sum) / double(a.size());
+    uint64_t sum = 0, n = 0;
+    for (size_t i = first; i < a.size(); i += stride, ++n) sum += uint64_t(std::abs(int(a[i]) - int(b[i])));
+    return double(sum) / double(n);
 }
 
 }  // namespace
@@ -213,9 +215,9 @@ int main(int argc, char** argv) {
         bool match = diff < kMatchThreshold;
         if (match) ++matching;
         if (!match || opt.verbose)
-            std::printf("%s: %s, mean absolute difference %.2f (limit %.2f), %zu triangles\n",
+            std::printf("%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu triangles\n",
                         name.c_str(), match ? "matches" : "differs", diff, kMatchThreshold,
-                        it.mesh->TriangleCount());
+                        MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
         if (!opt.save.empty() && (!match || opt.saveAll)) {
             std::string stem = it.path.stem().string();
             render::WritePng(ours, (opt.save / (stem + ".ours.png")).string());

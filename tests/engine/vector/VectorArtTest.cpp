@@ -175,6 +175,11 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
 }
 
 TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
+    VectorArt fromRoot = VectorArt::FromString(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' fill='none' stroke='red'><rect width='1' height='1'/></svg>");
+    ASSERT_EQ(fromRoot.Shapes().size(), 1u);
+    EXPECT_TRUE(fromRoot.Shapes()[0].isStroke);
+
     VectorArt art = VectorArt::FromString(Svg(
         "<g fill='red' opacity='0.5'><g opacity='0.5'><rect width='1' height='1'/></g>"
         "<rect width='1' height='1' fill='inherit'/></g>"));

@@ -241,6 +241,18 @@ TEST(OffscreenDevices, SeveralLiveSideBySide) {
     EXPECT_EQ(a->ReadPixels().Pixel(1, 1)[0], 255);
 }
 
+TEST(WindowDevice, NoGlWindowGivesNullAndSaysWhy) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL video is already running";
+    // SDL's dummy video driver has no OpenGL, like a desktop without a usable GPU.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    LogCapture log;
+    auto device = CreateWindowDevice({});
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    EXPECT_EQ(device, nullptr);
+    EXPECT_TRUE(log.Contains("window device", LogLevel::Error));
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
 TEST(NullDevice, CountsWhatWouldBeDrawn) {
     auto device = CreateNullDevice(100, 50);
     ASSERT_EQ(device->Kind(), DeviceKind::Null);
