@@ -1,0 +1,211 @@
+// Render pass speed: a painting of 600 emoji drawn at 1080 × 1920 with 4× multisampling,
+// headless, at zoom 1 and zoom 20, against an empty frame of the same size (both include the
+// read-back, which waits for the GPU) and against librsvg + cairo rasterising the same painting
+// as one SVG document. The last line sums it up for scripts.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+#include "engine/store/SettingsStore.h"
+
+#ifdef HC_HAVE_RSVG
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#endif
+
+namespace {
+
+using namespace hc;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1080, kHeight = 1920, kSamples = 4, kInstances = 600;
+constexpr double kPainting = 1024;
+
+struct Instance {
+    std::string file;
+    double x, y, scale, degrees;
+};
+
+std::vector<Instance> MakePainting() {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(HC_ART_DIR) + "/@twemoji/svg"))
+        if (e.path().extension() == ".svg") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<Instance> out;
+    if (files.empty()) return out;
+    std::mt19937_64 rng(20240611);
+    std::uniform_real_distribution<double> pos(0, kPainting), logScale(std::log(0.4), std::log(3.0)),
+        angle(0, 360);
+    std::uniform_int_distribution<size_t> pick(0, files.size() - 1);
+    for (int i = 0; i < kInstances; ++i) {
+        Instance in;
+        in.file = files[pick(rng)];
+        in.x = pos(rng);
+        in.y = pos(rng);
+        in.scale = std::exp(logScale(rng));
+        in.degrees = angle(rng);
+        out.push_back(in);
+    }
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One frame of the engine plus the read-back, in milliseconds.
+std::vector<double> TimeEngine(const std::vector<Instance>& painting, bool withArt, double zoom, int frames,
+                               int* drawnOut = nullptr) {
+    Engine engine(EngineOptions{std::make_shared<MemoryStore>(), nullptr, 1, 0});
+    RenderService& rs = engine.Service<RenderService>();
+    if (!rs.UseOffscreen(kWidth, kHeight, kSamples)) return {};
+    SceneObject* camObject = CreateObject("Camera");
+    camObject->transform().SetPosition({float(kPainting / 2), float(kPainting / 2), -10});
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = kPainting / 2 / zoom;
+    cam->backgroundColor = Color::FromHex(0xf3ead8);
+    if (withArt) {
+        std::map<std::string, std::shared_ptr<vector::VectorArt>> arts;
+        int order = 0;
+        for (const Instance& in : painting) {
+            auto& art = arts[in.file];
+            if (!art) art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(in.file));
+            SceneObject* o = CreateObject("emoji");
+            o->transform().SetPosition({float(in.x), float(in.y), 0});
+            o->transform().SetLocalEulerAngles({0, 0, float(in.degrees)});
+            o->transform().SetLocalScale({float(in.scale), float(in.scale), 1});
+            VectorRenderer* r = o->AddComponent<VectorRenderer>();
+            r->art = art;
+            r->sortingOrder = order++;
+        }
+    }
+    std::vector<double> ms;
+    for (int f = -3; f < frames; ++f) {  // the first frames tessellate and upload
+        const auto t0 = Clock::now();
+        engine.Step(1.0 / 60);
+        const render::Image img = rs.LastFrame();
+        const auto t1 = Clock::now();
+        if (img.rgba.empty()) return {};
+        if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    if (drawnOut) {
+        *drawnOut = rs.stats().draw.drawn;
+        std::printf("  device: %d draws, %d batches, %d triangles; render pass CPU %.2f ms\n", rs.stats().device.draws,
+                    rs.stats().device.batches, rs.stats().device.triangles, rs.stats().milliseconds);
+    }
+    return ms;
+}
+
+#ifdef HC_HAVE_RSVG
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The emoji as a nested <svg> (its own view box) centred on the origin.
+std::string Inner(const std::string& svg, double& halfW, double& halfH) {
+    halfW = halfH = 18;  // twemoji's 36 × 36 view box
+    const size_t open = svg.find("<svg");
+    if (open == std::string::npos) return {};
+    return svg.substr(open);
+}
+
+// The document's view box is the visible part of the painting at `zoom` (librsvg refuses
+// surfaces as large as a whole painting at deep zoom), so it fills the frame exactly.
+std::string PaintingSvg(const std::vector<Instance>& painting, double zoom) {
+    const double ppu = kHeight / kPainting * zoom, w = kWidth / ppu, h = kHeight / ppu;
+    std::ostringstream doc;
+    doc.precision(10);
+    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << kPainting / 2 - w / 2 << " "
+        << kPainting / 2 - h / 2 << " " << w << " " << h << "\" width=\"" << kWidth << "\" height=\"" << kHeight
+        << "\">\n";
+    std::map<std::string, std::string> cache;
+    for (const Instance& in : painting) {
+        auto& body = cache[in.file];
+        if (body.empty()) body = ReadFile(in.file);
+        double hw, hh;
+        const std::string inner = Inner(body, hw, hh);
+        // Our world is y up with the painting's origin at the bottom; SVG is y down.
+        doc << "<g transform=\"translate(" << in.x << " " << kPainting - in.y << ") rotate(" << -in.degrees
+            << ") scale(" << in.scale << ") translate(" << -hw << " " << -hh << ")\">" << inner << "</g>\n";
+    }
+    doc << "</svg>\n";
+    return doc.str();
+}
+
+std::vector<double> TimeCairo(const std::string& svg, int frames) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    if (!handle) {
+        std::fprintf(stderr, "bench_render: librsvg cannot read the painting: %s\n", error ? error->message : "?");
+        if (error) g_error_free(error);
+        return {};
+    }
+    const RsvgRectangle viewport{0, 0, double(kWidth), double(kHeight)};
+    std::vector<double> ms;
+    for (int f = -1; f < frames; ++f) {
+        const auto t0 = Clock::now();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0xf3 / 255.0, 0xea / 255.0, 0xd8 / 255.0);
+        cairo_paint(cr);
+        if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
+            std::fprintf(stderr, "bench_render: librsvg failed: %s\n", error ? error->message : "?");
+            if (error) g_clear_error(&error);
+        }
+        cairo_surface_flush(surface);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        const auto t1 = Clock::now();
+        if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    g_object_unref(handle);
+    return ms;
+}
+#endif
+
+}  // namespace
+
+int main() {
+    Log::SetMinimumLevel(LogLevel::Warning);
+    const std::vector<Instance> painting = MakePainting();
+    if (painting.empty()) {
+        std::fprintf(stderr, "bench_render: no emoji under %s/@twemoji/svg\n", HC_ART_DIR);
+        return 1;
+    }
+    double result[2][3] = {};
+    const double zooms[2] = {1, 20};
+    for (int z = 0; z < 2; ++z) {
+        int drawn = 0;
+        const std::vector<double> ours = TimeEngine(painting, true, zooms[z], 30, &drawn);
+        const std::vector<double> empty = TimeEngine(painting, false, zooms[z], 30);
+        if (ours.empty() || empty.empty()) {
+            std::fprintf(stderr, "bench_render: no offscreen device here\n");
+            return 1;
+        }
+        result[z][0] = Median(ours);
+        result[z][1] = Median(empty);
+#ifdef HC_HAVE_RSVG
+        result[z][2] = Median(TimeCairo(PaintingSvg(painting, zooms[z]), 5));
+#endif
+        std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms, cairo %.2f ms (%.1f x ours)\n",
+                    zooms[z], drawn, kInstances, result[z][0], result[z][0] / result[z][1], result[z][1], result[z][2],
+                    result[z][2] / result[z][0]);
+    }
+    std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n", result[0][0],
+                result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
+    return 0;
+}
