@@ -38,7 +38,9 @@ void Push(std::vector<Point>& pts, Point p) {
     if (pts.empty() || pts.back() != p) pts.push_back(p);
 }
 
-double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+double Cross(Point a, Point b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 double SignedArea(const Contour& c) {
     double a = 0;
@@ -53,7 +55,9 @@ void AddPiece(Contours& out, Contour piece) {
     out.push_back(std::move(piece));
 }
 
-Point Perp(Point d) { return {-d.y, d.x}; }
+Point Perp(Point d) {
+    return {-d.y, d.x};
+}
 
 Point Unit(Point d) {
     double len = std::hypot(d.x, d.y);
@@ -70,10 +74,11 @@ void ArcPoints(Contour& out, Point c, double r, double a0, double a1, double tol
     }
 }
 
-void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw, double tolerance) {
+void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw,
+          double tolerance) {
     double cross = Cross(d0, d1), dot = d0.x * d1.x + d0.y * d1.y;
     if (std::abs(cross) < 1e-12 && dot > 0) return;  // straight on
-    double side = cross > 0 ? -1 : 1;  // the outer side of the turn
+    double side = cross > 0 ? -1 : 1;                // the outer side of the turn
     Point a = p + side * hw * Perp(d0), b = p + side * hw * Perp(d1);
     switch (s.join) {
         case LineJoin::Round: {
@@ -100,7 +105,9 @@ void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw
             }
             [[fallthrough]];
         }
-        case LineJoin::Bevel: AddPiece(out, {p, a, b}); return;
+        case LineJoin::Bevel:
+            AddPiece(out, {p, a, b});
+            return;
     }
 }
 
@@ -108,7 +115,8 @@ void Cap(Contours& out, Point p, Point d, const Stroke& s, double hw, double tol
     // `d` points out of the line, away from its body.
     Point n = Perp(d);
     switch (s.cap) {
-        case LineCap::Butt: return;
+        case LineCap::Butt:
+            return;
         case LineCap::Square:
             AddPiece(out, {p + hw * n, p + hw * n + hw * d, p - hw * n + hw * d, p - hw * n});
             return;
@@ -135,7 +143,9 @@ std::vector<Polyline> Flatten(const Path& path, double tolerance) {
         Point cur = sp.from;
         for (const Segment& s : sp.segments) {
             switch (s.kind) {
-                case Segment::Kind::Line: Push(pts, s.to); break;
+                case Segment::Kind::Line:
+                    Push(pts, s.to);
+                    break;
                 case Segment::Kind::Quad: {
                     Point dd = cur - 2.0 * s.c1 + s.to;
                     int n = SegmentsFor(2 * std::hypot(dd.x, dd.y), tolerance);
@@ -195,7 +205,8 @@ Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke,
         Contour pts;
         for (const Point& p : l.points) Push(pts, p);
         bool closed = l.closed;
-        if (closed) while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
+        if (closed)
+            while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
         size_t n = pts.size();
         if (n == 0) continue;
         if (n == 1) {
@@ -207,7 +218,8 @@ Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke,
                 AddPiece(out, std::move(dot));
             } else if (stroke.cap == LineCap::Square) {
                 Point p = pts[0];
-                AddPiece(out, {p + Point(-hw, -hw), p + Point(hw, -hw), p + Point(hw, hw), p + Point(-hw, hw)});
+                AddPiece(out, {p + Point(-hw, -hw), p + Point(hw, -hw), p + Point(hw, hw),
+                               p + Point(-hw, hw)});
             }
             continue;
         }

@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -60,7 +62,8 @@ public:
         while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_, ++digits;
         if (i_ < s_.size() && s_[i_] == '.') {
             ++i_;
-            while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_, ++digits;
+            while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_])))
+                ++i_, ++digits;
         }
         if (digits == 0) {
             i_ = start;
@@ -154,7 +157,8 @@ private:
 };
 
 // The endpoint-to-centre conversion for elliptical arcs.
-void ArcTo(PathBuilder& b, double rx, double ry, double angleDeg, bool large, bool sweep, Point to) {
+void ArcTo(PathBuilder& b, double rx, double ry, double angleDeg, bool large, bool sweep,
+           Point to) {
     Point from = b.Current();
     if (from == to) return;
     rx = std::abs(rx);
@@ -176,7 +180,8 @@ void ArcTo(PathBuilder& b, double rx, double ry, double angleDeg, bool large, bo
     double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
     if (large == sweep) coef = -coef;
     double cxp = coef * rx * y1 / ry, cyp = -coef * ry * x1 / rx;
-    Point centre{cs * cxp - sn * cyp + (from.x + to.x) / 2, sn * cxp + cs * cyp + (from.y + to.y) / 2};
+    Point centre{cs * cxp - sn * cyp + (from.x + to.x) / 2,
+                 sn * cxp + cs * cyp + (from.y + to.y) / 2};
     auto angle = [](double ux, double uy, double vx, double vy) {
         return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     };
@@ -299,13 +304,17 @@ Path ParsePathData(std::string_view d, std::string& error) {
                 }
                 break;
             }
-            case 'Z': b.Close(); sc.SkipCommaSpace(); break;
+            case 'Z':
+                b.Close();
+                sc.SkipCommaSpace();
+                break;
             default:
                 error = "unknown path command '" + std::string(1, cmd) + "'";
                 ok = false;
         }
         if (!ok) {
-            if (error.empty()) error = "bad numbers after '" + std::string(1, cmd) + "' in path data";
+            if (error.empty())
+                error = "bad numbers after '" + std::string(1, cmd) + "' in path data";
             break;
         }
         prev = upper == 'M' ? 'M' : upper;
@@ -489,7 +498,8 @@ std::string UrlId(std::string_view v) {
     size_t close = v.find(')');
     if (close == std::string_view::npos) return {};
     std::string_view inner = Trim(v.substr(4, close - 4));
-    if (inner.size() >= 2 && (inner.front() == '\'' || inner.front() == '"')) inner = inner.substr(1, inner.size() - 2);
+    if (inner.size() >= 2 && (inner.front() == '\'' || inner.front() == '"'))
+        inner = inner.substr(1, inner.size() - 2);
     if (inner.starts_with("#")) inner.remove_prefix(1);
     return std::string(inner);
 }
@@ -512,7 +522,8 @@ public:
             if (n.size() == 4 && n[2] > 0 && n[3] > 0) {
                 doc_.viewBox = {n[0], n[1], n[0] + n[2], n[1] + n[3]};
             } else {
-                Log::Warning("vector art: " + doc_.name + ": bad viewBox \"" + *vb + "\", using width and height");
+                Log::Warning("vector art: " + doc_.name + ": bad viewBox \"" + *vb +
+                             "\", using width and height");
             }
         }
         if (doc_.viewBox.Empty() && w > 0 && h > 0) doc_.viewBox = {0, 0, w, h};
@@ -559,7 +570,8 @@ private:
         if (v.starts_with("url(")) {
             std::string id = UrlId(v);
             std::string_view fallback = Trim(v.substr(v.find(')') + 1));
-            if (const XmlElement* g = Lookup(id); g && (g->name == "linearGradient" || g->name == "radialGradient")) {
+            if (const XmlElement* g = Lookup(id);
+                g && (g->name == "linearGradient" || g->name == "radialGradient")) {
                 if (auto c = GradientColor(*g, 0)) {
                     Skip("<" + g->name + "> (drawn as its mean colour)");
                     return Paint{Paint::Kind::Color, *c};
@@ -582,11 +594,13 @@ private:
             std::map<std::string, std::string> props;
             if (auto* a = stop.Attribute("stop-color")) props["stop-color"] = *a;
             if (auto* a = stop.Attribute("stop-opacity")) props["stop-opacity"] = *a;
-            if (auto* st = stop.Attribute("style")) ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
+            if (auto* st = stop.Attribute("style"))
+                ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
             Color c{0, 0, 0, 1};
             if (auto it = props.find("stop-color"); it != props.end())
                 if (auto pc = ParseColor(it->second)) c = *pc;
-            if (auto it = props.find("stop-opacity"); it != props.end()) c.a *= float(ParseOpacity(it->second, 1));
+            if (auto it = props.find("stop-opacity"); it != props.end())
+                c.a *= float(ParseOpacity(it->second, 1));
             sum.r += c.r, sum.g += c.g, sum.b += c.b, sum.a += c.a;
             ++n;
         }
@@ -594,7 +608,8 @@ private:
             const std::string* href = g.Attribute("href");
             if (!href) href = g.Attribute("xlink:href");
             if (href && depth < 8 && href->starts_with("#"))
-                if (const XmlElement* other = Lookup(href->substr(1))) return GradientColor(*other, depth + 1);
+                if (const XmlElement* other = Lookup(href->substr(1)))
+                    return GradientColor(*other, depth + 1);
             return std::nullopt;
         }
         return Color{sum.r / n, sum.g / n, sum.b / n, sum.a / n};
@@ -607,7 +622,8 @@ private:
             std::string_view decl = style.substr(0, semi);
             size_t colon = decl.find(':');
             if (colon != std::string_view::npos) {
-                std::string_view key = Trim(decl.substr(0, colon)), value = Trim(decl.substr(colon + 1));
+                std::string_view key = Trim(decl.substr(0, colon)),
+                                 value = Trim(decl.substr(colon + 1));
                 if (value.ends_with("!important")) value = Trim(value.substr(0, value.size() - 10));
                 f(std::string(key), std::string(value));
             }
@@ -637,9 +653,13 @@ private:
         } else if (key == "stroke-width") {
             if (auto w = ParseLength(v, 100)) s.strokeStyle.width = std::max(0.0, *w);
         } else if (key == "stroke-linejoin") {
-            s.strokeStyle.join = v == "round" ? LineJoin::Round : v == "bevel" ? LineJoin::Bevel : LineJoin::Miter;
+            s.strokeStyle.join = v == "round"   ? LineJoin::Round
+                                 : v == "bevel" ? LineJoin::Bevel
+                                                : LineJoin::Miter;
         } else if (key == "stroke-linecap") {
-            s.strokeStyle.cap = v == "round" ? LineCap::Round : v == "square" ? LineCap::Square : LineCap::Butt;
+            s.strokeStyle.cap = v == "round"    ? LineCap::Round
+                                : v == "square" ? LineCap::Square
+                                                : LineCap::Butt;
         } else if (key == "stroke-miterlimit") {
             Scanner sc(v);
             double m;
@@ -665,11 +685,15 @@ private:
             ApplyProperty(k, v, ctx.style, local);
         }
         if (auto* st = e.Attribute("style"))
-            ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) { ApplyProperty(k, v, ctx.style, local); });
+            ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
+                ApplyProperty(k, v, ctx.style, local);
+            });
         if (!local.display) return false;
         if (auto* t = e.Attribute("transform")) {
-            if (auto m = ParseTransform(*t)) ctx.ctm = parent.ctm * *m;
-            else Skip("bad transform \"" + *t + "\"");
+            if (auto m = ParseTransform(*t))
+                ctx.ctm = parent.ctm * *m;
+            else
+                Skip("bad transform \"" + *t + "\"");
         }
         ctx.opacity *= local.opacity;
         if (auto* id = e.Attribute("id")) ctx.id = *id;
@@ -688,7 +712,8 @@ private:
             Skip("clip-path reference url(#" + id + ") to nothing");
             return -1;
         }
-        if (auto* units = cp->Attribute("clipPathUnits"); units && Trim(*units) == "objectBoundingBox") {
+        if (auto* units = cp->Attribute("clipPathUnits");
+            units && Trim(*units) == "objectBoundingBox") {
             Skip("clipPathUnits=objectBoundingBox");
             return -1;
         }
@@ -737,7 +762,8 @@ private:
             return;
         }
         if (!ctx.style.visible) return;
-        if (!ctx.clips.empty() && ctx.clips != parent.clips) Skip("clip-path on a clip path's child");
+        if (!ctx.clips.empty() && ctx.clips != parent.clips)
+            Skip("clip-path on a clip path's child");
         TransformPath(*path, ctx.ctm);
         clip.items.push_back({std::move(*path), ctx.style.clipRule});
     }
@@ -816,8 +842,10 @@ private:
             std::vector<double> v = pts ? ParseNumberList(*pts) : std::vector<double>{};
             PathBuilder b;
             for (size_t i = 0; i + 1 < v.size(); i += 2) {
-                if (i == 0) b.MoveTo({v[0], v[1]});
-                else b.LineTo({v[i], v[i + 1]});
+                if (i == 0)
+                    b.MoveTo({v[0], v[1]});
+                else
+                    b.LineTo({v[i], v[i + 1]});
             }
             if (n == "polygon") b.Close();
             return b.Take();
@@ -903,7 +931,8 @@ private:
             if (target->name == "symbol") {
                 Context inner;
                 Local innerLocal;
-                if (Resolve(*target, ctx, inner, innerLocal)) WalkChildren(*target, inner, depth + 1);
+                if (Resolve(*target, ctx, inner, innerLocal))
+                    WalkChildren(*target, inner, depth + 1);
             } else {
                 Walk(*target, ctx, depth + 1);
             }

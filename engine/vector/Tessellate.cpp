@@ -45,7 +45,7 @@ void GLAPIENTRY OnBoundaryEnd(void* data) {
     job->currentLoop.clear();
 }
 
-void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* job = static_cast<TessJob*>(data);
     job->vertices.push_back({{coords[0], coords[1], 0}, uint32_t(job->vertices.size())});
     *out = &job->vertices.back();
@@ -84,24 +84,35 @@ public:
         }
         GLdouble glRule = GLU_TESS_WINDING_NONZERO;
         switch (rule) {
-            case Winding::Odd: glRule = GLU_TESS_WINDING_ODD; break;
-            case Winding::NonZero: glRule = GLU_TESS_WINDING_NONZERO; break;
-            case Winding::Positive: glRule = GLU_TESS_WINDING_POSITIVE; break;
-            case Winding::AbsGeqTwo: glRule = GLU_TESS_WINDING_ABS_GEQ_TWO; break;
+            case Winding::Odd:
+                glRule = GLU_TESS_WINDING_ODD;
+                break;
+            case Winding::NonZero:
+                glRule = GLU_TESS_WINDING_NONZERO;
+                break;
+            case Winding::Positive:
+                glRule = GLU_TESS_WINDING_POSITIVE;
+                break;
+            case Winding::AbsGeqTwo:
+                glRule = GLU_TESS_WINDING_ABS_GEQ_TWO;
+                break;
         }
         gluTessProperty(tess_, GLU_TESS_WINDING_RULE, glRule);
         gluTessProperty(tess_, GLU_TESS_BOUNDARY_ONLY, boundaryOnly ? GL_TRUE : GL_FALSE);
         if (boundaryOnly) {
-            gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnBoundaryVertex));
+            gluTessCallback(tess_, GLU_TESS_VERTEX_DATA,
+                            reinterpret_cast<_GLUfuncptr>(OnBoundaryVertex));
             gluTessCallback(tess_, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(OnBoundaryEnd));
             gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, nullptr);
         } else {
             gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnVertex));
             gluTessCallback(tess_, GLU_TESS_END_DATA, nullptr);
-            gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(OnEdgeFlag));
+            gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA,
+                            reinterpret_cast<_GLUfuncptr>(OnEdgeFlag));
         }
         for (const Contour& c : contours)
-            for (const Point& p : c) job.vertices.push_back({{p.x, p.y, 0}, uint32_t(job.vertices.size())});
+            for (const Point& p : c)
+                job.vertices.push_back({{p.x, p.y, 0}, uint32_t(job.vertices.size())});
         gluTessBeginPolygon(tess_, &job);
         auto it = job.vertices.begin();
         for (const Contour& c : contours) {

@@ -21,17 +21,25 @@ constexpr size_t kCachedLevels = 6;
 bool Inside(const Contours& c, Winding rule, Point p) {
     int w = WindingNumber(c, p);
     switch (rule) {
-        case Winding::Odd: return (w & 1) != 0;
-        case Winding::NonZero: return w != 0;
-        case Winding::Positive: return w > 0;
-        case Winding::AbsGeqTwo: return std::abs(w) >= 2;
+        case Winding::Odd:
+            return (w & 1) != 0;
+        case Winding::NonZero:
+            return w != 0;
+        case Winding::Positive:
+            return w > 0;
+        case Winding::AbsGeqTwo:
+            return std::abs(w) >= 2;
     }
     return false;
 }
 
-Winding ToWinding(FillRule r) { return r == FillRule::EvenOdd ? Winding::Odd : Winding::NonZero; }
+Winding ToWinding(FillRule r) {
+    return r == FillRule::EvenOdd ? Winding::Odd : Winding::NonZero;
+}
 
-void Append(Contours& to, const Contours& from) { to.insert(to.end(), from.begin(), from.end()); }
+void Append(Contours& to, const Contours& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // Everything a shape paints, as contours with the rule that fills them.
 Contours ShapeContours(const Shape& s, double tolerance, Winding& rule) {
@@ -163,8 +171,9 @@ struct VectorArt::Cache {
         e.used = ++clock;
         if (!e.mesh) e.mesh = std::make_shared<const Mesh>(build());
         while (table.size() > kCachedLevels) {
-            auto oldest = std::min_element(table.begin(), table.end(),
-                                           [](const auto& x, const auto& y) { return x.second.used < y.second.used; });
+            auto oldest = std::min_element(
+                table.begin(), table.end(),
+                [](const auto& x, const auto& y) { return x.second.used < y.second.used; });
             table.erase(oldest);
         }
         return e.mesh;
@@ -196,12 +205,18 @@ Rect Path::Bounds() const {
         for (const Segment& s : sp.segments) {
             r.Add(s.to);
             switch (s.kind) {
-                case Segment::Kind::Line: break;
-                case Segment::Kind::Cubic: r.Add(s.c2); [[fallthrough]];
-                case Segment::Kind::Quad: r.Add(s.c1); break;
+                case Segment::Kind::Line:
+                    break;
+                case Segment::Kind::Cubic:
+                    r.Add(s.c2);
+                    [[fallthrough]];
+                case Segment::Kind::Quad:
+                    r.Add(s.c1);
+                    break;
                 case Segment::Kind::Arc: {
                     // The whole ellipse's box: loose for a short arc, but always outside it.
-                    double hx = std::hypot(s.axisX.x, s.axisY.x), hy = std::hypot(s.axisX.y, s.axisY.y);
+                    double hx = std::hypot(s.axisX.x, s.axisY.x),
+                           hy = std::hypot(s.axisX.y, s.axisY.y);
                     r.Add(s.centre - Point(hx, hy));
                     r.Add(s.centre + Point(hx, hy));
                     break;
@@ -226,7 +241,7 @@ bool Mesh::Contains(Point p) const {
         double d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
         double d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
         double d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -238,7 +253,9 @@ int LodForScale(double pixelsPerUnit) {
     return int(std::clamp(lod, double(kMinLod), double(kMaxLod)));
 }
 
-double ToleranceForLod(int lod) { return 0.25 * std::ldexp(1.0, -std::clamp(lod, kMinLod, kMaxLod)); }
+double ToleranceForLod(int lod) {
+    return 0.25 * std::ldexp(1.0, -std::clamp(lod, kMinLod, kMaxLod));
+}
 
 VectorArt::VectorArt() : doc_(std::make_shared<Document>()), cache_(std::make_shared<Cache>()) {}
 
@@ -280,12 +297,24 @@ VectorArt VectorArt::FromFile(const std::string& path) {
     return FromString(text, path);
 }
 
-bool VectorArt::Ok() const { return doc_->ok; }
-const std::string& VectorArt::Error() const { return doc_->error; }
-const std::string& VectorArt::Name() const { return doc_->name; }
-const Rect& VectorArt::ViewBox() const { return doc_->viewBox; }
-const std::vector<Shape>& VectorArt::Shapes() const { return doc_->shapes; }
-const std::vector<Clip>& VectorArt::Clips() const { return doc_->clips; }
+bool VectorArt::Ok() const {
+    return doc_->ok;
+}
+const std::string& VectorArt::Error() const {
+    return doc_->error;
+}
+const std::string& VectorArt::Name() const {
+    return doc_->name;
+}
+const Rect& VectorArt::ViewBox() const {
+    return doc_->viewBox;
+}
+const std::vector<Shape>& VectorArt::Shapes() const {
+    return doc_->shapes;
+}
+const std::vector<Clip>& VectorArt::Clips() const {
+    return doc_->clips;
+}
 
 Rect VectorArt::Bounds() const {
     Rect r;
@@ -293,7 +322,9 @@ Rect VectorArt::Bounds() const {
         Rect b = s.path.Bounds();
         if (s.isStroke) {
             // Room for caps, joins up to the miter limit.
-            double pad = s.stroke.width / 2 * std::max(1.5, s.stroke.join == LineJoin::Miter ? s.stroke.miterLimit : 1.5);
+            double pad =
+                s.stroke.width / 2 *
+                std::max(1.5, s.stroke.join == LineJoin::Miter ? s.stroke.miterLimit : 1.5);
             b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
         }
         r.Add(b);
@@ -304,7 +335,8 @@ Rect VectorArt::Bounds() const {
 Mesh VectorArt::BuildMesh(double tolerance) const {
     Mesh mesh;
     RegionBuilder builder(*doc_, tolerance);
-    for (const Shape& s : doc_->shapes) AddTriangles(mesh, builder.ShapeTriangles(s), PackPremultiplied(s.color));
+    for (const Shape& s : doc_->shapes)
+        AddTriangles(mesh, builder.ShapeTriangles(s), PackPremultiplied(s.color));
     return mesh;
 }
 
@@ -324,7 +356,8 @@ std::shared_ptr<const Mesh> VectorArt::MeshForLod(int lod) const {
 
 std::shared_ptr<const Mesh> VectorArt::SilhouetteForLod(int lod) const {
     lod = std::clamp(lod, kMinLod, kMaxLod);
-    return cache_->Get(cache_->silhouettes, lod, [&] { return BuildSilhouette(ToleranceForLod(lod)); });
+    return cache_->Get(cache_->silhouettes, lod,
+                       [&] { return BuildSilhouette(ToleranceForLod(lod)); });
 }
 
 int VectorArt::ShapeAt(Point p) const {

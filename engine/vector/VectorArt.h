@@ -22,7 +22,9 @@ struct Rect {
     bool Empty() const { return maxX < minX || maxY < minY; }
     double Width() const { return Empty() ? 0 : maxX - minX; }
     double Height() const { return Empty() ? 0 : maxY - minY; }
-    bool Contains(Point p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+    bool Contains(Point p) const {
+        return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+    }
     void Add(Point p);
     void Add(const Rect& r);
 };
@@ -43,8 +45,8 @@ enum class LineCap { Butt, Round, Square };
 // of a unit-circle arc under an affine map), so circles are round at any zoom.
 struct Segment {
     enum class Kind : uint8_t { Line, Quad, Cubic, Arc } kind = Kind::Line;
-    Point to;           // end point
-    Point c1, c2;       // control points (Quad uses c1)
+    Point to;      // end point
+    Point c1, c2;  // control points (Quad uses c1)
     // Arc: point(t) = centre + axisX cos t + axisY sin t, t from start to start + sweep.
     Point centre, axisX, axisY;
     double start = 0, sweep = 0;

@@ -16,7 +16,7 @@ struct Affine {
     Point ApplyVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     // this ∘ o: apply o first.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
     }
     double Det() const { return a * d - b * c; }

@@ -10,8 +10,8 @@ namespace {
 constexpr int kMaxDepth = 200;
 
 bool NameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':' ||
-           static_cast<unsigned char>(c) >= 0x80;
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+           c == ':' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
@@ -106,11 +106,16 @@ private:
             size_t semi = raw.find(';', k);
             if (semi == std::string_view::npos) return Fail("bad entity");
             std::string_view ent = raw.substr(k + 1, semi - k - 1);
-            if (ent == "amp") out += '&';
-            else if (ent == "lt") out += '<';
-            else if (ent == "gt") out += '>';
-            else if (ent == "quot") out += '"';
-            else if (ent == "apos") out += '\'';
+            if (ent == "amp")
+                out += '&';
+            else if (ent == "lt")
+                out += '<';
+            else if (ent == "gt")
+                out += '>';
+            else if (ent == "quot")
+                out += '"';
+            else if (ent == "apos")
+                out += '\'';
             else if (ent.size() > 1 && ent[0] == '#') {
                 uint32_t cp = 0;
                 bool hex = ent[1] == 'x' || ent[1] == 'X';
@@ -158,7 +163,8 @@ private:
             if (i_ >= s_.size() || s_[i_] != '=') return Fail("expected = after " + key);
             ++i_;
             SkipSpace();
-            if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return Fail("expected a quoted value");
+            if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\''))
+                return Fail("expected a quoted value");
             char q = s_[i_++];
             size_t end = s_.find(q, i_);
             if (end == std::string_view::npos) return Fail("unterminated attribute " + key);

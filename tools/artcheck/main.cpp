@@ -29,11 +29,11 @@ constexpr double kMatchThreshold = 0.02 * 255;  // mean absolute difference, per
 
 struct Options {
     fs::path dir;
-    size_t sample = 0;       // 0: every file
-    double minMatch = 99;    // percent of files that must match for a zero exit code
-    fs::path save;           // where to write ours/reference PNGs of files that differ
-    bool saveAll = false;    // ... or of every file
-    bool verbose = false;    // a line for every file, matching or not
+    size_t sample = 0;     // 0: every file
+    double minMatch = 99;  // percent of files that must match for a zero exit code
+    fs::path save;         // where to write ours/reference PNGs of files that differ
+    bool saveAll = false;  // ... or of every file
+    bool verbose = false;  // a line for every file, matching or not
     bool ok = true;
 };
 
@@ -57,13 +57,20 @@ Options ParseArgs(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--sample") o.sample = size_t(std::max(0, std::atoi(next().c_str())));
-        else if (a == "--min-match") o.minMatch = std::atof(next().c_str());
-        else if (a == "--save") o.save = next();
-        else if (a == "--save-all") o.saveAll = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (!a.empty() && a[0] == '-') o.ok = false;
-        else o.dir = a;
+        if (a == "--sample")
+            o.sample = size_t(std::max(0, std::atoi(next().c_str())));
+        else if (a == "--min-match")
+            o.minMatch = std::atof(next().c_str());
+        else if (a == "--save")
+            o.save = next();
+        else if (a == "--save-all")
+            o.saveAll = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (!a.empty() && a[0] == '-')
+            o.ok = false;
+        else
+            o.dir = a;
     }
     if (o.dir.empty()) o.ok = false;
     return o;
@@ -119,7 +126,8 @@ double MeanAbsDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
                          size_t first = 0, size_t stride = 1) {
     if (a.size() != b.size() || a.empty()) return 255;
     uint64_t sum = 0, n = 0;
-    for (size_t i = first; i < a.size(); i += stride, ++n) sum += uint64_t(std::abs(int(a[i]) - int(b[i])));
+    for (size_t i = first; i < a.size(); i += stride, ++n)
+        sum += uint64_t(std::abs(int(a[i]) - int(b[i])));
     return double(sum) / double(n);
 }
 
@@ -129,7 +137,8 @@ int main(int argc, char** argv) {
     Options opt = ParseArgs(argc, argv);
     if (!opt.ok) {
         std::fprintf(stderr,
-                     "usage: artcheck [--sample N] [--min-match PERCENT] [--save DIR [--save-all]] [--verbose] DIR\n"
+                     "usage: artcheck [--sample N] [--min-match PERCENT] [--save DIR [--save-all]] "
+                     "[--verbose] DIR\n"
                      "  compares our rendering of every .svg in DIR with librsvg's at %dx%d\n",
                      kSize, kSize);
         return 2;
@@ -139,14 +148,16 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::directory_iterator(opt.dir, ec))
         if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path());
     if (ec) {
-        std::fprintf(stderr, "artcheck: cannot read %s: %s\n", opt.dir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "artcheck: cannot read %s: %s\n", opt.dir.c_str(),
+                     ec.message().c_str());
         return 2;
     }
     std::sort(files.begin(), files.end());
     if (opt.sample > 0 && opt.sample < files.size()) {
         // An even spread over the sorted names rather than the first few.
         std::vector<fs::path> picked;
-        for (size_t i = 0; i < opt.sample; ++i) picked.push_back(files[i * files.size() / opt.sample]);
+        for (size_t i = 0; i < opt.sample; ++i)
+            picked.push_back(files[i * files.size() / opt.sample]);
         files = std::move(picked);
     }
     if (!opt.save.empty()) fs::create_directories(opt.save, ec);
@@ -208,16 +219,19 @@ int main(int argc, char** argv) {
         render::Image ours = device->ReadPixels();
         device->ReleaseMesh(mesh);
         if (!it.referenceError.empty()) {
-            std::printf("%s: librsvg cannot render it: %s\n", name.c_str(), it.referenceError.c_str());
+            std::printf("%s: librsvg cannot render it: %s\n", name.c_str(),
+                        it.referenceError.c_str());
             continue;
         }
         double diff = MeanAbsDifference(ours.rgba, it.reference);
         bool match = diff < kMatchThreshold;
         if (match) ++matching;
         if (!match || opt.verbose)
-            std::printf("%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu triangles\n",
-                        name.c_str(), match ? "matches" : "differs", diff, kMatchThreshold,
-                        MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
+            std::printf(
+                "%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu "
+                "triangles\n",
+                name.c_str(), match ? "matches" : "differs", diff, kMatchThreshold,
+                MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
         if (!opt.save.empty() && (!match || opt.saveAll)) {
             std::string stem = it.path.stem().string();
             render::WritePng(ours, (opt.save / (stem + ".ours.png")).string());
@@ -229,6 +243,7 @@ int main(int argc, char** argv) {
 
     size_t total = items.size();
     std::printf("imported %zu/%zu, matching %zu/%zu\n", imported, total, matching, total);
-    bool good = imported == total && (total == 0 || 100.0 * double(matching) / double(total) >= opt.minMatch);
+    bool good = imported == total &&
+                (total == 0 || 100.0 * double(matching) / double(total) >= opt.minMatch);
     return good ? 0 : 1;
 }

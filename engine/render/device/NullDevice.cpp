@@ -13,13 +13,15 @@ public:
     NullDevice(int w, int h) : width_(w), height_(h) {}
     DeviceKind Kind() const override { return DeviceKind::Null; }
 
-    MeshHandle CreateMesh(std::span<const ColorVertex>, std::span<const uint32_t> indices) override {
+    MeshHandle CreateMesh(std::span<const ColorVertex>,
+                          std::span<const uint32_t> indices) override {
         uint32_t id = nextId_++;
         meshes_[id] = int(indices.size() / 3);
         return MeshHandle{id};
     }
     void ReleaseMesh(MeshHandle mesh) override { meshes_.erase(mesh.id); }
-    TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool, TextureFilter) override {
+    TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool,
+                                TextureFilter) override {
         if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * h * 4) return {};
         uint32_t id = nextId_++;
         textures_.insert(id);

@@ -31,8 +31,11 @@ public:
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-        if (!getPlatformDisplay || !clientExt || !std::strstr(clientExt, "EGL_MESA_platform_surfaceless")) {
-            Log::Error("offscreen device: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+        if (!getPlatformDisplay || !clientExt ||
+            !std::strstr(clientExt, "EGL_MESA_platform_surfaceless")) {
+            Log::Error(
+                "offscreen device: EGL has no surfaceless platform "
+                "(EGL_MESA_platform_surfaceless)");
             return false;
         }
         display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -116,7 +119,8 @@ public:
         renderer_.EndFrame();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -154,8 +158,8 @@ private:
         height_ = h;
         glGenRenderbuffers(1, &msColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, requestedSamples_ > 1 ? requestedSamples_ : 0,
-                                         GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(
+            GL_RENDERBUFFER, requestedSamples_ > 1 ? requestedSamples_ : 0, GL_RGBA8, w, h);
         GLint granted = 0;
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
         samples_ = std::max(1, int(granted));
@@ -173,8 +177,8 @@ private:
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!ok)
-            Log::Error("offscreen device: framebuffer " + std::to_string(w) + "x" + std::to_string(h) +
-                       " is incomplete");
+            Log::Error("offscreen device: framebuffer " + std::to_string(w) + "x" +
+                       std::to_string(h) + " is incomplete");
         return ok;
     }
 

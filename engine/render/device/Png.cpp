@@ -18,7 +18,8 @@ bool WritePng(const Image& image, const std::string& path) {
     for (size_t i = 0; i < straight.size(); i += 4) {
         unsigned a = straight[i + 3];
         if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) straight[i + c] = uint8_t(std::min(255u, (straight[i + c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c)
+            straight[i + c] = uint8_t(std::min(255u, (straight[i + c] * 255u + a / 2) / a));
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         straight.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -83,8 +83,8 @@ struct Image {
 
 // Counts for the last finished frame (and the frame in progress until EndFrame).
 struct FrameStats {
-    int draws = 0;      // DrawMesh + DrawTextured calls
-    int batches = 0;    // GPU draw calls they became after batching
+    int draws = 0;    // DrawMesh + DrawTextured calls
+    int batches = 0;  // GPU draw calls they became after batching
     int triangles = 0;
 };
 

@@ -26,7 +26,8 @@ public:
     bool Create(const WindowOptions& o) {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                Log::Error(std::string("window device: SDL video does not start: ") + SDL_GetError());
+                Log::Error(std::string("window device: SDL video does not start: ") +
+                           SDL_GetError());
                 return false;
             }
             ownsVideo_ = true;
@@ -41,8 +42,8 @@ public:
         // fall back to none when the driver refuses.
         for (int samples : {o.samples, 0}) {
             SetAttributes(samples);
-            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       o.width, o.height, flags);
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
             if (window_) {
                 context_ = SDL_GL_CreateContext(window_);
                 if (context_) break;
@@ -144,7 +145,8 @@ private:
         glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
         size_t row = size_t(img.width) * 4;
         for (int y = 0; y < img.height; ++y)
-            std::copy_n(&bottomUp[size_t(img.height - 1 - y) * row], row, &img.rgba[size_t(y) * row]);
+            std::copy_n(&bottomUp[size_t(img.height - 1 - y) * row], row,
+                        &img.rgba[size_t(y) * row]);
         return img;
     }
 

@@ -19,14 +19,18 @@ namespace {
 constexpr double kFine = 1e-4;
 
 std::string Svg(const std::string& body, const std::string& viewBox = "0 0 100 100") {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + viewBox + "\">" + body + "</svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + viewBox + "\">" + body +
+           "</svg>";
 }
 
 double Area(const Mesh& m) {
     double a = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const auto &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]], &r = m.vertices[m.indices[i + 2]];
-        a += std::abs((double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x)) / 2;
+        const auto &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]],
+                   &r = m.vertices[m.indices[i + 2]];
+        a += std::abs((double(q.x) - p.x) * (double(r.y) - p.y) -
+                      (double(q.y) - p.y) * (double(r.x) - p.x)) /
+             2;
     }
     return a;
 }
@@ -38,7 +42,9 @@ Mesh MeshOf(const std::string& body, double tol = kFine) {
     return art.BuildMesh(tol);
 }
 
-double PathArea(const std::string& d) { return Area(MeshOf("<path d=\"" + d + "\"/>")); }
+double PathArea(const std::string& d) {
+    return Area(MeshOf("<path d=\"" + d + "\"/>"));
+}
 
 TEST(VectorPathData, AreasOfEveryCommandForm) {
     struct Case {
@@ -47,17 +53,17 @@ TEST(VectorPathData, AreasOfEveryCommandForm) {
     };
     const Case cases[] = {
         {"M0 0H10V10H0Z", 100},
-        {"m0 0 10 0 0 10-10 0z", 100},         // implicit relative lines after m
-        {"M0,0L10,0,10,10,0,10z", 100},        // commas, implicit absolute lines
-        {"M0 0h1e1v1E1h-10z", 100},            // exponents
-        {"M0 0h1.5.5v2H0z", 4},                // "1.5.5" is 1.5 then .5
-        {"M0 0Q5 10 10 0Z", 100.0 / 3},        // parabolic segment: 2/3 base × height
+        {"m0 0 10 0 0 10-10 0z", 100},                    // implicit relative lines after m
+        {"M0,0L10,0,10,10,0,10z", 100},                   // commas, implicit absolute lines
+        {"M0 0h1e1v1E1h-10z", 100},                       // exponents
+        {"M0 0h1.5.5v2H0z", 4},                           // "1.5.5" is 1.5 then .5
+        {"M0 0Q5 10 10 0Z", 100.0 / 3},                   // parabolic segment: 2/3 base × height
         {"M0 5a5 5 0 1010 0a5 5 0 10-10 0z", 25 * M_PI},  // packed arc flags
         {"M0 5A5 5 0 0 1 10 5A5 5 0 0 1 0 5z", 25 * M_PI},
-        {"M0 0a1 1 0 00 2 0z", M_PI / 2},      // "00" flags then the end point
-        {"M0 0A1 1 0 0 0 10 0z", 25 * M_PI / 2},  // radii too small are scaled up
+        {"M0 0a1 1 0 00 2 0z", M_PI / 2},               // "00" flags then the end point
+        {"M0 0A1 1 0 0 0 10 0z", 25 * M_PI / 2},        // radii too small are scaled up
         {"M0 0L10 0L10 10L0 10Z M20 20h5v5h-5z", 125},  // two subpaths
-        {"M0 0h10v10h-10z l5 0 0 5z", 100},     // after z, drawing restarts at the subpath start
+        {"M0 0h10v10h-10z l5 0 0 5z", 100},  // after z, drawing restarts at the subpath start
     };
     for (const Case& c : cases) EXPECT_NEAR(PathArea(c.d), c.area, 1e-2) << c.d;
 }
@@ -126,14 +132,17 @@ TEST(VectorShapes, TransformsPlaceTheGeometry) {
         {"scale(2),translate(10,0)", {20, 0, 40, 20}},
     };
     for (const Case& c : cases) {
-        Mesh m = MeshOf(std::string("<rect width='10' height='10' transform='") + c.transform + "'/>");
+        Mesh m =
+            MeshOf(std::string("<rect width='10' height='10' transform='") + c.transform + "'/>");
         EXPECT_NEAR(m.bounds.minX, c.bounds.minX, 1e-4) << c.transform;
         EXPECT_NEAR(m.bounds.minY, c.bounds.minY, 1e-4) << c.transform;
         EXPECT_NEAR(m.bounds.maxX, c.bounds.maxX, 1e-4) << c.transform;
         EXPECT_NEAR(m.bounds.maxY, c.bounds.maxY, 1e-4) << c.transform;
     }
     // Groups compose with their children.
-    Mesh nested = MeshOf("<g transform='translate(10 0)'><g transform='scale(2)'><rect width='1' height='1'/></g></g>");
+    Mesh nested = MeshOf(
+        "<g transform='translate(10 0)'><g transform='scale(2)'><rect width='1' "
+        "height='1'/></g></g>");
     EXPECT_NEAR(nested.bounds.minX, 10, 1e-6);
     EXPECT_NEAR(nested.bounds.maxX, 12, 1e-6);
 }
@@ -159,7 +168,8 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
     };
     for (const Case& c : cases) {
         LogCapture quiet;
-        VectorArt art = VectorArt::FromString(Svg(std::string("<rect width='1' height='1' ") + c.attributes + "/>"));
+        VectorArt art = VectorArt::FromString(
+            Svg(std::string("<rect width='1' height='1' ") + c.attributes + "/>"));
         ASSERT_EQ(art.Shapes().size(), 1u) << c.attributes;
         const Color& got = art.Shapes()[0].color;
         EXPECT_NEAR(got.r, c.color.r, 1e-3) << c.attributes;
@@ -168,7 +178,8 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
         EXPECT_NEAR(got.a, c.color.a, 1e-3) << c.attributes;
     }
     // Unpainted and invisible things make no shapes.
-    for (const char* body : {"<rect width='1' height='1' fill='none'/>", "<g opacity='0'><rect width='1' height='1'/></g>",
+    for (const char* body : {"<rect width='1' height='1' fill='none'/>",
+                             "<g opacity='0'><rect width='1' height='1'/></g>",
                              "<g style='display:none'><rect width='1' height='1'/></g>",
                              "<rect width='1' height='1' visibility='hidden'/>"})
         EXPECT_TRUE(VectorArt::FromString(Svg(body)).Shapes().empty()) << body;
@@ -176,13 +187,14 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
 
 TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
     VectorArt fromRoot = VectorArt::FromString(
-        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' fill='none' stroke='red'><rect width='1' height='1'/></svg>");
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' fill='none' stroke='red'><rect "
+        "width='1' height='1'/></svg>");
     ASSERT_EQ(fromRoot.Shapes().size(), 1u);
     EXPECT_TRUE(fromRoot.Shapes()[0].isStroke);
 
-    VectorArt art = VectorArt::FromString(Svg(
-        "<g fill='red' opacity='0.5'><g opacity='0.5'><rect width='1' height='1'/></g>"
-        "<rect width='1' height='1' fill='inherit'/></g>"));
+    VectorArt art = VectorArt::FromString(
+        Svg("<g fill='red' opacity='0.5'><g opacity='0.5'><rect width='1' height='1'/></g>"
+            "<rect width='1' height='1' fill='inherit'/></g>"));
     ASSERT_EQ(art.Shapes().size(), 2u);
     EXPECT_EQ(art.Shapes()[0].color, (Color{1, 0, 0, 0.25f}));
     EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 0.5f}));
@@ -211,7 +223,8 @@ TEST(VectorFill, RulesDecideHoles) {
         {reversed, "evenodd", 800, false},
     };
     for (const Case& c : cases) {
-        VectorArt art = VectorArt::FromString(Svg("<path fill-rule='" + std::string(c.rule) + "' d='" + c.path + "'/>"));
+        VectorArt art = VectorArt::FromString(
+            Svg("<path fill-rule='" + std::string(c.rule) + "' d='" + c.path + "'/>"));
         Mesh m = art.BuildMesh(kFine);
         EXPECT_NEAR(Area(m), c.area, 1e-6) << c.rule << " " << c.path;
         EXPECT_EQ(art.HitTest({15, 15}), c.centreHit) << c.rule << " " << c.path;
@@ -226,9 +239,12 @@ TEST(VectorFill, RulesDecideHoles) {
 TEST(VectorClip, ClipPathsCutShapesAndHits) {
     const std::string defs =
         "<defs><clipPath id='c'><rect x='0' y='0' width='50' height='100'/></clipPath>"
-        "<clipPath id='two'><rect width='10' height='10'/><rect x='40' width='10' height='10'/></clipPath>"
-        "<clipPath id='eo'><path clip-rule='evenodd' d='M0 0h20v20h-20z M5 5h10v10h-10z'/></clipPath>"
-        "<clipPath id='moved' transform='translate(50 0)'><rect width='10' height='10'/></clipPath></defs>";
+        "<clipPath id='two'><rect width='10' height='10'/><rect x='40' width='10' "
+        "height='10'/></clipPath>"
+        "<clipPath id='eo'><path clip-rule='evenodd' d='M0 0h20v20h-20z M5 "
+        "5h10v10h-10z'/></clipPath>"
+        "<clipPath id='moved' transform='translate(50 0)'><rect width='10' "
+        "height='10'/></clipPath></defs>";
     struct Case {
         std::string body;
         double area;
@@ -241,9 +257,15 @@ TEST(VectorClip, ClipPathsCutShapesAndHits) {
         {"<rect width='100' height='100' clip-path='url(#eo)'/>", 300, {2, 2}, {10, 10}},
         {"<rect width='100' height='100' clip-path='url(#moved)'/>", 100, {55, 5}, {5, 5}},
         // Clip coordinates follow the element's own transform.
-        {"<rect width='50' height='50' transform='scale(2)' clip-path='url(#two)'/>", 800, {85, 15}, {50, 15}},
+        {"<rect width='50' height='50' transform='scale(2)' clip-path='url(#two)'/>",
+         800,
+         {85, 15},
+         {50, 15}},
         // Nested clips intersect.
-        {"<g clip-path='url(#c)'><rect width='100' height='100' clip-path='url(#moved)'/></g>", 0, {-1, -1}, {55, 5}},
+        {"<g clip-path='url(#c)'><rect width='100' height='100' clip-path='url(#moved)'/></g>",
+         0,
+         {-1, -1},
+         {55, 5}},
     };
     for (const Case& c : cases) {
         LogCapture quiet;
@@ -264,16 +286,28 @@ TEST(VectorStroke, WidthCapsAndJoins) {
     };
     const Case cases[] = {
         {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='2'/>", 20},
-        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='2' stroke-linecap='square'/>", 24},
-        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='2' stroke-linecap='round'/>", 20 + M_PI},
+        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='2' "
+         "stroke-linecap='square'/>",
+         24},
+        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='2' "
+         "stroke-linecap='round'/>",
+         20 + M_PI},
         // A closed square outline: 14² − 6².
-        {"<rect x='2' y='2' width='10' height='10' fill='none' stroke='#000' stroke-width='4'/>", 160},
-        // A right angle: the miter fills the corner square, a bevel half of it, round a quarter disc.
+        {"<rect x='2' y='2' width='10' height='10' fill='none' stroke='#000' stroke-width='4'/>",
+         160},
+        // A right angle: the miter fills the corner square, a bevel half of it, round a quarter
+        // disc.
         {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2'/>", 40},
-        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' stroke-linejoin='bevel'/>", 39.5},
-        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' stroke-linejoin='round'/>", 39 + M_PI / 4},
-        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' stroke-miterlimit='1'/>", 39.5},
-        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='1' transform='scale(2)'/>", 40},
+        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' "
+         "stroke-linejoin='bevel'/>",
+         39.5},
+        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' "
+         "stroke-linejoin='round'/>",
+         39 + M_PI / 4},
+        {"<path d='M0 0H10V10' fill='none' stroke='#000' stroke-width='2' stroke-miterlimit='1'/>",
+         39.5},
+        {"<line x1='0' y1='0' x2='10' y2='0' stroke='red' stroke-width='1' transform='scale(2)'/>",
+         40},
     };
     for (const Case& c : cases) EXPECT_NEAR(Area(MeshOf(c.body)), c.area, 1e-2) << c.body;
     // Fill first, then stroke, as two shapes.
@@ -287,30 +321,35 @@ TEST(VectorStroke, WidthCapsAndJoins) {
 
 TEST(VectorDocument, UseDefsAndFrame) {
     VectorArt art = VectorArt::FromString(
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='72' height='72' viewBox='0 0 36 36'>"
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='72' height='72' viewBox='0 0 36 36'>"
         "<defs><rect id='r' width='2' height='2' fill='red'/></defs>"
-        "<use xlink:href='#r' x='10' y='10'/><use href='#r' transform='translate(20 0)' fill='blue'/></svg>");
+        "<use xlink:href='#r' x='10' y='10'/><use href='#r' transform='translate(20 0)' "
+        "fill='blue'/></svg>");
     ASSERT_TRUE(art.Ok());
     EXPECT_EQ(art.ViewBox().Width(), 36);  // art units are viewBox units, whatever the size
     ASSERT_EQ(art.Shapes().size(), 2u);
     EXPECT_TRUE(art.HitTest({11, 11}));
     EXPECT_TRUE(art.HitTest({21, 1}));
-    EXPECT_FALSE(art.HitTest({1, 1}));  // defs do not paint where they stand
+    EXPECT_FALSE(art.HitTest({1, 1}));                      // defs do not paint where they stand
     EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 1}));  // the element's own fill wins
 
-    VectorArt sized = VectorArt::FromString("<svg xmlns='http://www.w3.org/2000/svg' width='20pt' height='30'/>");
+    VectorArt sized =
+        VectorArt::FromString("<svg xmlns='http://www.w3.org/2000/svg' width='20pt' height='30'/>");
     EXPECT_NEAR(sized.ViewBox().Width(), 80.0 / 3, 1e-9);
     EXPECT_EQ(sized.ViewBox().Height(), 30);
 }
 
 TEST(VectorDocument, UnsupportedElementsAreSkippedWithOneLineEach) {
     LogCapture log;
-    VectorArt art = VectorArt::FromString(
-        Svg("<text x='1'>hi</text><text>again</text><image href='a.png'/><rect width='1' height='1'/>"), "skips.svg");
+    VectorArt art = VectorArt::FromString(Svg("<text x='1'>hi</text><text>again</text><image "
+                                              "href='a.png'/><rect width='1' height='1'/>"),
+                                          "skips.svg");
     ASSERT_TRUE(art.Ok());
     EXPECT_EQ(art.Shapes().size(), 1u);
     size_t textLines = 0;
-    for (const LogEntry& e : log.Entries()) textLines += e.message.find("<text>") != std::string::npos;
+    for (const LogEntry& e : log.Entries())
+        textLines += e.message.find("<text>") != std::string::npos;
     EXPECT_EQ(textLines, 1u);
     EXPECT_TRUE(log.Contains("skips.svg: skipped <text> (2 times)", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("skipped <image>", LogLevel::Warning));
@@ -318,10 +357,10 @@ TEST(VectorDocument, UnsupportedElementsAreSkippedWithOneLineEach) {
 
 TEST(VectorDocument, SelfReferencesDoNotLoop) {
     LogCapture quiet;
-    VectorArt art = VectorArt::FromString(Svg(
-        "<g id='a'><use href='#a'/><rect width='1' height='1'/></g>"
-        "<clipPath id='c' clip-path='url(#c)'><rect width='5' height='5'/></clipPath>"
-        "<rect width='10' height='10' clip-path='url(#c)'/>"));
+    VectorArt art = VectorArt::FromString(
+        Svg("<g id='a'><use href='#a'/><rect width='1' height='1'/></g>"
+            "<clipPath id='c' clip-path='url(#c)'><rect width='5' height='5'/></clipPath>"
+            "<rect width='10' height='10' clip-path='url(#c)'/>"));
     EXPECT_TRUE(art.Ok());
     art.BuildMesh(0.01);
 }
@@ -354,14 +393,17 @@ TEST(VectorDocument, BadInputFailsWithAMessage) {
 }
 
 TEST(VectorDocument, TruncatedAndMutatedFilesNeverCrash) {
-    const std::string good = Svg(
-        "<defs><clipPath id='a'><path d='M0 0h36v36H0z'/></clipPath></defs>"
-        "<g clip-path='url(#a)' transform='rotate(30 18 18)'><path fill='#2b87c7' d='M36 32c0 4-4 4-4 4H4c-4 0-4-4-4-4V4c0-4 "
-        "4-4 4-4h28s4 0 4 4z'/><circle cx='18' cy='18' r='5' stroke='#fff' stroke-width='1' stroke-linejoin='round'/>"
-        "<path d='m5.1 13.01 1.46 1.65a.43.43 0 0 0-.08.65Zq1 2 3 4t5 5'/></g>",
-        "0 0 36 36");
+    const std::string good =
+        Svg("<defs><clipPath id='a'><path d='M0 0h36v36H0z'/></clipPath></defs>"
+            "<g clip-path='url(#a)' transform='rotate(30 18 18)'><path fill='#2b87c7' d='M36 32c0 "
+            "4-4 4-4 4H4c-4 0-4-4-4-4V4c0-4 "
+            "4-4 4-4h28s4 0 4 4z'/><circle cx='18' cy='18' r='5' stroke='#fff' stroke-width='1' "
+            "stroke-linejoin='round'/>"
+            "<path d='m5.1 13.01 1.46 1.65a.43.43 0 0 0-.08.65Zq1 2 3 4t5 5'/></g>",
+            "0 0 36 36");
     LogCapture quiet;
-    for (size_t n = 0; n < good.size(); ++n) VectorArt::FromString(good.substr(0, n)).BuildMesh(0.05);
+    for (size_t n = 0; n < good.size(); ++n)
+        VectorArt::FromString(good.substr(0, n)).BuildMesh(0.05);
     std::mt19937 rng(7);
     const char alphabet[] = "<>/=\"' MmLlCcAaZz0123456789.-e,#()";
     for (int round = 0; round < 400; ++round) {
@@ -429,8 +471,8 @@ TEST(VectorLod, CubicsStayWithinTolerance) {
     double worst = 0;
     for (int i = 0; i <= 2000; ++i) {
         double t = i / 2000.0, u = 1 - t;
-        Point p = u * u * u * Point(10, 90) + 3 * u * u * t * Point(20, -40) + 3 * u * t * t * Point(90, 50) +
-                  t * t * t * Point(90, 90);
+        Point p = u * u * u * Point(10, 90) + 3 * u * u * t * Point(20, -40) +
+                  3 * u * t * t * Point(90, 50) + t * t * t * Point(90, 90);
         double best = 1e9;
         for (auto [a, b] : edges) {
             Point ab = b - a;
@@ -444,11 +486,13 @@ TEST(VectorLod, CubicsStayWithinTolerance) {
 
 TEST(VectorMesh, CleanTrianglesOnly) {
     // Repeated points, a closing duplicate, a zero-area spike and a degenerate subpath.
-    Mesh m = MeshOf("<path d='M0 0L0 0L10 0L10 0L10 10L0 10L0 0Z M20 20L30 30L20 20Z M50 50L60 50L70 50Z'/>");
+    Mesh m = MeshOf(
+        "<path d='M0 0L0 0L10 0L10 0L10 10L0 10L0 0Z M20 20L30 30L20 20Z M50 50L60 50L70 50Z'/>");
     EXPECT_NEAR(Area(m), 100, 1e-9);
     std::vector<bool> used(m.vertices.size());
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-        const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                   &c = m.vertices[m.indices[i + 2]];
         EXPECT_NE((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
         for (int k = 0; k < 3; ++k) used[m.indices[i + k]] = true;
     }
@@ -457,8 +501,9 @@ TEST(VectorMesh, CleanTrianglesOnly) {
 }
 
 TEST(VectorHit, TopmostShapeAndSilhouette) {
-    VectorArt art = VectorArt::FromString(Svg(
-        "<rect width='20' height='20' fill='red'/><circle cx='20' cy='20' r='10' fill='#00f' fill-opacity='.5'/>"));
+    VectorArt art =
+        VectorArt::FromString(Svg("<rect width='20' height='20' fill='red'/><circle cx='20' "
+                                  "cy='20' r='10' fill='#00f' fill-opacity='.5'/>"));
     EXPECT_EQ(art.ShapeAt({5, 5}), 0);
     EXPECT_EQ(art.ShapeAt({19, 19}), 1);
     EXPECT_EQ(art.ShapeAt({29, 20}), 1);
@@ -472,7 +517,8 @@ TEST(VectorHit, TopmostShapeAndSilhouette) {
 }
 
 TEST(VectorLod, ParallelRequestsShareOneMesh) {
-    VectorArt art = VectorArt::FromString(Svg("<circle cx='50' cy='50' r='40'/><rect width='5' height='5'/>"));
+    VectorArt art =
+        VectorArt::FromString(Svg("<circle cx='50' cy='50' r='40'/><rect width='5' height='5'/>"));
     std::vector<std::shared_ptr<const Mesh>> got(8);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)

@@ -37,7 +37,8 @@ protected:
     MeshHandle QuadMesh(float x0, float y0, float x1, float y1, uint32_t rgba) {
         return device->CreateMesh(Quad(x0, y0, x1, y1, rgba), kQuadIndices);
     }
-    Image Draw(const std::function<void()>& draws, std::optional<glm::vec4> clear = glm::vec4(0, 0, 0, 0)) {
+    Image Draw(const std::function<void()>& draws,
+               std::optional<glm::vec4> clear = glm::vec4(0, 0, 0, 0)) {
         device->BeginFrame({kSize, kSize, clear});
         draws();
         device->EndFrame();
@@ -58,15 +59,17 @@ TEST_F(OffscreenTest, PlacesMeshesTopDownAndClears) {
     // Red on the left half, green on the top half: read-back rows run top-down.
     MeshHandle left = QuadMesh(-1, -1, 0, 1, PackRgba(255, 0, 0, 255));
     MeshHandle top = QuadMesh(-1, 0, 1, 1, PackRgba(0, 255, 0, 255));
-    Image img = Draw([&] {
-        device->DrawMesh(left, kIdentity);
-        device->DrawMesh(top, kIdentity);
-    }, glm::vec4(0, 0, 1, 1));
+    Image img = Draw(
+        [&] {
+            device->DrawMesh(left, kIdentity);
+            device->DrawMesh(top, kIdentity);
+        },
+        glm::vec4(0, 0, 1, 1));
     ASSERT_EQ(img.width, kSize);
     ASSERT_EQ(img.height, kSize);
-    ExpectPixel(img, 2, 2, {0, 255, 0, 255});      // top left: green over red
-    ExpectPixel(img, 2, 29, {255, 0, 0, 255});     // bottom left: red
-    ExpectPixel(img, 29, 29, {0, 0, 255, 255});    // bottom right: the clear colour
+    ExpectPixel(img, 2, 2, {0, 255, 0, 255});    // top left: green over red
+    ExpectPixel(img, 2, 29, {255, 0, 0, 255});   // bottom left: red
+    ExpectPixel(img, 29, 29, {0, 0, 255, 255});  // bottom right: the clear colour
     ExpectPixel(img, 29, 2, {0, 255, 0, 255});
 
     // The matrix moves the mesh: shift the left-half quad right by one unit of clip space.
@@ -122,8 +125,12 @@ TEST_F(OffscreenTest, TexturedDrawsMergeIntoOneBatch) {
     ASSERT_TRUE(tex);
     const uint32_t white = PackRgba(255, 255, 255, 255);
     // Left and right halves as separate draws of the same texture.
-    std::vector<TexVertex> left = {{-1, -1, 0, 1, white}, {0, -1, 0.5f, 1, white}, {0, 1, 0.5f, 0, white}, {-1, 1, 0, 0, white}};
-    std::vector<TexVertex> right = {{0, -1, 0.5f, 1, white}, {1, -1, 1, 1, white}, {1, 1, 1, 0, white}, {0, 1, 0.5f, 0, white}};
+    std::vector<TexVertex> left = {{-1, -1, 0, 1, white},
+                                   {0, -1, 0.5f, 1, white},
+                                   {0, 1, 0.5f, 0, white},
+                                   {-1, 1, 0, 0, white}};
+    std::vector<TexVertex> right = {
+        {0, -1, 0.5f, 1, white}, {1, -1, 1, 1, white}, {1, 1, 1, 0, white}, {0, 1, 0.5f, 0, white}};
     Image img = Draw([&] {
         device->DrawTextured(tex, left, kQuadIndices, kIdentity);
         device->DrawTextured(tex, right, kQuadIndices, kIdentity);
@@ -131,7 +138,7 @@ TEST_F(OffscreenTest, TexturedDrawsMergeIntoOneBatch) {
     EXPECT_EQ(device->Stats().draws, 2);
     EXPECT_EQ(device->Stats().batches, 1);
     EXPECT_EQ(device->Stats().triangles, 4);
-    ExpectPixel(img, 4, 4, {255, 0, 0, 255});        // v = 0 is the top row
+    ExpectPixel(img, 4, 4, {255, 0, 0, 255});  // v = 0 is the top row
     ExpectPixel(img, 28, 4, {0, 255, 0, 255});
     ExpectPixel(img, 4, 28, {0, 0, 255, 255});
     ExpectPixel(img, 28, 28, {128, 128, 128, 128});  // premultiplied on upload
@@ -176,7 +183,8 @@ TEST_F(OffscreenTest, BadInputIsRefusedNotDrawn) {
     std::vector<ColorVertex> v = Quad(-1, -1, 1, 1, PackRgba(255, 255, 255, 255));
     MeshHandle broken = device->CreateMesh(v, std::vector<uint32_t>{0, 1, 7});
     EXPECT_TRUE(log.Contains("out of range", LogLevel::Warning));
-    EXPECT_FALSE(device->CreateTexture(4, 4, std::vector<uint8_t>(10), false, TextureFilter::Linear));
+    EXPECT_FALSE(
+        device->CreateTexture(4, 4, std::vector<uint8_t>(10), false, TextureFilter::Linear));
     EXPECT_FALSE(device->CreateTexture(0, 4, {}, false, TextureFilter::Linear));
     MeshHandle released = QuadMesh(-1, -1, 1, 1, PackRgba(255, 255, 255, 255));
     device->ReleaseMesh(released);
@@ -194,7 +202,8 @@ TEST_F(OffscreenTest, BadInputIsRefusedNotDrawn) {
 TEST_F(OffscreenTest, DrawsVectorArtAndWritesPng) {
     // A yellow face with a dark eye, fitted to the framebuffer.
     vector::VectorArt art = vector::VectorArt::FromString(
-        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 36 36'><circle cx='18' cy='18' r='18' fill='#FFCC4D'/>"
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 36 36'><circle cx='18' cy='18' "
+        "r='18' fill='#FFCC4D'/>"
         "<ellipse cx='12' cy='13.5' fill='#664500' rx='2.5' ry='3.5'/></svg>");
     auto mesh = art.MeshForScale(kSize / 36.0);
     MeshHandle h = device->CreateMesh(mesh->vertices, mesh->indices);
