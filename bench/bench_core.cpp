@@ -49,12 +49,13 @@ void BM_RunSequences(benchmark::State& state) {
     sequences.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         hc::SceneObject* o = hc::CreateObject("item");
-        sequences.push_back(hc::Sequence::Make()
-                                ->Append(hc::Tween::LocalMove(*o, hc::Vec3(float(i), 1, 0), 0.5f)
-                                             ->SetEase(hc::Ease::OutQuad))
-                                ->Append(hc::Tween::Scale(*o, 1.2f, 0.25f)->SetEase(hc::Ease::OutBack))
-                                ->Append(hc::Tween::Scale(*o, 1.f, 0.25f))
-                                ->SetLoops(-1, hc::LoopType::Yoyo));
+        sequences.push_back(
+            hc::Sequence::Make()
+                ->Append(hc::Tween::LocalMove(*o, hc::Vec3(float(i), 1, 0), 0.5f)
+                             ->SetEase(hc::Ease::OutQuad))
+                ->Append(hc::Tween::Scale(*o, 1.2f, 0.25f)->SetEase(hc::Ease::OutBack))
+                ->Append(hc::Tween::Scale(*o, 1.f, 0.25f))
+                ->SetLoops(-1, hc::LoopType::Yoyo));
     }
     engine->Step(kFrame);
     for (auto _ : state) engine->Step(kFrame);

@@ -28,17 +28,12 @@ float OutBounce(float t) {
 }
 
 constexpr std::string_view kNames[kEaseCount] = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InBack", "OutBack", "InOutBack",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce", "OutBounce", "InOutBounce",
+    "Linear",      "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",
+    "InOutQuad",   "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",  "OutQuart",
+    "InOutQuart",  "InQuint",   "OutQuint",   "InOutQuint",   "InExpo",   "OutExpo",
+    "InOutExpo",   "InCirc",    "OutCirc",    "InOutCirc",    "InBack",   "OutBack",
+    "InOutBack",   "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
+    "InOutBounce",
 };
 
 }  // namespace
@@ -48,35 +43,56 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1.f) return 1.f;
     const float u = 1.f - t;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.f - std::cos(t * kPi / 2.f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.f) / 2.f;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.f - u * u;
-        case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * u * u;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.f - u * u * u;
-        case Ease::InOutCubic: return t < 0.5f ? 4.f * t * t * t : 1.f - 4.f * u * u * u;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1.f - u * u * u * u;
-        case Ease::InOutQuart: return t < 0.5f ? 8.f * t * t * t * t : 1.f - 8.f * u * u * u * u;
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: return 1.f - u * u * u * u * u;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.f - std::cos(t * kPi / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.f) / 2.f;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - u * u;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.f * t * t : 1.f - 2.f * u * u;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - u * u * u;
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4.f * t * t * t : 1.f - 4.f * u * u * u;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1.f - u * u * u * u;
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8.f * t * t * t * t : 1.f - 8.f * u * u * u * u;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            return 1.f - u * u * u * u * u;
         case Ease::InOutQuint:
             return t < 0.5f ? 16.f * t * t * t * t * t : 1.f - 16.f * u * u * u * u * u;
-        case Ease::InExpo: return std::exp2(10.f * t - 10.f);
-        case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
+        case Ease::InExpo:
+            return std::exp2(10.f * t - 10.f);
+        case Ease::OutExpo:
+            return 1.f - std::exp2(-10.f * t);
         case Ease::InOutExpo:
             return t < 0.5f ? std::exp2(20.f * t - 10.f) / 2.f
                             : (2.f - std::exp2(-20.f * t + 10.f)) / 2.f;
-        case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.f - u * u);
+        case Ease::InCirc:
+            return 1.f - std::sqrt(1.f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.f - u * u);
         case Ease::InOutCirc:
             return t < 0.5f ? (1.f - std::sqrt(1.f - 4.f * t * t)) / 2.f
                             : (std::sqrt(1.f - 4.f * u * u) + 1.f) / 2.f;
-        case Ease::InBack: return (kBack + 1.f) * t * t * t - kBack * t * t;
-        case Ease::OutBack: return 1.f - ((kBack + 1.f) * u * u * u - kBack * u * u);
+        case Ease::InBack:
+            return (kBack + 1.f) * t * t * t - kBack * t * t;
+        case Ease::OutBack:
+            return 1.f - ((kBack + 1.f) * u * u * u - kBack * u * u);
         case Ease::InOutBack: {
             constexpr float c = kBack * 1.525f;
             const float x = 2.f * t;
@@ -93,8 +109,10 @@ float Evaluate(Ease ease, float t) {
             return t < 0.5f ? -(std::exp2(20.f * t - 10.f) * s) / 2.f
                             : std::exp2(-20.f * t + 10.f) * s / 2.f + 1.f;
         }
-        case Ease::InBounce: return 1.f - OutBounce(u);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.f - OutBounce(u);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) / 2.f
                             : (1.f + OutBounce(2.f * t - 1.f)) / 2.f;

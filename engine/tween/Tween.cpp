@@ -1,6 +1,6 @@
 // Single tweens: start capture, eased interpolation, and the transform fast path.
-#include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "engine/core/SceneObject.h"
 
 namespace hc {
 
@@ -10,8 +10,7 @@ class TransformTween final : public Tween {
 public:
     enum class Property { Position, LocalPosition, LocalScale };
     TransformTween(Key k, float duration, SceneObject& object, Property property)
-        : Tween(k, duration), object_(&object), property_(property) {
-    }
+        : Tween(k, duration), object_(&object), property_(property) {}
 
     static TweenPtr Make(SceneObject& object, const Vec3& end, float duration, Property property) {
         auto t = std::make_shared<TransformTween>(Key{}, duration, object, property);
@@ -26,18 +25,27 @@ protected:
     Vec4 Read() override {
         Transform& t = object_->transform();
         switch (property_) {
-            case Property::Position: return Vec4(t.position(), 0);
-            case Property::LocalPosition: return Vec4(t.localPosition(), 0);
-            case Property::LocalScale: return Vec4(t.localScale(), 0);
+            case Property::Position:
+                return Vec4(t.position(), 0);
+            case Property::LocalPosition:
+                return Vec4(t.localPosition(), 0);
+            case Property::LocalScale:
+                return Vec4(t.localScale(), 0);
         }
         return Vec4(0);
     }
     void Write(const Vec4& v) override {
         Transform& t = object_->transform();
         switch (property_) {
-            case Property::Position: t.SetPosition(Vec3(v)); break;
-            case Property::LocalPosition: t.SetLocalPosition(Vec3(v)); break;
-            case Property::LocalScale: t.SetLocalScale(Vec3(v)); break;
+            case Property::Position:
+                t.SetPosition(Vec3(v));
+                break;
+            case Property::LocalPosition:
+                t.SetLocalPosition(Vec3(v));
+                break;
+            case Property::LocalScale:
+                t.SetLocalScale(Vec3(v));
+                break;
         }
     }
 
@@ -96,6 +104,8 @@ void Tween::PrefetchFirst() const {
     }
 }
 
-bool Tween::Goto(double pos, bool /*backward*/) { return ApplyLocal(pos); }
+bool Tween::Goto(double pos, bool /*backward*/) {
+    return ApplyLocal(pos);
+}
 
 }  // namespace hc

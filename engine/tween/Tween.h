@@ -194,19 +194,29 @@ inline constexpr bool kTweenable =
 
 template <class T>
 Vec4 ToVec4(const T& v) {
-    if constexpr (std::is_same_v<T, float>) return Vec4(v, 0, 0, 0);
-    else if constexpr (std::is_same_v<T, Vec2>) return Vec4(v, 0, 0);
-    else if constexpr (std::is_same_v<T, Vec3>) return Vec4(v, 0);
-    else if constexpr (std::is_same_v<T, Vec4>) return v;
-    else return Vec4(v.r, v.g, v.b, v.a);
+    if constexpr (std::is_same_v<T, float>)
+        return Vec4(v, 0, 0, 0);
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return Vec4(v, 0, 0);
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return Vec4(v, 0);
+    else if constexpr (std::is_same_v<T, Vec4>)
+        return v;
+    else
+        return Vec4(v.r, v.g, v.b, v.a);
 }
 template <class T>
 T FromVec4(const Vec4& v) {
-    if constexpr (std::is_same_v<T, float>) return v.x;
-    else if constexpr (std::is_same_v<T, Vec2>) return Vec2(v);
-    else if constexpr (std::is_same_v<T, Vec3>) return Vec3(v);
-    else if constexpr (std::is_same_v<T, Vec4>) return v;
-    else return Color(v.x, v.y, v.z, v.w);
+    if constexpr (std::is_same_v<T, float>)
+        return v.x;
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return Vec2(v);
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return Vec3(v);
+    else if constexpr (std::is_same_v<T, Vec4>)
+        return v;
+    else
+        return Color(v.x, v.y, v.z, v.w);
 }
 template <class T>
 class ValueTween;
@@ -223,8 +233,8 @@ public:
                        float duration);
     // From an explicit start to `end`; no getter needed.
     template <class T>
-    static TweenPtr FromTo(std::type_identity_t<std::function<void(const T&)>> set,
-                           const T& start, const T& end, float duration);
+    static TweenPtr FromTo(std::type_identity_t<std::function<void(const T&)>> set, const T& start,
+                           const T& end, float duration);
     // By `delta` from the value the getter gives when the tween starts playing.
     template <class T>
     static TweenPtr By(std::type_identity_t<std::function<T()>> get,
@@ -331,8 +341,8 @@ template <class T>
 TweenPtr Tween::FromTo(std::type_identity_t<std::function<void(const T&)>> set, const T& start,
                        const T& end, float duration) {
     static_assert(tween_detail::kTweenable<T>, "tweens animate float, Vec2, Vec3, Vec4 or Color");
-    auto t = std::make_shared<tween_detail::ValueTween<T>>(Key{}, duration, nullptr,
-                                                           std::move(set));
+    auto t =
+        std::make_shared<tween_detail::ValueTween<T>>(Key{}, duration, nullptr, std::move(set));
     t->start_ = tween_detail::ToVec4(start);
     t->end_ = tween_detail::ToVec4(end);
     t->explicitStart_ = true;
@@ -392,10 +402,10 @@ private:
     struct Step {
         float start = 0;
         float length = 0;
-        Tween* tween = nullptr;  // a tween step (owned in tweens_), or
-        int32_t callback = -1;   // a callback step (index into callbacks_)
-        bool done = false;       // finished in the current pass
-        bool tweenOwned = false; // the tween has an owner of its own
+        Tween* tween = nullptr;   // a tween step (owned in tweens_), or
+        int32_t callback = -1;    // a callback step (index into callbacks_)
+        bool done = false;        // finished in the current pass
+        bool tweenOwned = false;  // the tween has an owner of its own
         // The tween's target, copied when the sequence starts, so the liveness check per frame
         // stays inside the step list.
         Ref<Object> target;
@@ -407,8 +417,8 @@ private:
     void PrefetchFirst() const override;
     void PrefetchSecond() const override;
 
-    uint32_t cursor_ = 0;   // steps before it are done in the current forward pass
-    uint32_t current_ = 0;  // the step the next frame most likely works on
+    uint32_t cursor_ = 0;      // steps before it are done in the current forward pass
+    uint32_t current_ = 0;     // the step the next frame most likely works on
     std::vector<Step> steps_;  // by start time; equal starts keep the order they were added in
     float duration_ = 0;
     float lastStart_ = 0;

@@ -4,7 +4,9 @@
 
 namespace hc {
 
-void TweenRunner::Add(std::shared_ptr<Playable> p) { items_.push_back(std::move(p)); }
+void TweenRunner::Add(std::shared_ptr<Playable> p) {
+    items_.push_back(std::move(p));
+}
 
 void TweenRunner::OnPhase(FramePhase phase) {
     if (phase != FramePhase::Tweens) return;

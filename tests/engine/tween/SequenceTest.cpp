@@ -169,8 +169,8 @@ TEST_F(SequenceTest, EndlessRestartLoopPulsesTheScale) {
     struct Sample {
         int frame;
         float scale;
-    } samples[] = {{30, 1.f}, {63, 1.05f}, {66, 1.1f}, {69, 1.05f}, {72, 1.f},
-                   {100, 1.f}, {135, 1.05f}, {138, 1.1f}, {144, 1.f}, {210, 1.1f}};
+    } samples[] = {{30, 1.f},  {63, 1.05f},  {66, 1.1f},  {69, 1.05f}, {72, 1.f},
+                   {100, 1.f}, {135, 1.05f}, {138, 1.1f}, {144, 1.f},  {210, 1.1f}};
     int frame = 0;
     for (const Sample& s : samples) {
         h.Step(s.frame - frame);
@@ -237,8 +237,10 @@ TEST_F(SequenceTest, IdsSelectWhatKillAllAndFindReach) {
 
 TEST_F(SequenceTest, TimeScalesMultiplyAndUnscaledSequencesIgnoreTheGameTimeScale) {
     int fast = 0, slow = 0, real = 0;
-    Sequence::Make()->AppendInterval(1)->SetTimeScale(2)->OnComplete([&] { fast = int(h.engine.time().frameCount); });
-    Sequence::Make()->AppendInterval(1)->OnComplete([&] { slow = int(h.engine.time().frameCount); });
+    Sequence::Make()->AppendInterval(1)->SetTimeScale(2)->OnComplete(
+        [&] { fast = int(h.engine.time().frameCount); });
+    Sequence::Make()->AppendInterval(1)->OnComplete(
+        [&] { slow = int(h.engine.time().frameCount); });
     h.engine.time().timeScale = 0.5f;
     h.Step(150);
     EXPECT_EQ(fast, 60);  // 2 x 0.5
@@ -285,14 +287,15 @@ TEST_F(SequenceTest, DestroyedTargetKillsWithoutCompletingOrWritingAgain) {
                    ->OnKill(Note("kill"));
     // A tween not reached yet still ties the sequence to its target.
     auto waiting = Sequence::Make()->AppendInterval(5)->Append(Tween::Scale(*later, 3.f, 1));
-    auto owned = Sequence::Make()->AppendInterval(5)->SetOwner(h.Make("owner")->AddComponent<EveryFrame>());
+    auto owned =
+        Sequence::Make()->AppendInterval(5)->SetOwner(h.Make("owner")->AddComponent<EveryFrame>());
     h.Step(10);
     const int writesBefore = writes;
     Destroy(obj);
     Destroy(later);
     Destroy(h.engine.FindObject("owner"));
     seq->Kill(true);  // completing a sequence whose target is gone is a plain kill
-    h.Step(2);  // the owner component is freed at the end of the first frame
+    h.Step(2);        // the owner component is freed at the end of the first frame
     EXPECT_EQ(writes, writesBefore);
     EXPECT_THAT(log, ElementsAre("kill"));
     EXPECT_FALSE(seq->IsComplete());
