@@ -240,7 +240,7 @@ TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float maxWidth, 
                 it.x -= shift;
                 next.push_back(it);
             }
-            pen = carried.empty() ? 0 : carried.back().x + float(carried.back().g->advance);
+            pen = next.empty() ? 0 : next.back().x + float(next.back().g->advance);
             lastBreak = SIZE_MAX;
         }
         auto& cur = lines.back();
