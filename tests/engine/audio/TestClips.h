@@ -11,7 +11,7 @@
 namespace hc::test {
 
 inline void PutLe(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < bytes; ++i) out += char(i < 8 ? (v >> (8 * i)) & 0xff : 0);
 }
 
 // 16-bit mono PCM at `rate`, `ms` milliseconds of a 440 Hz sine.
