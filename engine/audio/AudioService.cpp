@@ -40,9 +40,13 @@ AudioService::AudioService(Engine& engine)
 
 AudioService::~AudioService() = default;
 
-void AudioService::SetBackendFactory(BackendFactory factory) { factory_ = std::move(factory); }
+void AudioService::SetBackendFactory(BackendFactory factory) {
+    factory_ = std::move(factory);
+}
 
-void AudioService::SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioService::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 SilentAudioBackend& AudioService::UseSilentBackend() {
     auto silent = std::make_unique<SilentAudioBackend>();
@@ -124,11 +128,14 @@ void AudioService::SetVolume(VoiceId voice, float volume) {
     if (backend_ && voice) backend_->SetVolume(voice, volume);
 }
 
-bool AudioService::IsAlive(VoiceId voice) { return backend_ && voice && backend_->IsAlive(voice); }
+bool AudioService::IsAlive(VoiceId voice) {
+    return backend_ && voice && backend_->IsAlive(voice);
+}
 
 void AudioService::OnPhase(FramePhase phase) {
     // Sound runs in real time: a slowed or stopped game clock does not stretch a clip.
-    if (phase == FramePhase::Platform && backend_) backend_->Update(engine_.time().unscaledDeltaTime);
+    if (phase == FramePhase::Platform && backend_)
+        backend_->Update(engine_.time().unscaledDeltaTime);
 }
 
 }  // namespace hc

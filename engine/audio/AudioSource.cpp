@@ -27,7 +27,9 @@ void AudioSource::SetClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
 }
 
-float AudioSource::Effective(float scale) const { return mute_ ? 0.f : std::clamp(volume_ * scale, 0.f, 1.f); }
+float AudioSource::Effective(float scale) const {
+    return mute_ ? 0.f : std::clamp(volume_ * scale, 0.f, 1.f);
+}
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
@@ -110,9 +112,12 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     AudioService& s = Engine::Current().Service<AudioService>();
     PruneOneShots();
     const float scale = std::max(volumeScale, 0.f);
-    if (const VoiceId v = s.backend().Play(clip, Effective(scale), false)) oneShots_.emplace_back(v, scale);
+    if (const VoiceId v = s.backend().Play(clip, Effective(scale), false))
+        oneShots_.emplace_back(v, scale);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace hc

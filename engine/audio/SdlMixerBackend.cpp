@@ -14,7 +14,9 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
-int MixerVolume(float volume) { return int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int MixerVolume(float volume) {
+    return int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
@@ -45,7 +47,9 @@ SdlMixerBackend::~SdlMixerBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlMixerBackend::ChannelCount() const { return int(channelVoice_.size()); }
+int SdlMixerBackend::ChannelCount() const {
+    return int(channelVoice_.size());
+}
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClipPtr& clip) {
     auto it = chunks_.find(clip.get());
@@ -126,7 +130,9 @@ void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixerVolume(volume));
 }
 
-bool SdlMixerBackend::IsAlive(VoiceId voice) { return ChannelOf(voice) >= 0; }
+bool SdlMixerBackend::IsAlive(VoiceId voice) {
+    return ChannelOf(voice) >= 0;
+}
 
 void SdlMixerBackend::Update(double) {
     // Finished voices let go of their clips.

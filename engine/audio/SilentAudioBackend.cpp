@@ -13,12 +13,18 @@ VoiceId NewVoiceId() {
 
 std::string_view ToString(SilentAudioBackend::Action action) {
     switch (action) {
-        case SilentAudioBackend::Action::Start: return "start";
-        case SilentAudioBackend::Action::Stop: return "stop";
-        case SilentAudioBackend::Action::Pause: return "pause";
-        case SilentAudioBackend::Action::Resume: return "resume";
-        case SilentAudioBackend::Action::Volume: return "volume";
-        case SilentAudioBackend::Action::End: return "end";
+        case SilentAudioBackend::Action::Start:
+            return "start";
+        case SilentAudioBackend::Action::Stop:
+            return "stop";
+        case SilentAudioBackend::Action::Pause:
+            return "pause";
+        case SilentAudioBackend::Action::Resume:
+            return "resume";
+        case SilentAudioBackend::Action::Volume:
+            return "volume";
+        case SilentAudioBackend::Action::End:
+            return "end";
     }
     return "?";
 }

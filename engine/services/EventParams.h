@@ -25,8 +25,12 @@ public:
 
     // Adding a key that is already there replaces its value and keeps its place.
     EventParams& Add(std::string_view key, std::string value);
-    EventParams& Add(std::string_view key, const char* value) { return Add(key, std::string(value)); }
-    EventParams& Add(std::string_view key, std::string_view value) { return Add(key, std::string(value)); }
+    EventParams& Add(std::string_view key, const char* value) {
+        return Add(key, std::string(value));
+    }
+    EventParams& Add(std::string_view key, std::string_view value) {
+        return Add(key, std::string(value));
+    }
     EventParams& Add(std::string_view key, int64_t value);
     EventParams& Add(std::string_view key, int value) { return Add(key, int64_t(value)); }
     EventParams& Add(std::string_view key, bool value);

@@ -15,13 +15,20 @@ constexpr HapticPreset kAll[] = {HapticPreset::LightImpact, HapticPreset::Medium
 
 std::string_view ToString(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::LightImpact: return "light_impact";
-        case HapticPreset::MediumImpact: return "medium_impact";
-        case HapticPreset::HeavyImpact: return "heavy_impact";
-        case HapticPreset::Selection: return "selection";
-        case HapticPreset::Success: return "success";
-        case HapticPreset::Warning: return "warning";
-        case HapticPreset::Failure: return "failure";
+        case HapticPreset::LightImpact:
+            return "light_impact";
+        case HapticPreset::MediumImpact:
+            return "medium_impact";
+        case HapticPreset::HeavyImpact:
+            return "heavy_impact";
+        case HapticPreset::Selection:
+            return "selection";
+        case HapticPreset::Success:
+            return "success";
+        case HapticPreset::Warning:
+            return "warning";
+        case HapticPreset::Failure:
+            return "failure";
     }
     return "?";
 }

@@ -27,9 +27,12 @@ nlohmann::ordered_json ToJson(const EventParams& params) {
 
 std::string_view ToString(ConsentState s) {
     switch (s) {
-        case ConsentState::Unknown: return "unknown";
-        case ConsentState::Personalized: return kPersonalized;
-        case ConsentState::NonPersonalized: return kNonPersonalized;
+        case ConsentState::Unknown:
+            return "unknown";
+        case ConsentState::Personalized:
+            return kPersonalized;
+        case ConsentState::NonPersonalized:
+            return kNonPersonalized;
     }
     return "unknown";
 }
@@ -42,7 +45,9 @@ std::optional<AdsMode> ParseAdsMode(std::string_view text) {
 
 LocalPublisherServices::LocalPublisherServices(Engine& engine) : engine_(engine) {}
 
-LocalPublisherServices::~LocalPublisherServices() { CloseFile(); }
+LocalPublisherServices::~LocalPublisherServices() {
+    CloseFile();
+}
 
 void LocalPublisherServices::SetDataDirectory(std::filesystem::path directory) {
     CloseFile();
@@ -79,7 +84,7 @@ void LocalPublisherServices::ShowRewardedVideo(std::string_view placement,
                                                std::function<void(bool)> onResult) {
     if (!onResult) onResult = [](bool) {};
     if (!IsRewardedVideoReady()) {
-        const char* why = !started_                  ? "the services have not been started"
+        const char* why = !started_                   ? "the services have not been started"
                           : adsMode_ == AdsMode::None ? "videos are off (--ads none)"
                                                       : "another video is playing";
         Log::Warning("Publisher services: no rewarded video for '" + std::string(placement) +
@@ -139,7 +144,8 @@ void LocalPublisherServices::LogAttributionEvent(std::string_view name, const Ev
     Record("attribution", name, std::nullopt, params);
 }
 
-void LocalPublisherServices::ReportMissionStarted(int64_t missionNumber, const EventParams& params) {
+void LocalPublisherServices::ReportMissionStarted(int64_t missionNumber,
+                                                  const EventParams& params) {
     Record("progression", "MissionStarted", missionNumber, params);
 }
 
@@ -164,7 +170,8 @@ std::string LocalPublisherServices::LocalIsoTime() const {
 }
 
 void LocalPublisherServices::Record(std::string_view kind, std::string_view name,
-                                    const std::optional<int64_t>& mission, const EventParams& params) {
+                                    const std::optional<int64_t>& mission,
+                                    const EventParams& params) {
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["time"] = LocalIsoTime();
     line["kind"] = kind;
@@ -172,7 +179,8 @@ void LocalPublisherServices::Record(std::string_view kind, std::string_view name
     if (mission) line["mission"] = *mission;
     line["params"] = ToJson(params);
     // Text from the game may not be valid UTF-8; a broken byte must not lose the event.
-    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text =
+        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     Log::Info("Publisher event: " + text);
     WriteLine(text);
 }
@@ -239,6 +247,8 @@ void LocalPublisherServices::AnswerPrivacyDialog(ConsentState answer) {
     Log::Info("Publisher services: privacy answer " + std::string(ToString(answer)));
 }
 
-void LocalPublisherServices::ClosePrivacyDialog() { privacyDialogOpen_ = false; }
+void LocalPublisherServices::ClosePrivacyDialog() {
+    privacyDialogOpen_ = false;
+}
 
 }  // namespace hc

@@ -27,7 +27,8 @@ public:
     class Subscription {
     public:
         Subscription() = default;
-        Subscription(Subscription&& o) noexcept : state_(std::move(o.state_)), id_(std::exchange(o.id_, 0)) {}
+        Subscription(Subscription&& o) noexcept
+            : state_(std::move(o.state_)), id_(std::exchange(o.id_, 0)) {}
         Subscription& operator=(Subscription&& o) noexcept {
             if (this != &o) {
                 Reset();

@@ -38,7 +38,9 @@ std::string Quote(std::string_view text) {
     return out + "'";
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ std::optional<std::string> LaunchIntent::GetStringExtra(std::string_view key) co
     return it->second;
 }
 
-PlatformBridge::~PlatformBridge() { Reap(); }
+PlatformBridge::~PlatformBridge() {
+    Reap();
+}
 
 std::optional<std::string> PlatformBridge::AddressProblem(std::string_view address) {
     if (address.empty()) return "the address is empty";
@@ -62,8 +66,8 @@ std::optional<std::string> PlatformBridge::AddressProblem(std::string_view addre
     std::string scheme;
     for (size_t i = 0; i < colon; ++i) {
         const char c = Lower(address[i]);
-        const bool ok = (c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' ||
-                                                               c == '-' || c == '.'));
+        const bool ok = (c >= 'a' && c <= 'z') ||
+                        (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
         if (!ok) return "the address has no valid scheme";
         scheme += c;
     }
@@ -110,9 +114,9 @@ void PlatformBridge::Reap() {
             continue;
         }
         if (r == it->pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            const std::string how = WIFEXITED(status)
-                                        ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                                        : "was stopped by a signal";
+            const std::string how =
+                WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                  : "was stopped by a signal";
             Log::Warning("Platform: the opener for " + Quote(it->address) + " " + how);
         }
         it = children_.erase(it);

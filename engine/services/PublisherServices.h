@@ -40,7 +40,8 @@ public:
     virtual bool IsRewardedVideoReady() = 0;
     // `onResult` is called exactly once: true only when the video was watched to its end (also
     // false when no video could be shown).
-    virtual void ShowRewardedVideo(std::string_view placement, std::function<void(bool)> onResult) = 0;
+    virtual void ShowRewardedVideo(std::string_view placement,
+                                   std::function<void(bool)> onResult) = 0;
 
     // Fire and forget.
     virtual void LogAttributionEvent(std::string_view name, const EventParams& params) = 0;

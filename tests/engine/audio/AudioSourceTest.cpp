@@ -25,7 +25,7 @@ class AudioSourceTest : public testing::HarnessTest {
 protected:
     AudioService& audio = h.engine.Service<AudioService>();
     SilentAudioBackend& silent = audio.UseSilentBackend();
-    AudioClipPtr tap = AudioClip::FromBytes("tap", test::SineWav(100));    // 6 frames
+    AudioClipPtr tap = AudioClip::FromBytes("tap", test::SineWav(100));  // 6 frames
     AudioClipPtr music = AudioClip::FromBytes("lobby", test::SineWav(500));
     SceneObject* player = h.Make("Player");
     AudioSource* source = player->AddComponent<AudioSource>();
@@ -47,8 +47,9 @@ TEST_F(AudioSourceTest, PlayRunsToTheClipsEndUnlessLooping) {
     EXPECT_TRUE(source->IsPlaying());
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(Describe(silent), (std::vector<std::string>{"start tap 0.50", "end tap 0.50",
-                                                          "start tap 0.50 loop", "stop tap 0.50 loop"}));
+    EXPECT_EQ(Describe(silent),
+              (std::vector<std::string>{"start tap 0.50", "end tap 0.50", "start tap 0.50 loop",
+                                        "stop tap 0.50 loop"}));
 }
 
 TEST_F(AudioSourceTest, PlayAgainRestartsAndANewClipStopsTheOldOne) {
@@ -104,10 +105,10 @@ TEST_F(AudioSourceTest, OneShotsOverlapScaleWithVolumeAndStopWithTheSource) {
     source->SetVolume(1.f);
     source->Stop();
     EXPECT_EQ(silent.AliveCount(), 0u);
-    EXPECT_EQ(Describe(silent),
-              (std::vector<std::string>{"start lobby 0.50 loop", "start tap 0.25", "start tap 0.50",
-                                        "volume lobby 1.00 loop", "volume tap 0.50", "volume tap 1.00",
-                                        "stop lobby 1.00 loop", "stop tap 0.50", "stop tap 1.00"}));
+    EXPECT_EQ(Describe(silent), (std::vector<std::string>{
+                                    "start lobby 0.50 loop", "start tap 0.25", "start tap 0.50",
+                                    "volume lobby 1.00 loop", "volume tap 0.50", "volume tap 1.00",
+                                    "stop lobby 1.00 loop", "stop tap 0.50", "stop tap 1.00"}));
 }
 
 TEST_F(AudioSourceTest, DisablingOrDestroyingTheObjectStopsEverything) {
@@ -115,11 +116,15 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheObjectStopsEverything) {
         const char* name;
         std::function<void(SceneObject* parent, SceneObject* object, AudioSource* s)> act;
     } cases[] = {
-        {"object deactivated", [](SceneObject*, SceneObject* o, AudioSource*) { o->SetActive(false); }},
-        {"parent deactivated", [](SceneObject* p, SceneObject*, AudioSource*) { p->SetActive(false); }},
-        {"component disabled", [](SceneObject*, SceneObject*, AudioSource* s) { s->SetEnabled(false); }},
+        {"object deactivated",
+         [](SceneObject*, SceneObject* o, AudioSource*) { o->SetActive(false); }},
+        {"parent deactivated",
+         [](SceneObject* p, SceneObject*, AudioSource*) { p->SetActive(false); }},
+        {"component disabled",
+         [](SceneObject*, SceneObject*, AudioSource* s) { s->SetEnabled(false); }},
         {"object destroyed", [](SceneObject*, SceneObject* o, AudioSource*) { Destroy(o); }},
-        {"component destroyed", [](SceneObject*, SceneObject*, AudioSource* s) { DestroyImmediate(s); }},
+        {"component destroyed",
+         [](SceneObject*, SceneObject*, AudioSource* s) { DestroyImmediate(s); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +184,8 @@ TEST(AudioServiceTest, WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce) {
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(audio.backend().Name(), "silent");
     EXPECT_EQ(h.log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(h.log.Contains("no audio device could be opened (no such device)", LogLevel::Warning));
+    EXPECT_TRUE(
+        h.log.Contains("no audio device could be opened (no such device)", LogLevel::Warning));
     auto* silent = dynamic_cast<SilentAudioBackend*>(&audio.backend());
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->events().front().clip, "tap");

@@ -33,7 +33,8 @@ protected:
     }
     // Waits in real time until `done` or about two seconds.
     static bool Eventually(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 200 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return done();
     }
 

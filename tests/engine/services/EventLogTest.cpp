@@ -72,7 +72,8 @@ TEST_F(EventLogTest, EachEventIsOneJsonLineWithParamsInOrderAndTyped) {
     EXPECT_TRUE(p["lastMissionID"].is_number_integer());
     EXPECT_EQ(p["lastPaintID"], 3);
 
-    EXPECT_EQ(Keys(events[1]), (std::vector<std::string>{"time", "kind", "name", "mission", "params"}));
+    EXPECT_EQ(Keys(events[1]),
+              (std::vector<std::string>{"time", "kind", "name", "mission", "params"}));
     EXPECT_EQ(events[1]["kind"], "progression");
     EXPECT_EQ(events[1]["name"], "MissionStarted");
     EXPECT_EQ(events[1]["mission"], 7);
@@ -99,8 +100,9 @@ TEST_F(EventLogTest, KeysAreKeptExactlyAndARepeatedKeyKeepsItsPlace) {
 }
 
 TEST_F(EventLogTest, HostileTextStaysInsideOneValidLine) {
-    services.LogAttributionEvent("multi\nline \"quoted\"",
-                                 EventParams{{"bad utf8", std::string("\xff\xfe ok")}, {"nl", "a\nb"}});
+    services.LogAttributionEvent(
+        "multi\nline \"quoted\"",
+        EventParams{{"bad utf8", std::string("\xff\xfe ok")}, {"nl", "a\nb"}});
     services.LogAttributionEvent("next", {});
     const auto lines = Lines(dir.path() / "data" / "events.jsonl");
     ASSERT_EQ(lines.size(), 2u);
@@ -113,7 +115,8 @@ TEST_F(EventLogTest, HostileTextStaysInsideOneValidLine) {
 TEST_F(EventLogTest, EventsAppendToWhatIsThereAndReachTheFileAtOnce) {
     const auto file = dir.path() / "data" / "events.jsonl";
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << R"({"kind":"earlier"})" << "\n";
+    std::ofstream(file) << R"({"kind":"earlier"})"
+                        << "\n";
     services.LogAttributionEvent("one", {});
     // Read while the service still holds the file open: the line must already be there.
     ASSERT_EQ(Lines(file).size(), 2u);

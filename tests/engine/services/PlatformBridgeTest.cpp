@@ -70,7 +70,8 @@ TEST_F(PlatformBridgeTest, OnlyWebAndStoreAddressesAreOpened) {
 }
 
 TEST_F(PlatformBridgeTest, AHostileAddressArrivesAsOneArgumentAndRunsNothing) {
-    const std::string mark1 = (dir.path() / "pwned1").string(), mark2 = (dir.path() / "pwned2").string();
+    const std::string mark1 = (dir.path() / "pwned1").string(),
+                      mark2 = (dir.path() / "pwned2").string();
     const std::string address = "https://example.com/a b?q=\"x\"&r='y' \\ ;touch " + mark1 +
                                 ";$(touch " + mark2 + ")`touch " + mark2 + "` | > <";
     bridge.SetOpener(MakeOpener("opener").string());
@@ -103,10 +104,12 @@ TEST_F(PlatformBridgeTest, AMissingOrFailingOpenerIsReported) {
     bridge.SetOpener(MakeOpener("failing", 3).string());
     EXPECT_TRUE(bridge.OpenAddress("https://example.com"));
     // Reaped by the frame loop, without blocking it.
-    EXPECT_TRUE(h.StepUntil([&] {
-        bridge.WaitForOpeners(0.01);
-        return bridge.RunningOpeners() == 0;
-    }, 1000));
+    EXPECT_TRUE(h.StepUntil(
+        [&] {
+            bridge.WaitForOpeners(0.01);
+            return bridge.RunningOpeners() == 0;
+        },
+        1000));
     EXPECT_TRUE(h.log.Contains("exited with status 3", LogLevel::Warning));
 }
 

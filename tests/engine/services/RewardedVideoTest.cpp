@@ -15,9 +15,8 @@ protected:
             [this](bool p) { heard.push_back(p ? "music paused" : "music back"); });
     }
     void Show() {
-        services.ShowRewardedVideo("Hint", [this](bool watched) {
-            heard.push_back(watched ? "watched" : "not watched");
-        });
+        services.ShowRewardedVideo(
+            "Hint", [this](bool watched) { heard.push_back(watched ? "watched" : "not watched"); });
     }
     void Start() {
         services.StartServices();
@@ -103,7 +102,8 @@ TEST(RewardedVideoRefusalTest, WithoutAVideoTheResultIsFalseOnceAndMusicIsNotTou
         if (c.start) services.StartServices();
         h.Step();
         EXPECT_FALSE(services.IsRewardedVideoReady());
-        services.ShowRewardedVideo("Hint", [&](bool w) { heard.push_back(w ? "watched" : "not watched"); });
+        services.ShowRewardedVideo("Hint",
+                                   [&](bool w) { heard.push_back(w ? "watched" : "not watched"); });
         EXPECT_TRUE(heard.empty());
         EXPECT_FALSE(services.VideoState().playing);
         h.StepSeconds(10);
