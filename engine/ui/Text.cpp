@@ -170,7 +170,14 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    // Fonts close with the process; TTF_Quit at static destruction would race other statics.
+    // Faces can only be closed while SDL_ttf still runs; if someone shut it down first, their
+    // memory went with it.
+    if (!ready_ || TTF_WasInit() == 0) return;
+    atlases_.clear();
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Open(const std::string& path, int pixelSize) {
