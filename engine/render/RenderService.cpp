@@ -181,9 +181,7 @@ void RenderService::PollEvents() {
 
 bool RenderService::ToggleFullscreen() {
     if (device_->Kind() != render::DeviceKind::Window) return false;
-    // The device header's elaborated `struct SDL_Window` names a type in hc::render; it is
-    // SDL's window all the same.
-    auto* w = reinterpret_cast<::SDL_Window*>(static_cast<render::WindowDevice&>(*device_).Window());
+    SDL_Window* w = static_cast<render::WindowDevice&>(*device_).Window();
     if (!w) return false;
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {

@@ -17,6 +17,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec4.hpp>
 
+struct SDL_Window;  // SDL's window, for the window device
+
 namespace hc::render {
 
 // One vertex of a coloured mesh. `rgba` is a premultiplied colour packed so that its bytes in
@@ -160,7 +162,7 @@ struct WindowOptions {
 // A window device also owns its SDL window (events stay with the caller's SDL loop).
 class WindowDevice : public RenderDevice {
 public:
-    virtual struct SDL_Window* Window() const = 0;
+    virtual ::SDL_Window* Window() const = 0;
 };
 
 // An SDL2 window with a GLES 3 context. nullptr (with a log line) when no window can be made.
