@@ -161,9 +161,13 @@ void ScriptPlayer::Advance(float dt) {
                     elapsed_ = 0;
                     return;
                 }
-                const float t = a.seconds > 0 ? std::min(1.f, elapsed_ / a.seconds) : 1.f;
-                place(t, false);
-                if (t < 1.f) return;
+                if (stage_ == 1) {
+                    // The last move lands on a frame of its own, so gestures see all of it.
+                    const float t = a.seconds > 0 ? std::min(1.f, elapsed_ / a.seconds) : 1.f;
+                    place(t, false);
+                    if (t >= 1.f) stage_ = 2;
+                    return;
+                }
                 input.ReleaseFinger(kScriptFingerA);
                 if (a.kind == ScriptAction::Kind::Pinch) input.ReleaseFinger(kScriptFingerB);
                 elapsed_ = 0;

@@ -7,10 +7,11 @@
 //   wait SECONDS                      do nothing for that long
 //   tap X Y                           press at (X, Y) and release on the next frame
 //   drag X1 Y1 X2 Y2 SECONDS          press at (X1, Y1), move evenly to (X2, Y2) over that time,
-//                                     release there
+//                                     release there on the next frame
 //   pinch X Y FACTOR SECONDS          two fingers, centred on (X, Y) and 0.2 of the screen's
 //                                     smaller side apart, spread evenly to FACTOR times that
 //                                     distance over that time (above 1 zooms in), then released
+//                                     on the next frame
 //
 // For example:
 //
