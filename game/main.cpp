@@ -7,6 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/FrameDriver.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameInfo.h"
@@ -75,6 +76,13 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(EngineOptions{store, nullptr, cl.seed, 60});
+    // Outside services: events go to events.jsonl beside the settings; the launch intent's
+    // extras come from the command line.
+    auto& publisher = engine.Service<LocalPublisherServices>();
+    publisher.SetDataDirectory(dataDir);
+    publisher.SetAdsMode(ParseAdsMode(cl.ads).value_or(AdsMode::Simulate));
+    engine.Service<PlatformBridge>().intent().SetExtras(cl.intent);
+
     RenderService& render = engine.Service<RenderService>();
     const bool windowed = !cl.headless && cl.screenshot.empty();
     if (!cl.screenshot.empty()) {
