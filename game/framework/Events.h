@@ -6,12 +6,14 @@
 
 #include "engine/core/Math.h"
 #include "game/framework/Channel.h"
+#include "game/framework/Node.h"
 
 namespace hc::game {
 
 struct CollectableItemData;
 
-class Events {
+// A node type by descent, so it sits with the other framework nodes; no instance is needed.
+class Events : public Node {
 public:
     static inline Channel<> ButtonDown;
     static inline Channel<> ButtonUp;

@@ -1,0 +1,21 @@
+#include "game/framework/EngineShims.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace hc::game {
+
+bool MeshCollider::SetSharedMesh(const MeshPtr& mesh) {
+    if (!mesh || mesh->indices.empty()) return false;
+    sharedMesh = mesh;
+    return true;
+}
+
+void Rigidbody::AddExplosionForce(float power, const Vec3& position, float radius) {
+    const Vec3 away = sceneObject().transform().position() - position;
+    const float distance = glm::length(away);
+    if (radius <= 0 || distance >= radius) return;
+    const Vec3 direction = distance > 0 ? away / distance : Vec3(0, 1, 0);
+    accumulatedForce += direction * (power * (1 - distance / radius));
+}
+
+}  // namespace hc::game
