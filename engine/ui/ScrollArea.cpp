@@ -120,7 +120,8 @@ void ScrollArea::OnPointerDown(PointerEventData&) {
 
 void ScrollArea::OnBeginDrag(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content) return;
-    if (!ScreenToView(e.position, pointerStart_)) return;
+    // From where the finger was pressed, so the content keeps to the finger exactly.
+    if (!ScreenToView(e.pressPosition, pointerStart_)) return;
     contentStart_ = contentPosition();
     previous_ = contentStart_;
     dragging_ = true;

@@ -40,7 +40,7 @@ public:
     bool dragging() const { return dragging_; }
     // The viewport's rectangle, in its own local space.
     Rect viewRect() const;
-    // How far the content lies outside its limits (zero when inside).
+    // The content position minus the nearest position within its limits (zero when inside).
     Vec2 Overshoot() const;
 
     void OnPointerDown(PointerEventData& e) override;
