@@ -67,6 +67,10 @@ void InputService::PressFinger(int index, Vec2 screen) { queue_.push_back({Raw::
 void InputService::MoveFinger(int index, Vec2 screen) { queue_.push_back({Raw::Kind::Move, index, screen}); }
 void InputService::ReleaseFinger(int index) { queue_.push_back({Raw::Kind::Up, index, {}}); }
 
+void InputService::AtFrame(int64_t frame, std::function<void()> action) {
+    if (action) scheduled_.emplace_back(frame, std::move(action));
+}
+
 void InputService::CancelAllFingers() {
     std::vector<int> indices;
     for (const Finger& f : fingers_)
@@ -89,6 +93,17 @@ void InputService::Update() {
         f.lastScreenPosition = f.screenPosition;
         f.down = false;
         f.age += dt;
+    }
+
+    if (!scheduled_.empty()) {
+        const int64_t frame = engine_.time().frameCount;
+        std::vector<std::function<void()>> due;
+        std::erase_if(scheduled_, [&](auto& s) {
+            if (s.first > frame) return false;
+            due.push_back(std::move(s.second));
+            return true;
+        });
+        for (auto& action : due) action();
     }
 
     std::vector<Raw> batch;

@@ -59,6 +59,10 @@ public:
     void PressFinger(int index, Vec2 screen);
     void MoveFinger(int index, Vec2 screen);
     void ReleaseFinger(int index);
+    // Runs `action` at the start of that frame's Input phase (Time::frameCount), before the
+    // queued events are applied: a test or script presses fingers on chosen frames with it.
+    // A frame already begun runs it at the next Input phase.
+    void AtFrame(int64_t frame, std::function<void()> action);
     // Takes every finger away without taps or clicks (the application lost focus).
     void CancelAllFingers();
     void NotifyFocus(bool focused) {
@@ -96,6 +100,7 @@ private:
     mutable std::shared_ptr<CameraView> mainCamera_;
     std::vector<Finger> fingers_;
     std::vector<Raw> queue_;
+    std::vector<std::pair<int64_t, std::function<void()>>> scheduled_;
     std::function<bool(Vec2)> overGui_;
     std::shared_ptr<ViewCamera> defaultCamera_;
 

@@ -200,3 +200,20 @@ TEST_F(FingersTest, ARightButtonDragUpwardsSpreadsTheVirtualFingers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FingersTest, FingersCanBePressedOnChosenFrames) {
+    const int64_t now = h.engine.time().frameCount;
+    input.AtFrame(now + 3, [&] { input.PressFinger(0, {10, 10}); });
+    input.AtFrame(now + 4, [&] { input.ReleaseFinger(0); });
+    h.Step(2);
+    EXPECT_TRUE(input.fingers().empty());
+    h.Step();
+    ASSERT_NE(input.FindFinger(0), nullptr);
+    EXPECT_TRUE(input.FindFinger(0)->down);
+    h.Step();
+    EXPECT_THAT(taps, ElementsAre(1));
+}
+
+}  // namespace
