@@ -34,7 +34,13 @@ void PointerEventSystem::OnPhase(FramePhase phase) {
     const auto& fingers = engine_.Service<input::InputService>().fingers();
     // Copies: handlers may press simulated fingers, which only queues them, but keep it simple.
     const std::vector<Finger> now(fingers.begin(), fingers.end());
+    processing_ = true;
     for (const Finger& f : now) Process(f);
+    processing_ = false;
+    if (cancelRequested_) {
+        cancelRequested_ = false;
+        CancelAll();
+    }
     // A pointer whose finger vanished without a release (it should not happen) is cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         const bool present = std::any_of(now.begin(), now.end(), [&](const Finger& f) { return f.index == it->first; });
@@ -61,18 +67,20 @@ void PointerEventSystem::Process(const Finger& f) {
         Pointer& live = pointers_[f.index];
         PointerEventData& e = live.data;
 
+        // Handlers may destroy what lies under the finger: every step looks it up again.
+        Ref<SceneObject> hitRef(hit);
         SceneObject* enter = FindHandler<IPointerEnterHandler>(hit);
         if (!enter) enter = FindHandler<IPointerExitHandler>(hit);
         e.pointerEnter = enter;
         Send<IPointerEnterHandler>(enter, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 
-        SceneObject* down = FindHandler<IPointerDownHandler>(hit);
-        live.clickTarget = FindHandler<IPointerClickHandler>(hit);
+        SceneObject* down = FindHandler<IPointerDownHandler>(hitRef.get());
+        live.clickTarget = FindHandler<IPointerClickHandler>(hitRef.get());
         e.pointerPress = down ? down : live.clickTarget.get();
-        e.pointerDrag = FindHandler<IDragHandler>(hit);
+        e.pointerDrag = FindHandler<IDragHandler>(hitRef.get());
         Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
 
-        if (SceneObject* sel = FindHandler<ISelectHandler>(hit)) {
+        if (SceneObject* sel = FindHandler<ISelectHandler>(hitRef.get())) {
             selected_ = sel;
             Send<ISelectHandler>(sel, [&](ISelectHandler& h) { h.OnSelect(e); });
         }
@@ -91,9 +99,10 @@ void PointerEventSystem::Process(const Finger& f) {
         SceneObject* enter = FindHandler<IPointerEnterHandler>(hit);
         if (!enter) enter = FindHandler<IPointerExitHandler>(hit);
         if (enter != e.pointerEnter.get()) {
+            Ref<SceneObject> next(enter);
             Send<IPointerExitHandler>(e.pointerEnter.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
-            e.pointerEnter = enter;
-            Send<IPointerEnterHandler>(enter, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+            e.pointerEnter = next;
+            Send<IPointerEnterHandler>(next.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
         }
 
         SceneObject* drag = e.pointerDrag.get();
@@ -144,6 +153,10 @@ void PointerEventSystem::Finish(Pointer& p, bool cancelled) {
 }
 
 void PointerEventSystem::CancelAll() {
+    if (processing_) {  // asked by a handler: finish the frame's events first
+        cancelRequested_ = true;
+        return;
+    }
     std::map<int, Pointer> all;
     all.swap(pointers_);
     for (auto& [index, p] : all) Finish(p, true);

@@ -166,6 +166,8 @@ private:
     Raycaster raycaster_;
     std::map<int, Pointer> pointers_;
     Ref<SceneObject> selected_;
+    bool processing_ = false;
+    bool cancelRequested_ = false;
 };
 
 // Whether a finger is over an on-screen control now.
