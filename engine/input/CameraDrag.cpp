@@ -45,7 +45,8 @@ void CameraDrag::OnUpdate() {
                 const Vec3 b = cam->WorldToScreenPoint(Vec3(p.x, p.y, planeZ) + velocity_);
                 pixelsPerSecond = glm::length(Vec2(b) - Vec2(a));
             }
-            if (input.PixelsToUnits(pixelsPerSecond) < gesture::kCameraDragMinSpeed) velocity_ = Vec3(0.f);
+            if (input.PixelsToUnits(pixelsPerSecond) < gesture::kCameraDragMinSpeed)
+                velocity_ = Vec3(0.f);
         }
     }
 

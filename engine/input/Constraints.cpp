@@ -34,7 +34,8 @@ Vec3 PanLimitPlane::ClampWorld(Vec3 world) const {
 void OrthographicConstraint::Apply() {
     PanLimitPlane* p = plane.get();
     if (!p) return;
-    const ViewCamera* cam = camera ? camera.get() : Engine::Current().Service<InputService>().defaultCamera();
+    const ViewCamera* cam =
+        camera ? camera.get() : Engine::Current().Service<InputService>().defaultCamera();
     if (!cam || !cam->orthographic()) return;
     Transform& pt = p->transform();
     Transform& ct = transform();
@@ -42,7 +43,8 @@ void OrthographicConstraint::Apply() {
     Vec3 local = pt.InverseTransformPoint(world);
     // The plane may be scaled: measure the view's half extents in its local units.
     const Vec3 scale = pt.lossyScale();
-    const float hx = cam->orthographicSize() * cam->aspect() / (std::fabs(scale.x) > 0 ? std::fabs(scale.x) : 1.f);
+    const float hx = cam->orthographicSize() * cam->aspect() /
+                     (std::fabs(scale.x) > 0 ? std::fabs(scale.x) : 1.f);
     const float hy = cam->orthographicSize() / (std::fabs(scale.y) > 0 ? std::fabs(scale.y) : 1.f);
     if (p->clampX) local.x = Fit(local.x, p->MinX, p->MaxX, hx);
     if (p->clampY) local.y = Fit(local.y, p->MinY, p->MaxY, hy);

@@ -31,7 +31,9 @@ public:
     // The topmost selectable under a screen point, or null.
     Selectable* FindAt(Vec2 screen) const;
     // Selects the topmost selectable under the finger; returns it (null when there is none).
-    Selectable* SelectScreenPosition(const Finger& finger) { return SelectScreenPosition(finger.screenPosition); }
+    Selectable* SelectScreenPosition(const Finger& finger) {
+        return SelectScreenPosition(finger.screenPosition);
+    }
     Selectable* SelectScreenPosition(Vec2 screen);
     void Select(Selectable& s);
     void DeselectAll();

@@ -7,8 +7,8 @@
 #include <SDL2/SDL_video.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/input/GestureSettings.h"
+#include "engine/render/Camera.h"
 
 namespace hc::input {
 
@@ -20,14 +20,16 @@ ViewCamera* InputService::defaultCamera() const {
     if (!engine_.FindService<RenderService>()) return nullptr;
     Camera* main = Camera::main();
     if (!main) return nullptr;
-    if (!mainCamera_ || mainCamera_->camera() != main) mainCamera_ = std::make_shared<CameraView>(main);
+    if (!mainCamera_ || mainCamera_->camera() != main)
+        mainCamera_ = std::make_shared<CameraView>(main);
     return mainCamera_.get();
 }
 
 Vec2 InputService::screenSize() const {
     if (screenSet_) return screen_;
     if (RenderService* rs = engine_.FindService<RenderService>())
-        if (rs->pixelWidth() > 0 && rs->pixelHeight() > 0) return Vec2(float(rs->pixelWidth()), float(rs->pixelHeight()));
+        if (rs->pixelWidth() > 0 && rs->pixelHeight() > 0)
+            return Vec2(float(rs->pixelWidth()), float(rs->pixelHeight()));
     return screen_;
 }
 
@@ -49,7 +51,9 @@ float InputService::ScreenUnit() const {
     return std::max(1.f, std::min(s.x, s.y));
 }
 
-float InputService::PixelsToUnits(float pixels) const { return pixels / ScreenUnit(); }
+float InputService::PixelsToUnits(float pixels) const {
+    return pixels / ScreenUnit();
+}
 
 const Finger* InputService::FindFinger(int index) const {
     for (const Finger& f : fingers_)
@@ -63,9 +67,15 @@ Finger* InputService::Find(int index) {
     return nullptr;
 }
 
-void InputService::PressFinger(int index, Vec2 screen) { queue_.push_back({Raw::Kind::Down, index, screen}); }
-void InputService::MoveFinger(int index, Vec2 screen) { queue_.push_back({Raw::Kind::Move, index, screen}); }
-void InputService::ReleaseFinger(int index) { queue_.push_back({Raw::Kind::Up, index, {}}); }
+void InputService::PressFinger(int index, Vec2 screen) {
+    queue_.push_back({Raw::Kind::Down, index, screen});
+}
+void InputService::MoveFinger(int index, Vec2 screen) {
+    queue_.push_back({Raw::Kind::Move, index, screen});
+}
+void InputService::ReleaseFinger(int index) {
+    queue_.push_back({Raw::Kind::Up, index, {}});
+}
 
 void InputService::AtFrame(int64_t frame, std::function<void()> action) {
     if (action) scheduled_.emplace_back(frame, std::move(action));
@@ -167,7 +177,8 @@ void InputService::Apply(const Raw& r) {
         case Raw::Kind::Move:
             if (!f || !f->set) return;
             f->screenPosition = r.position;
-            if (glm::distance(f->screenPosition, f->startScreenPosition) > tapPixels) f->couldTap = false;
+            if (glm::distance(f->screenPosition, f->startScreenPosition) > tapPixels)
+                f->couldTap = false;
             return;
         case Raw::Kind::Up: {
             if (!f || !f->set) return;
@@ -177,7 +188,8 @@ void InputService::Apply(const Raw& r) {
                 const double now = engine_.time().unscaledTime;
                 const double pressedAt = now - double(f->age);
                 const bool continues =
-                    lastTapCount_ > 0 && pressedAt - lastTapTime_ <= double(gesture::kMultiTapInterval) &&
+                    lastTapCount_ > 0 &&
+                    pressedAt - lastTapTime_ <= double(gesture::kMultiTapInterval) &&
                     glm::distance(f->screenPosition, lastTapPosition_) <=
                         UnitsToPixels(gesture::kMultiTapDistance);
                 lastTapCount_ = continues ? lastTapCount_ + 1 : 1;
@@ -241,8 +253,8 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
             mouse_ = FromWindow(float(e.motion.x), float(e.motion.y), e.motion.windowID);
             if (leftDown_) queue_.push_back({Raw::Kind::Move, kMouseFinger, mouse_, true});
             if (rightDown_ && pinchActive_)
-                SetPinchSpread(rightBaseSpread_ *
-                               std::exp(PixelsToUnits(mouse_.y - rightStartY_) / gesture::kRightDragPinchDistance));
+                SetPinchSpread(rightBaseSpread_ * std::exp(PixelsToUnits(mouse_.y - rightStartY_) /
+                                                           gesture::kRightDragPinchDistance));
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -252,7 +264,8 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT) {
                 if (pressed == leftDown_) return;
                 leftDown_ = pressed;
-                queue_.push_back({pressed ? Raw::Kind::Down : Raw::Kind::Up, kMouseFinger, mouse_, true});
+                queue_.push_back(
+                    {pressed ? Raw::Kind::Down : Raw::Kind::Up, kMouseFinger, mouse_, true});
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
                 if (pressed == rightDown_) return;
                 rightDown_ = pressed;
@@ -285,13 +298,15 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int64_t id = int64_t(e.tfinger.fingerId);
-            auto it = std::find_if(touchIds_.begin(), touchIds_.end(), [&](auto& p) { return p.first == id; });
+            auto it = std::find_if(touchIds_.begin(), touchIds_.end(),
+                                   [&](auto& p) { return p.first == id; });
             int index = -1;
             if (it != touchIds_.end()) {
                 index = it->second;
             } else if (e.type == SDL_FINGERDOWN) {
                 for (index = 0;; ++index)
-                    if (std::none_of(touchIds_.begin(), touchIds_.end(), [&](auto& p) { return p.second == index; }))
+                    if (std::none_of(touchIds_.begin(), touchIds_.end(),
+                                     [&](auto& p) { return p.second == index; }))
                         break;
                 touchIds_.push_back({id, index});
             } else {
@@ -334,7 +349,9 @@ Vec2 LastScreenCenter(const FingerList& fingers) {
     return sum / float(fingers.size());
 }
 
-Vec2 ScreenDelta(const FingerList& fingers) { return ScreenCenter(fingers) - LastScreenCenter(fingers); }
+Vec2 ScreenDelta(const FingerList& fingers) {
+    return ScreenCenter(fingers) - LastScreenCenter(fingers);
+}
 
 float ScreenSpread(const FingerList& fingers) {
     if (fingers.empty()) return 0;

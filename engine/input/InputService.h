@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/render/RenderService.h"
 #include "engine/input/Finger.h"
 #include "engine/input/Signal.h"
 #include "engine/input/ViewCamera.h"
+#include "engine/render/RenderService.h"
 
 namespace hc::input {
 
@@ -74,7 +74,9 @@ public:
     bool IsOverGui(Vec2 screen) const { return overGui_ && overGui_(screen); }
 
     // The camera gestures use when they are given none: the one set here, else the main camera.
-    void SetDefaultCamera(std::shared_ptr<ViewCamera> camera) { defaultCamera_ = std::move(camera); }
+    void SetDefaultCamera(std::shared_ptr<ViewCamera> camera) {
+        defaultCamera_ = std::move(camera);
+    }
     ViewCamera* defaultCamera() const;
 
 private:

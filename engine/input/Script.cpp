@@ -65,11 +65,12 @@ bool ParseScript(std::string_view text, std::string_view name, Script& out, std:
             return fail("unknown action '" + verb + "'");
         }
         if (words.size() - 1 != want)
-            return fail("'" + verb + "' takes " + std::to_string(want) + " number" + (want == 1 ? "" : "s") +
-                        ", got " + std::to_string(words.size() - 1));
+            return fail("'" + verb + "' takes " + std::to_string(want) + " number" +
+                        (want == 1 ? "" : "s") + ", got " + std::to_string(words.size() - 1));
         std::vector<float> n(want);
         for (size_t i = 0; i < want; ++i)
-            if (!ParseNumber(words[i + 1], n[i])) return fail("'" + words[i + 1] + "' is not a number");
+            if (!ParseNumber(words[i + 1], n[i]))
+                return fail("'" + words[i + 1] + "' is not a number");
         switch (a.kind) {
             case ScriptAction::Kind::Wait:
                 a.seconds = n[0];

@@ -67,8 +67,8 @@ private:
     Engine& engine_;
     Script script_;
     size_t next_ = 0;
-    float elapsed_ = 0;   // in the current action
-    int stage_ = 0;       // per-action progress (fingers pressed, ...)
+    float elapsed_ = 0;  // in the current action
+    int stage_ = 0;      // per-action progress (fingers pressed, ...)
     bool playing_ = false;
     bool finished_ = false;
     bool quitWhenDone_ = false;
@@ -76,6 +76,7 @@ private:
 
 // Reads and starts a script file. False (with the message in `error`) when the file cannot be
 // read or has a bad line. With quitWhenDone the engine is asked to quit once the script ends.
-bool RunScriptFile(Engine& engine, const std::string& path, std::string& error, bool quitWhenDone = false);
+bool RunScriptFile(Engine& engine, const std::string& path, std::string& error,
+                   bool quitWhenDone = false);
 
 }  // namespace hc::input

@@ -108,7 +108,8 @@ struct Candidate {
 }  // namespace
 
 void FingerSelector::ListenTo(TapDetector& detector) {
-    connections_.push_back(detector.onTap.Connect([this](const Finger& f) { SelectScreenPosition(f); }));
+    connections_.push_back(
+        detector.onTap.Connect([this](const Finger& f) { SelectScreenPosition(f); }));
 }
 
 Selectable* FingerSelector::FindAt(Vec2 screen) const {
@@ -122,7 +123,9 @@ Selectable* FingerSelector::FindAt(Vec2 screen) const {
         if (!s->isActiveAndEnabled() || s->hitArea.kind == HitArea::Kind::None) continue;
         Transform& t = s->transform();
         const float z = t.position().z;
-        auto toScreen = [&](Vec3 w) { return cam ? cam->WorldToScreenPoint(w) : Vec3(w.x, w.y, w.z); };
+        auto toScreen = [&](Vec3 w) {
+            return cam ? cam->WorldToScreenPoint(w) : Vec3(w.x, w.y, w.z);
+        };
         const Vec3 world = cam ? cam->ScreenToPlane(screen, z) : Vec3(screen, z);
         const Vec3 local = t.InverseTransformPoint(world);
         bool exact = s->hitArea.Contains(Vec2(local));
@@ -142,7 +145,8 @@ Selectable* FingerSelector::FindAt(Vec2 screen) const {
                 if (size.x < minPixels || size.y < minPixels) {
                     const Vec2 c = (lo + hi) * 0.5f;
                     const Vec2 half = glm::max(size, Vec2(minPixels)) * 0.5f;
-                    nearby = std::fabs(screen.x - c.x) <= half.x && std::fabs(screen.y - c.y) <= half.y;
+                    nearby =
+                        std::fabs(screen.x - c.x) <= half.x && std::fabs(screen.y - c.y) <= half.y;
                 }
             }
         }

@@ -45,9 +45,11 @@ struct SignalSlots {
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<detail::SignalSlots> slots, uint64_t id) : slots_(std::move(slots)), id_(id) {}
+    Connection(std::weak_ptr<detail::SignalSlots> slots, uint64_t id)
+        : slots_(std::move(slots)), id_(id) {}
     ~Connection() { Disconnect(); }
-    Connection(Connection&& o) noexcept : slots_(std::move(o.slots_)), id_(std::exchange(o.id_, 0)) {}
+    Connection(Connection&& o) noexcept
+        : slots_(std::move(o.slots_)), id_(std::exchange(o.id_, 0)) {}
     Connection& operator=(Connection&& o) noexcept {
         if (this != &o) {
             Disconnect();

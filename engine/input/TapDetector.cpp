@@ -11,7 +11,9 @@ void TapDetector::OnEnable() {
         [this](const Finger& f) { HandleTap(f); });
 }
 
-void TapDetector::OnDisable() { connection_.Disconnect(); }
+void TapDetector::OnDisable() {
+    connection_.Disconnect();
+}
 
 void TapDetector::HandleTap(const Finger& finger) {
     if (!finger.tap) return;
@@ -27,7 +29,8 @@ void TapDetector::HandleTap(const Finger& finger) {
     if (!self) return;  // a listener destroyed the detector
     onTapCount.Emit(finger.tapCount);
     if (!self) return;
-    const ViewCamera* cam = camera ? camera.get() : Engine::Current().Service<InputService>().defaultCamera();
+    const ViewCamera* cam =
+        camera ? camera.get() : Engine::Current().Service<InputService>().defaultCamera();
     const Vec3 world = cam ? cam->ScreenToPlane(finger.screenPosition, worldPlaneZ)
                            : Vec3(finger.screenPosition, worldPlaneZ);
     onTapWorld.Emit(world);

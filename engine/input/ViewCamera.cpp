@@ -24,20 +24,22 @@ Vec3 OrthoViewCamera::CameraPosition() const {
 Vec3 OrthoViewCamera::ScreenToWorldPoint(Vec3 screen) const {
     const Vec3 c = CameraPosition();
     const float unitsPerPixel = screen_.y > 0 ? 2.f * size_ / screen_.y : 1.f;
-    return {c.x + (screen.x - screen_.x * 0.5f) * unitsPerPixel, c.y + (screen.y - screen_.y * 0.5f) * unitsPerPixel,
-            c.z + screen.z};
+    return {c.x + (screen.x - screen_.x * 0.5f) * unitsPerPixel,
+            c.y + (screen.y - screen_.y * 0.5f) * unitsPerPixel, c.z + screen.z};
 }
 
 Vec3 OrthoViewCamera::WorldToScreenPoint(Vec3 world) const {
     const Vec3 c = CameraPosition();
     const float pixelsPerUnit = size_ > 0 ? screen_.y / (2.f * size_) : 1.f;
-    return {screen_.x * 0.5f + (world.x - c.x) * pixelsPerUnit, screen_.y * 0.5f + (world.y - c.y) * pixelsPerUnit,
-            world.z - c.z};
+    return {screen_.x * 0.5f + (world.x - c.x) * pixelsPerUnit,
+            screen_.y * 0.5f + (world.y - c.y) * pixelsPerUnit, world.z - c.z};
 }
 
 CameraView::CameraView(Camera* camera) : camera_(camera) {}
 
-Camera* CameraView::camera() const { return static_cast<Camera*>(camera_.get()); }
+Camera* CameraView::camera() const {
+    return static_cast<Camera*>(camera_.get());
+}
 
 Vec3 CameraView::ScreenToWorldPoint(Vec3 screen) const {
     const Camera* c = camera();

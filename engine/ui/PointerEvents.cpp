@@ -12,7 +12,9 @@ namespace hc::ui {
 
 using input::Finger;
 
-void PointerHandlers::OnCreate() { Engine::Current().Service<PointerEventSystem>(); }
+void PointerHandlers::OnCreate() {
+    Engine::Current().Service<PointerEventSystem>();
+}
 
 PointerEventSystem::PointerEventSystem(Engine& engine) : engine_(engine) {
     raycaster_ = [this](Vec2 px) {
@@ -20,7 +22,8 @@ PointerEventSystem::PointerEventSystem(Engine& engine) : engine_(engine) {
         for (Graphic* g : RaycastAll(engine_, px)) out.push_back(&g->sceneObject());
         return out;
     };
-    engine.Service<input::InputService>().SetOverGuiQuery([this](Vec2 px) { return IsPointerOverUI(px); });
+    engine.Service<input::InputService>().SetOverGuiQuery(
+        [this](Vec2 px) { return IsPointerOverUI(px); });
 }
 
 SceneObject* PointerEventSystem::TopmostAt(Vec2 px) const {
@@ -43,7 +46,8 @@ void PointerEventSystem::OnPhase(FramePhase phase) {
     }
     // A pointer whose finger vanished without a release (it should not happen) is cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        const bool present = std::any_of(now.begin(), now.end(), [&](const Finger& f) { return f.index == it->first; });
+        const bool present = std::any_of(now.begin(), now.end(),
+                                         [&](const Finger& f) { return f.index == it->first; });
         if (present) {
             ++it;
             continue;
@@ -100,9 +104,11 @@ void PointerEventSystem::Process(const Finger& f) {
         if (!enter) enter = FindHandler<IPointerExitHandler>(hit);
         if (enter != e.pointerEnter.get()) {
             Ref<SceneObject> next(enter);
-            Send<IPointerExitHandler>(e.pointerEnter.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+            Send<IPointerExitHandler>(e.pointerEnter.get(),
+                                      [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
             e.pointerEnter = next;
-            Send<IPointerEnterHandler>(next.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+            Send<IPointerEnterHandler>(next.get(),
+                                       [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
         }
 
         SceneObject* drag = e.pointerDrag.get();
@@ -115,7 +121,8 @@ void PointerEventSystem::Process(const Finger& f) {
                 e.eligibleForClick = false;
                 if (!p.upSent) {
                     p.upSent = true;
-                    Send<IPointerUpHandler>(e.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+                    Send<IPointerUpHandler>(e.pointerPress.get(),
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
                 }
             }
             Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
@@ -135,20 +142,24 @@ void PointerEventSystem::Finish(Pointer& p, bool cancelled) {
     PointerEventData& e = p.data;
     if (cancelled) {
         e.eligibleForClick = false;
-        Send<IPointerCancelHandler>(e.pointerPress.get(), [&](IPointerCancelHandler& h) { h.OnPointerCancel(e); });
+        Send<IPointerCancelHandler>(e.pointerPress.get(),
+                                    [&](IPointerCancelHandler& h) { h.OnPointerCancel(e); });
     }
     if (!p.upSent) {
         p.upSent = true;
-        Send<IPointerUpHandler>(e.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        Send<IPointerUpHandler>(e.pointerPress.get(),
+                                [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     }
     if (!cancelled && e.eligibleForClick && p.clickTarget &&
         FindHandler<IPointerClickHandler>(e.hit.get()) == p.clickTarget.get())
-        Send<IPointerClickHandler>(p.clickTarget.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        Send<IPointerClickHandler>(p.clickTarget.get(),
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     if (e.dragging) {
         e.dragging = false;
         Send<IEndDragHandler>(e.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     }
-    Send<IPointerExitHandler>(e.pointerEnter.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    Send<IPointerExitHandler>(e.pointerEnter.get(),
+                              [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
     e.pointerEnter = nullptr;
 }
 
@@ -168,6 +179,8 @@ bool IsPointerOverUI(Vec2 px) {
     return e && e->Service<PointerEventSystem>().IsPointerOverUI(px);
 }
 
-bool IsPointerOverUI(const input::Finger& finger) { return finger.set && IsPointerOverUI(finger.screenPosition); }
+bool IsPointerOverUI(const input::Finger& finger) {
+    return finger.set && IsPointerOverUI(finger.screenPosition);
+}
 
 }  // namespace hc::ui

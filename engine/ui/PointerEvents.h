@@ -30,9 +30,9 @@ namespace hc::ui {
 
 struct PointerEventData {
     int fingerIndex = 0;
-    Vec2 position{0.f};       // screen pixels, origin lower left
+    Vec2 position{0.f};  // screen pixels, origin lower left
     Vec2 pressPosition{0.f};
-    Vec2 delta{0.f};          // movement this frame
+    Vec2 delta{0.f};                // movement this frame
     Ref<SceneObject> hit;           // the topmost element under the finger now
     Ref<SceneObject> pointerPress;  // the object that got down
     Ref<SceneObject> pointerEnter;  // the object the finger is over (enter/exit)
@@ -214,7 +214,8 @@ void PointerEventSystem::Send(SceneObject* o, F&& call) {
     for (auto& c : o->components())
         if (detail::HandlesNow<I>(c.get())) targets.emplace_back(c.get());
     for (auto& t : targets)  // a handler may destroy or disable the others
-        if (Component* c = t.get(); c && keep && detail::HandlesNow<I>(c)) call(*dynamic_cast<I*>(c));
+        if (Component* c = t.get(); c && keep && detail::HandlesNow<I>(c))
+            call(*dynamic_cast<I*>(c));
 }
 
 }  // namespace hc::ui

@@ -13,10 +13,13 @@ void RecyclingList::OnCreate() {
     if (ScrollArea* s = scrollArea())
         scrolled_ = s->onValueChanged.Connect([this](Vec2) { Refresh(); });
     else
-        Log::Warning("RecyclingList on '" + sceneObject().name() + "' needs a ScrollArea on the same object");
+        Log::Warning("RecyclingList on '" + sceneObject().name() +
+                     "' needs a ScrollArea on the same object");
 }
 
-void RecyclingList::OnDestroy() { scrolled_.Disconnect(); }
+void RecyclingList::OnDestroy() {
+    scrolled_.Disconnect();
+}
 
 void RecyclingList::SetSource(RecyclingListSource* source) {
     source_ = source;
@@ -30,7 +33,9 @@ RecyclingListSource* RecyclingList::Source() const {
     return source_;
 }
 
-ScrollArea* RecyclingList::scrollArea() const { return sceneObject().GetComponent<ScrollArea>(); }
+ScrollArea* RecyclingList::scrollArea() const {
+    return sceneObject().GetComponent<ScrollArea>();
+}
 
 bool RecyclingList::vertical() const {
     ScrollArea* s = scrollArea();
@@ -49,7 +54,9 @@ float RecyclingList::ViewSize() const {
     return vertical() ? r.height : r.width;
 }
 
-float RecyclingList::ScrollSize() const { return std::max(0.f, total_ - ViewSize()); }
+float RecyclingList::ScrollSize() const {
+    return std::max(0.f, total_ - ViewSize());
+}
 
 float RecyclingList::ScrollPosition() const {
     RectTransform* c = Content();
@@ -61,7 +68,8 @@ void RecyclingList::SetScrollPosition(float position) {
     ScrollArea* s = scrollArea();
     RectTransform* c = Content();
     if (!s || !c) return;
-    const Vec2 p = vertical() ? Vec2(c->anchoredPosition().x, position) : Vec2(-position, c->anchoredPosition().y);
+    const Vec2 p = vertical() ? Vec2(c->anchoredPosition().x, position)
+                              : Vec2(-position, c->anchoredPosition().y);
     if (p == c->anchoredPosition()) {
         Refresh();
         return;
@@ -135,11 +143,12 @@ std::vector<RecyclingCell*> RecyclingList::ActiveCells() const {
     return out;
 }
 
-RecyclingCell* RecyclingList::GetCellView(const std::string& identifier,
-                                          const std::function<RecyclingCell*(SceneObject& parent)>& make) {
+RecyclingCell* RecyclingList::GetCellView(
+    const std::string& identifier, const std::function<RecyclingCell*(SceneObject& parent)>& make) {
     RectTransform* content = Content();
     if (!content) {
-        Log::Error("RecyclingList on '" + sceneObject().name() + "' has no content to put cell views in");
+        Log::Error("RecyclingList on '" + sceneObject().name() +
+                   "' has no content to put cell views in");
         return nullptr;
     }
     auto& pool = pool_[identifier];
@@ -155,7 +164,8 @@ RecyclingCell* RecyclingList::GetCellView(const std::string& identifier,
         Log::Error("RecyclingList: the view factory for '" + identifier + "' made nothing");
         return nullptr;
     }
-    if (made->sceneObject().parent() != &content->sceneObject()) made->sceneObject().SetParent(&content->sceneObject(), false);
+    if (made->sceneObject().parent() != &content->sceneObject())
+        made->sceneObject().SetParent(&content->sceneObject(), false);
     made->identifier = identifier;
     ++created_;
     return made;
@@ -198,7 +208,8 @@ void RecyclingList::Refresh() {
     // The cells that overlap [lo, hi].
     int first = int(std::upper_bound(starts_.begin(), starts_.end(), lo) - starts_.begin()) - 1;
     first = std::max(first, 0);
-    while (first < int(starts_.size()) && starts_[size_t(first)] + sizes_[size_t(first)] < lo) ++first;
+    while (first < int(starts_.size()) && starts_[size_t(first)] + sizes_[size_t(first)] < lo)
+        ++first;
     int last = first - 1;
     while (last + 1 < int(starts_.size()) && starts_[size_t(last + 1)] <= hi) ++last;
 

@@ -15,7 +15,8 @@ namespace {
 // Resistance of a rubber band: the further past the edge, the less it follows the finger.
 float RubberDelta(float over, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1.f - 1.f / (std::fabs(over) * 0.55f / viewSize + 1.f)) * viewSize * (over < 0 ? -1.f : 1.f);
+    return (1.f - 1.f / (std::fabs(over) * 0.55f / viewSize + 1.f)) * viewSize *
+           (over < 0 ? -1.f : 1.f);
 }
 
 // A critically damped spring towards `target`, reaching it in about `time` seconds.
@@ -37,7 +38,9 @@ float SmoothDamp(float current, float target, float& speed, float time, float dt
 
 }  // namespace
 
-void ScrollArea::OnCreate() { Engine::Current().Service<PointerEventSystem>(); }
+void ScrollArea::OnCreate() {
+    Engine::Current().Service<PointerEventSystem>();
+}
 
 RectTransform* ScrollArea::View() const {
     if (RectTransform* v = viewport.get()) return v;
@@ -111,7 +114,9 @@ Vec2 ScrollArea::OffsetFor(Vec2 delta) const {
     return offset;
 }
 
-Vec2 ScrollArea::Overshoot() const { return -OffsetFor(Vec2(0.f)); }
+Vec2 ScrollArea::Overshoot() const {
+    return -OffsetFor(Vec2(0.f));
+}
 
 void ScrollArea::OnPointerDown(PointerEventData&) {
     if (!isActiveAndEnabled()) return;
@@ -170,7 +175,8 @@ void ScrollArea::OnLateUpdate() {
                 velocity_[axis] = std::fabs(speed) < input::gesture::kScrollMinSpeed ? 0 : speed;
             } else if (inertia) {
                 velocity_[axis] *= std::pow(decelerationRate, dt);
-                if (std::fabs(velocity_[axis]) < input::gesture::kScrollMinSpeed) velocity_[axis] = 0;
+                if (std::fabs(velocity_[axis]) < input::gesture::kScrollMinSpeed)
+                    velocity_[axis] = 0;
                 p[axis] += velocity_[axis] * dt;
             } else {
                 velocity_[axis] = 0;

@@ -12,13 +12,16 @@ namespace {
 class FingersTest : public InputTest {
 protected:
     std::vector<int> taps;  // tap counts, in order
-    Connection tapConnection = input.onFingerTap.Connect([this](const Finger& f) { taps.push_back(f.tapCount); });
+    Connection tapConnection =
+        input.onFingerTap.Connect([this](const Finger& f) { taps.push_back(f.tapCount); });
 };
 
 TEST_F(FingersTest, AFingerCarriesItsPositionsAgeAndGlobalEventsInOrder) {
     std::vector<std::string> log;
-    auto a = input.onFingerDown.Connect([&](const Finger& f) { log.push_back("down" + std::to_string(f.index)); });
-    auto b = input.onFingerUp.Connect([&](const Finger& f) { log.push_back("up" + std::to_string(f.index)); });
+    auto a = input.onFingerDown.Connect(
+        [&](const Finger& f) { log.push_back("down" + std::to_string(f.index)); });
+    auto b = input.onFingerUp.Connect(
+        [&](const Finger& f) { log.push_back("up" + std::to_string(f.index)); });
     Press(3, {100, 200});
     const Finger* f = input.FindFinger(3);
     ASSERT_NE(f, nullptr);
@@ -45,7 +48,7 @@ TEST_F(FingersTest, QuickTapsNearEachOtherCountUpAndStartOverAfterAPauseOrAFarTa
     Tap({100, 100});
     h.StepSeconds(0.5);  // longer than the multi-tap interval
     Tap({100, 100});
-    Tap({400, 800});     // too far for the same run
+    Tap({400, 800});  // too far for the same run
     Tap({400, 800});
     EXPECT_THAT(taps, ElementsAre(1, 2, 3, 1, 1, 2));
 }
@@ -131,7 +134,7 @@ TEST_F(FingersTest, LosingFocusTakesEveryFingerAwayWithoutATap) {
 
 TEST_F(FingersTest, FiltersSkipFingersOverOnScreenControls) {
     input.SetOverGuiQuery([](Vec2 p) { return p.y > 800; });  // a bar at the top
-    input.PressFinger(0, {100, 900});                          // starts on the bar
+    input.PressFinger(0, {100, 900});                         // starts on the bar
     input.PressFinger(1, {100, 100});
     h.Step();
     input.MoveFinger(1, {100, 850});  // slides onto the bar

@@ -13,7 +13,8 @@ namespace {
 class GesturesTest : public InputTest {
 protected:
     SceneObject* camObject = h.Make("camera");
-    std::shared_ptr<OrthoViewCamera> cam = std::make_shared<OrthoViewCamera>(camObject, 480.f, Vec2(540, 960));
+    std::shared_ptr<OrthoViewCamera> cam =
+        std::make_shared<OrthoViewCamera>(camObject, 480.f, Vec2(540, 960));
     void SetUp() override {
         InputTest::SetUp();
         camObject->transform().SetPosition({0, 0, -10});
@@ -79,7 +80,8 @@ protected:
         selector = driver->AddComponent<FingerSelector>();
         selector->ListenTo(*tap);
     }
-    Selectable* Item(const std::string& name, Vec3 at, HitArea area, int order = 0, float scale = 1) {
+    Selectable* Item(const std::string& name, Vec3 at, HitArea area, int order = 0,
+                     float scale = 1) {
         SceneObject* o = h.Make(name);
         o->transform().SetPosition(at);
         o->transform().SetLocalScale(Vec3(scale));
@@ -100,10 +102,10 @@ TEST_F(SelectorTest, PicksTheTopmostItemByItsRealShape) {
     // A 144-unit face (36 art units × 4) on top of a box that covers all of it.
     Item("box", {0, 0, 0}, HitArea::Box({-100, -100, 200, 200}), 0);
     Item("face", {0, 0, 0}, HitArea::Art(face, 4), 1);
-    TapWorld(0, 0);      // inside the face's circle
-    TapWorld(-68, 68);   // inside the face's square view box, outside its round shape
-    TapWorld(90, -90);   // the box alone
-    TapWorld(150, 0);    // nothing at all
+    TapWorld(0, 0);     // inside the face's circle
+    TapWorld(-68, 68);  // inside the face's square view box, outside its round shape
+    TapWorld(90, -90);  // the box alone
+    TapWorld(150, 0);   // nothing at all
     EXPECT_THAT(picked, ElementsAre("face", "box", "box"));
 }
 
@@ -168,7 +170,8 @@ TEST_F(SelectorTest, TheSelectorListenerRunsBeforeOnesAddedAfterIt) {
 }
 
 TEST_F(SelectorTest, MissingArtIsReportedAndHitsNothing) {
-    auto missing = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile("/no/such/art.svg"));
+    auto missing =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile("/no/such/art.svg"));
     Item("ghost", {0, 0, 0}, HitArea::Art(missing, 1));
     TapWorld(0, 0);
     EXPECT_TRUE(picked.empty());
@@ -188,7 +191,11 @@ TEST_F(GesturesTest, TheOrthographicConstraintKeepsTheViewInsideThePlaneOrCentre
         {"inside stays", -1000, 1000, {100, -200, -10}, {100, -200}},
         {"clamped at the upper right", -1000, 1000, {900, 900, -10}, {730, 520}},
         {"clamped at the lower left", -1000, 1000, {-900, -900, -10}, {-730, -520}},
-        {"fits across, too tall: clamped across, centred up and down", -200, 700, {0, 0, -10}, {70, 250}},
+        {"fits across, too tall: clamped across, centred up and down",
+         -200,
+         700,
+         {0, 0, -10},
+         {70, 250}},
         {"narrower than both: centred", 100, 300, {-500, 900, -10}, {200, 200}},
     };
     SceneObject* boundary = h.Make("boundary");

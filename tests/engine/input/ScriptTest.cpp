@@ -20,8 +20,10 @@ struct BadLine {
 TEST(ScriptParseTest, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     Script s;
     std::string error;
-    ASSERT_TRUE(ParseScript("# demo\n\nwait 0.5\ntap 270 480   # centre\n  drag 100 100 300 300 0.4\r\npinch 270 480 1.5 0.5",
-                            "demo.txt", s, error))
+    ASSERT_TRUE(
+        ParseScript("# demo\n\nwait 0.5\ntap 270 480   # centre\n  drag 100 100 300 300 "
+                    "0.4\r\npinch 270 480 1.5 0.5",
+                    "demo.txt", s, error))
         << error;
     ASSERT_EQ(s.actions.size(), 4u);
     EXPECT_EQ(s.actions[0].kind, ScriptAction::Kind::Wait);
@@ -73,10 +75,13 @@ TEST_F(ScriptPlayTest, AMalformedFileFailsWithItsLineAndPlaysNothing) {
 TEST_F(ScriptPlayTest, PlaysTapsDragsAndPinchesInOrderThenQuits) {
     std::vector<std::string> log;
     auto a = input.onFingerTap.Connect([&](const Finger& f) {
-        log.push_back("tap " + std::to_string(int(f.screenPosition.x)) + " x" + std::to_string(f.tapCount));
+        log.push_back("tap " + std::to_string(int(f.screenPosition.x)) + " x" +
+                      std::to_string(f.tapCount));
     });
     auto b = input.onFingerUp.Connect([&](const Finger& f) {
-        if (!f.tap) log.push_back("up " + std::to_string(int(f.screenPosition.x)) + "," + std::to_string(int(f.screenPosition.y)));
+        if (!f.tap)
+            log.push_back("up " + std::to_string(int(f.screenPosition.x)) + "," +
+                          std::to_string(int(f.screenPosition.y)));
     });
     float widest = 1;
     auto c = input.onFingerUpdate.Connect([&](const Finger&) {
@@ -86,7 +91,8 @@ TEST_F(ScriptPlayTest, PlaysTapsDragsAndPinchesInOrderThenQuits) {
     std::string error;
     ASSERT_TRUE(RunScriptFile(h.engine, file.string(), error, true)) << error;
     ASSERT_TRUE(h.StepUntil([&] { return h.engine.quitRequested(); }, 600));
-    EXPECT_THAT(log, ElementsAre("tap 100 x1", "tap 100 x2", "up 300,200", "up 162,480", "up 378,480"));
+    EXPECT_THAT(log,
+                ElementsAre("tap 100 x1", "tap 100 x2", "up 300,200", "up 162,480", "up 378,480"));
     EXPECT_NEAR(widest, 2.f, 1e-3);
     EXPECT_TRUE(h.engine.Service<ScriptPlayer>().finished());
 }

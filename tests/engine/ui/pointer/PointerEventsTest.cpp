@@ -19,7 +19,8 @@ TEST_F(PointerTest, AClickIsADownAndUpOnTheSameElement) {
     Press(0, At({-300, 0}));
     Move(0, At({300, 0}));
     Release(0);
-    EXPECT_THAT(log, ElementsAre("A.enter", "A.down", "A.select", "A.exit", "B.enter", "A.up", "B.exit"));
+    EXPECT_THAT(
+        log, ElementsAre("A.enter", "A.down", "A.select", "A.exit", "B.enter", "A.up", "B.exit"));
     log.clear();
     // Pressed on nothing, released on A: no click either.
     Press(0, At({0, 500}));
@@ -44,7 +45,8 @@ TEST_F(PointerTest, EnterAndExitHappenOnlyWhilePressed) {
     h.Step();
     input.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, At({0, 0})));
     h.Step();
-    EXPECT_THAT(log, ElementsAre("A.enter", "A.down", "A.select", "A.exit", "A.enter", "A.up", "A.click", "A.exit"));
+    EXPECT_THAT(log, ElementsAre("A.enter", "A.down", "A.select", "A.exit", "A.enter", "A.up",
+                                 "A.click", "A.exit"));
 }
 
 TEST_F(PointerTest, EventsGoToTheTopmostElementAndBubbleToTheNearestHandler) {
@@ -63,14 +65,17 @@ TEST_F(PointerTest, EventsGoToTheTopmostElementAndBubbleToTheNearestHandler) {
     Button("Cover", {200, 200}, {400, 300}, top);
 
     Tap(At({0, 0}));
-    EXPECT_THAT(log, ElementsAre("Panel.enter", "Panel.down", "Panel.select", "Panel.up", "Panel.click", "Panel.exit"));
+    EXPECT_THAT(log, ElementsAre("Panel.enter", "Panel.down", "Panel.select", "Panel.up",
+                                 "Panel.click", "Panel.exit"));
     log.clear();
     // The slot component clicks; its empty down and enter slots let those bubble to the panel.
     Tap(At({200, 0}));
-    EXPECT_THAT(log, ElementsAre("Panel.enter", "Panel.down", "Panel.select", "Panel.up", "Slots.click", "Panel.exit"));
+    EXPECT_THAT(log, ElementsAre("Panel.enter", "Panel.down", "Panel.select", "Panel.up",
+                                 "Slots.click", "Panel.exit"));
     log.clear();
     Tap(At({400, 300}));
-    EXPECT_THAT(log, ElementsAre("Cover.enter", "Cover.down", "Cover.select", "Cover.up", "Cover.click", "Cover.exit"));
+    EXPECT_THAT(log, ElementsAre("Cover.enter", "Cover.down", "Cover.select", "Cover.up",
+                                 "Cover.click", "Cover.exit"));
     EXPECT_EQ(events.selected(), top->GetChild(0));
 }
 

@@ -53,7 +53,8 @@ protected:
     void TearDown() override { h.engine.Shutdown(); }
 
     // A box of `size` canvas units centred `pos` units from the canvas centre.
-    SceneObject* Box(const std::string& name, Vec2 size, Vec2 pos = {0, 0}, SceneObject* parent = nullptr) {
+    SceneObject* Box(const std::string& name, Vec2 size, Vec2 pos = {0, 0},
+                     SceneObject* parent = nullptr) {
         SceneObject* o = h.Make(name, parent ? parent : &canvas->sceneObject());
         auto* rt = o->AddComponent<RectTransform>();
         rt->sizeDelta = size;
@@ -61,7 +62,8 @@ protected:
         o->AddComponent<ui::Image>();
         return o;
     }
-    SceneObject* Button(const std::string& name, Vec2 size, Vec2 pos = {0, 0}, SceneObject* parent = nullptr) {
+    SceneObject* Button(const std::string& name, Vec2 size, Vec2 pos = {0, 0},
+                        SceneObject* parent = nullptr) {
         SceneObject* o = Box(name, size, pos, parent);
         o->AddComponent<PointerLog>(log);
         return o;

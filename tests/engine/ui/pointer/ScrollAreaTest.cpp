@@ -187,7 +187,7 @@ TEST_F(RecyclingListTest, JumpsReloadsAndRedraws) {
     list->JumpToDataIndex(50);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 5000);
     EXPECT_EQ(Visible().front(), 49);  // the margin above
-    list->JumpToDataIndex(99);          // cannot scroll past the end
+    list->JumpToDataIndex(99);         // cannot scroll past the end
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 9000);
     list->JumpToDataIndex(-5);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 0);
