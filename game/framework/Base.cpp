@@ -123,31 +123,57 @@ void Base::SetEmissionColor(Color color) {
 // --- fade --------------------------------------------------------------------------------------
 
 namespace {
-float AlphaOf(const ColorSlot& s) { return s ? s.get().a : 0.f; }
+float AlphaOf(const ColorSlot& s) {
+    return s ? s.get().a : 0.f;
+}
 void SetAlphaOf(const ColorSlot& s, double fade) {
     if (s) s.set(s.get().WithAlpha(float(fade)));
 }
 }  // namespace
 
-float Base::GetFade() { return AlphaOf(FadeBearer()); }
-float Base::GetFade(SpriteRenderer* renderer) { return AlphaOf(SlotOf(renderer)); }
-float Base::GetFade(ui::Image* image) { return AlphaOf(SlotOf(static_cast<ui::Graphic*>(image))); }
-float Base::GetFade(TextMesh* text) { return AlphaOf(SlotOf(text)); }
-float Base::GetFade(ui::Label* text) { return AlphaOf(SlotOf(static_cast<ui::Graphic*>(text))); }
-float Base::GetFade(MeshRenderer* renderer) { return AlphaOf(SlotOf(renderer)); }
-float Base::GetFade(ui::CanvasGroup* group) { return AlphaOf(SlotOf(group)); }
+float Base::GetFade() {
+    return AlphaOf(FadeBearer());
+}
+float Base::GetFade(SpriteRenderer* renderer) {
+    return AlphaOf(SlotOf(renderer));
+}
+float Base::GetFade(ui::Image* image) {
+    return AlphaOf(SlotOf(static_cast<ui::Graphic*>(image)));
+}
+float Base::GetFade(TextMesh* text) {
+    return AlphaOf(SlotOf(text));
+}
+float Base::GetFade(ui::Label* text) {
+    return AlphaOf(SlotOf(static_cast<ui::Graphic*>(text)));
+}
+float Base::GetFade(MeshRenderer* renderer) {
+    return AlphaOf(SlotOf(renderer));
+}
+float Base::GetFade(ui::CanvasGroup* group) {
+    return AlphaOf(SlotOf(group));
+}
 
-void Base::SetFade(double fade) { SetAlphaOf(FadeBearer(), fade); }
-void Base::SetFade(SpriteRenderer* renderer, double fade) { SetAlphaOf(SlotOf(renderer), fade); }
+void Base::SetFade(double fade) {
+    SetAlphaOf(FadeBearer(), fade);
+}
+void Base::SetFade(SpriteRenderer* renderer, double fade) {
+    SetAlphaOf(SlotOf(renderer), fade);
+}
 void Base::SetFade(ui::Image* image, double fade) {
     SetAlphaOf(SlotOf(static_cast<ui::Graphic*>(image)), fade);
 }
-void Base::SetFade(TextMesh* text, double fade) { SetAlphaOf(SlotOf(text), fade); }
+void Base::SetFade(TextMesh* text, double fade) {
+    SetAlphaOf(SlotOf(text), fade);
+}
 void Base::SetFade(ui::Label* text, double fade) {
     SetAlphaOf(SlotOf(static_cast<ui::Graphic*>(text)), fade);
 }
-void Base::SetFade(MeshRenderer* renderer, double fade) { SetAlphaOf(SlotOf(renderer), fade); }
-void Base::SetFade(ui::CanvasGroup* group, double fade) { SetAlphaOf(SlotOf(group), fade); }
+void Base::SetFade(MeshRenderer* renderer, double fade) {
+    SetAlphaOf(SlotOf(renderer), fade);
+}
+void Base::SetFade(ui::CanvasGroup* group, double fade) {
+    SetAlphaOf(SlotOf(group), fade);
+}
 
 // --- position ----------------------------------------------------------------------------------
 
@@ -155,9 +181,15 @@ Vec3 Base::GetPosition() {
     if (auto* rect = Find<RectTransform>()) return Vec3(rect->anchoredPosition(), 0.f);
     return transform().localPosition();
 }
-float Base::GetPositionX() { return GetPosition().x; }
-float Base::GetPositionY() { return GetPosition().y; }
-float Base::GetPositionZ() { return transform().localPosition().z; }
+float Base::GetPositionX() {
+    return GetPosition().x;
+}
+float Base::GetPositionY() {
+    return GetPosition().y;
+}
+float Base::GetPositionZ() {
+    return transform().localPosition().z;
+}
 
 void Base::SetPosition(Vec3 position) {
     if (auto* rect = Find<RectTransform>())
@@ -165,9 +197,15 @@ void Base::SetPosition(Vec3 position) {
     else
         transform().SetLocalPosition(position);
 }
-void Base::SetPosition(double x, double y, double z) { SetPosition(Vec3(float(x), float(y), float(z))); }
-void Base::SetPosition(double x, double y) { SetPosition(Vec2(float(x), float(y))); }
-void Base::SetPosition(Vec2 position) { SetPosition(Vec3(position, GetPositionZ())); }
+void Base::SetPosition(double x, double y, double z) {
+    SetPosition(Vec3(float(x), float(y), float(z)));
+}
+void Base::SetPosition(double x, double y) {
+    SetPosition(Vec2(float(x), float(y)));
+}
+void Base::SetPosition(Vec2 position) {
+    SetPosition(Vec3(position, GetPositionZ()));
+}
 void Base::SetPositionX(double x) {
     Vec3 p = GetPosition();
     p.x = float(x);
@@ -198,10 +236,18 @@ void Base::SetProgress(double progress) {
 
 // --- rotation ----------------------------------------------------------------------------------
 
-Vec3 Base::GetRotation() { return transform().localEulerAngles(); }
-float Base::GetRotationX() { return GetRotation().x; }
-float Base::GetRotationY() { return GetRotation().y; }
-float Base::GetRotationZ() { return GetRotation().z; }
+Vec3 Base::GetRotation() {
+    return transform().localEulerAngles();
+}
+float Base::GetRotationX() {
+    return GetRotation().x;
+}
+float Base::GetRotationY() {
+    return GetRotation().y;
+}
+float Base::GetRotationZ() {
+    return GetRotation().z;
+}
 void Base::SetRotation(Vec3 angles, bool isWorld) {
     if (isWorld)
         transform().SetEulerAngles(angles);
@@ -211,7 +257,9 @@ void Base::SetRotation(Vec3 angles, bool isWorld) {
 void Base::SetRotation(double x, double y, double z) {
     SetRotation(Vec3(float(x), float(y), float(z)), false);
 }
-void Base::SetRotation(double z) { SetRotation(0.0, 0.0, z); }
+void Base::SetRotation(double z) {
+    SetRotation(0.0, 0.0, z);
+}
 void Base::SetRotationX(double x) {
     Vec3 r = GetRotation();
     r.x = float(x);
@@ -230,13 +278,27 @@ void Base::SetRotationZ(double z) {
 
 // --- scale -------------------------------------------------------------------------------------
 
-float Base::GetScale() { return GetScaleX(); }
-float Base::GetScaleX() { return transform().localScale().x; }
-float Base::GetScaleY() { return transform().localScale().y; }
-float Base::GetScaleZ() { return transform().localScale().z; }
-void Base::SetScale(double scale) { SetScale(scale, scale, scale); }
-void Base::SetScale(double x, double y, double z) { SetScale(Vec3(float(x), float(y), float(z))); }
-void Base::SetScale(Vec3 scale) { transform().SetLocalScale(scale); }
+float Base::GetScale() {
+    return GetScaleX();
+}
+float Base::GetScaleX() {
+    return transform().localScale().x;
+}
+float Base::GetScaleY() {
+    return transform().localScale().y;
+}
+float Base::GetScaleZ() {
+    return transform().localScale().z;
+}
+void Base::SetScale(double scale) {
+    SetScale(scale, scale, scale);
+}
+void Base::SetScale(double x, double y, double z) {
+    SetScale(Vec3(float(x), float(y), float(z)));
+}
+void Base::SetScale(Vec3 scale) {
+    transform().SetLocalScale(scale);
+}
 void Base::SetScaleX(double x) {
     Vec3 s = transform().localScale();
     s.x = float(x);
@@ -272,7 +334,8 @@ void Base::SetFlipY(bool flip) {
 
 // --- canvas ------------------------------------------------------------------------------------
 
-Vec2 CanvasExtensions::WorldToCanvas(const RectTransform& canvas, Vec3 worldPosition, Camera* camera) {
+Vec2 CanvasExtensions::WorldToCanvas(const RectTransform& canvas, Vec3 worldPosition,
+                                     Camera* camera) {
     if (!camera) camera = Camera::main();
     if (!camera) {
         Log::Error("WorldToCanvas: there is no camera to see the point with");

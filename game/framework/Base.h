@@ -128,7 +128,8 @@ class CanvasExtensions {
 public:
     // A world point in canvas units measured from the canvas's centre, as `camera` (the main
     // camera when null) sees it.
-    static Vec2 WorldToCanvas(const RectTransform& canvas, Vec3 worldPosition, Camera* camera = nullptr);
+    static Vec2 WorldToCanvas(const RectTransform& canvas, Vec3 worldPosition,
+                              Camera* camera = nullptr);
     static Vec2 WorldToCanvas(ui::Canvas& canvas, Vec3 worldPosition, Camera* camera = nullptr);
 };
 

@@ -89,7 +89,9 @@ void Button::OnPointerExit() {
     ShiftBack();
 }
 
-void Button::OnPointerMove() { pointerMove.Invoke(); }
+void Button::OnPointerMove() {
+    pointerMove.Invoke();
+}
 
 void Button::OnSelect() {}
 
@@ -147,12 +149,24 @@ void Button::PlayScale(const ButtonScaleParameter& p) {
     Sequence(Scale(p.time, p.scale), Name(kButtonAnimation));
 }
 
-void Button::OnPointerEnterScale() { PlayScale(buttonScale.onPointerEnter); }
-void Button::OnPointerExitScale() { PlayScale(buttonScale.onPointerExit); }
-void Button::OnPointerDownScale() { PlayScale(buttonScale.onPointerDown); }
-void Button::OnPointerUpScale() { PlayScale(buttonScale.onPointerUp); }
-void Button::OnPointerClickScale() { PlayScale(buttonScale.onPointerClick); }
-void Button::OnSelectScale() { PlayScale(buttonScale.onSelect); }
+void Button::OnPointerEnterScale() {
+    PlayScale(buttonScale.onPointerEnter);
+}
+void Button::OnPointerExitScale() {
+    PlayScale(buttonScale.onPointerExit);
+}
+void Button::OnPointerDownScale() {
+    PlayScale(buttonScale.onPointerDown);
+}
+void Button::OnPointerUpScale() {
+    PlayScale(buttonScale.onPointerUp);
+}
+void Button::OnPointerClickScale() {
+    PlayScale(buttonScale.onPointerClick);
+}
+void Button::OnSelectScale() {
+    PlayScale(buttonScale.onSelect);
+}
 
 // --- interactions ------------------------------------------------------------------------------
 
@@ -166,15 +180,21 @@ void Button::OnInteractionsDisable() {
     if (Button* first = sceneObject().GetComponent<Button>()) first->interactable = false;
 }
 
-void Button::EnableInteractions() { SetInteractions(true); }
-void Button::DisableInteractions() { SetInteractions(false); }
+void Button::EnableInteractions() {
+    SetInteractions(true);
+}
+void Button::DisableInteractions() {
+    SetInteractions(false);
+}
 
 void Button::SetInteractions(bool value) {
     interactable = value;
     value ? OnInteractionsEnable() : OnInteractionsDisable();
 }
 
-bool Button::IsInteractable() { return interactable; }
+bool Button::IsInteractable() {
+    return interactable;
+}
 
 void Button::OnMove() {
     if (IsInteractable()) OnPointerMove();

@@ -2,12 +2,20 @@
 
 namespace hc::game {
 
-void Node::OnEnable() { isPaused = false; }
+void Node::OnEnable() {
+    isPaused = false;
+}
 
-void Node::OnDisable() { StopTweens(true, false); }
+void Node::OnDisable() {
+    StopTweens(true, false);
+}
 
-void Node::Activate() { sceneObject().SetActive(true); }
-void Node::Deactivate() { sceneObject().SetActive(false); }
+void Node::Activate() {
+    sceneObject().SetActive(true);
+}
+void Node::Deactivate() {
+    sceneObject().SetActive(false);
+}
 
 void Node::SetField(double value) {
     if (auto* cam = Find<Camera>()) cam->fieldOfView = float(value);
@@ -25,8 +33,12 @@ void Node::SetRenderTexture(RenderTexturePtr texture) {
     target->targetTexture = std::move(texture);
 }
 
-void Node::ShowInHierarchy() { hiddenInHierarchy_ = false; }
-void Node::HideInHierarchy() { hiddenInHierarchy_ = true; }
+void Node::ShowInHierarchy() {
+    hiddenInHierarchy_ = false;
+}
+void Node::HideInHierarchy() {
+    hiddenInHierarchy_ = true;
+}
 
 void Node::SetMaterial(MaterialPtr material) {
     if (!Find<SpriteRenderer>() && !Find<ui::Image>()) return;
@@ -56,7 +68,9 @@ void Node::SetParent(Node* parent, bool position) {
     sceneObject().SetParent(parent ? &parent->sceneObject() : nullptr, position);
 }
 
-void Node::SetLayer(int layer) { sceneObject().SetLayer(layer); }
+void Node::SetLayer(int layer) {
+    sceneObject().SetLayer(layer);
+}
 
 void Node::SetSprite(std::shared_ptr<Sprite> sprite) {
     if (!sprite || sprite->name() == "white-square") return;
@@ -67,12 +81,16 @@ void Node::SetSprite(std::shared_ptr<Sprite> sprite) {
     }
 }
 
-void Node::SetSprite(const std::string& path) { SetSprite(Sprite::FromResources(path)); }
+void Node::SetSprite(const std::string& path) {
+    SetSprite(Sprite::FromResources(path));
+}
 
 void Node::SetTexture(Texture texture) {
     MaterialPtr material;
-    if (auto* r = Find<MeshRenderer>()) material = r->material;
-    else if (auto* m = Find<RendererMaterial>()) material = m->material;
+    if (auto* r = Find<MeshRenderer>())
+        material = r->material;
+    else if (auto* m = Find<RendererMaterial>())
+        material = m->material;
     if (material) material->textures["_BaseMap"] = std::move(texture);
 }
 
@@ -85,8 +103,12 @@ void Node::SetTexture(const std::string& path) {
     SetTexture(sprite->pixels());
 }
 
-std::string Node::GetName() { return sceneObject().name(); }
-void Node::SetName(const std::string& name) { sceneObject().SetName(name); }
+std::string Node::GetName() {
+    return sceneObject().name();
+}
+void Node::SetName(const std::string& name) {
+    sceneObject().SetName(name);
+}
 
 // --- pause -------------------------------------------------------------------------------------
 
@@ -117,16 +139,26 @@ Vec3 Node::GetVelocity() {
     if (auto* b = Find<Rigidbody2D>()) return Vec3(b->velocity, 0.f);
     return Vec3(0.f);
 }
-float Node::GetVelocityX() { return GetVelocity().x; }
-float Node::GetVelocityY() { return GetVelocity().y; }
-float Node::GetVelocityZ() { return GetVelocity().z; }
+float Node::GetVelocityX() {
+    return GetVelocity().x;
+}
+float Node::GetVelocityY() {
+    return GetVelocity().y;
+}
+float Node::GetVelocityZ() {
+    return GetVelocity().z;
+}
 
 void Node::SetVelocity(Vec3 velocity) {
     if (auto* b = Find<Rigidbody>()) b->velocity = velocity;
     if (auto* b = Find<Rigidbody2D>()) b->velocity = Vec2(velocity);
 }
-void Node::SetVelocity(double x, double y, double z) { SetVelocity(Vec3(float(x), float(y), float(z))); }
-void Node::SetVelocity(double x, double y) { SetVelocity(x, y, 0.0); }
+void Node::SetVelocity(double x, double y, double z) {
+    SetVelocity(Vec3(float(x), float(y), float(z)));
+}
+void Node::SetVelocity(double x, double y) {
+    SetVelocity(x, y, 0.0);
+}
 void Node::SetVelocityX(double x) {
     Vec3 v = GetVelocity();
     v.x = float(x);
@@ -148,9 +180,15 @@ Vec3 Node::GetAngularVelocity() {
     if (auto* b = Find<Rigidbody2D>()) return Vec3(b->angularVelocity);
     return Vec3(0.f);
 }
-float Node::GetAngularVelocityX() { return GetAngularVelocity().x; }
-float Node::GetAngularVelocityY() { return GetAngularVelocity().y; }
-float Node::GetAngularVelocityZ() { return GetAngularVelocity().z; }
+float Node::GetAngularVelocityX() {
+    return GetAngularVelocity().x;
+}
+float Node::GetAngularVelocityY() {
+    return GetAngularVelocity().y;
+}
+float Node::GetAngularVelocityZ() {
+    return GetAngularVelocity().z;
+}
 
 void Node::SetAngularVelocity(Vec3 velocity) {
     if (auto* b = Find<Rigidbody>()) b->angularVelocity = velocity;
@@ -161,7 +199,9 @@ void Node::SetAngularVelocity(float velocity) {
 void Node::SetAngularVelocity(double x, double y, double z) {
     SetAngularVelocity(Vec3(float(x), float(y), float(z)));
 }
-void Node::SetAngularVelocity(double x, double y) { SetAngularVelocity(x, y, 0.0); }
+void Node::SetAngularVelocity(double x, double y) {
+    SetAngularVelocity(x, y, 0.0);
+}
 void Node::SetAngularVelocityX(double x) {
     Vec3 v = GetAngularVelocity();
     v.x = float(x);
@@ -225,8 +265,12 @@ void Node::SetSimulate(bool simulate) {
     if (auto* b = Find<Rigidbody>()) b->isKinematic = !simulate;
     if (auto* b = Find<Rigidbody2D>()) b->simulated = simulate;
 }
-void Node::DisableSimulations() { SetSimulate(false); }
-void Node::EnableSimulations() { SetSimulate(true); }
+void Node::DisableSimulations() {
+    SetSimulate(false);
+}
+void Node::EnableSimulations() {
+    SetSimulate(true);
+}
 void Node::ResetVelocity() {
     SetVelocity(0.0, 0.0, 0.0);
     SetAngularVelocity(0.0, 0.0, 0.0);
@@ -267,8 +311,12 @@ float Node::GetHeight() {
     return 0.f;
 }
 
-float Node::GetWidthScaled() { return GetWidth() * GetScale(); }
-float Node::GetHeightScaled() { return GetHeight() * GetScale(); }
+float Node::GetWidthScaled() {
+    return GetWidth() * GetScale();
+}
+float Node::GetHeightScaled() {
+    return GetHeight() * GetScale();
+}
 
 void Node::SetSize(double width, double height) {
     SetWidth(width);
@@ -282,7 +330,8 @@ void Node::SetWidth(double width) {
 
 void Node::SetHeight(double height) {
     if (auto* r = Find<SpriteRenderer>()) r->size = Vec2(r->drawnSize().x, float(height));
-    if (auto* rect = Find<RectTransform>()) rect->sizeDelta = Vec2(rect->sizeDelta.x, float(height));
+    if (auto* rect = Find<RectTransform>())
+        rect->sizeDelta = Vec2(rect->sizeDelta.x, float(height));
 }
 
 void Node::EnableTrail(bool clear) {

@@ -3,8 +3,10 @@
 namespace hc::game {
 
 void Text::SetValue(const std::string& value) {
-    if (auto* label = Find<ui::Label>()) label->text = value;
-    else if (auto* world = Find<TextMesh>()) world->text = value;
+    if (auto* label = Find<ui::Label>())
+        label->text = value;
+    else if (auto* world = Find<TextMesh>())
+        world->text = value;
 }
 
 std::string Text::GetValue() {
@@ -17,7 +19,9 @@ void Text::SetText(const std::string& text) {
     SetValue(text);
 }
 
-std::string Text::GetText() { return GetValue(); }
+std::string Text::GetText() {
+    return GetValue();
+}
 
 void Text::SetData(const std::vector<int>& values) {
     std::vector<std::string> texts;
@@ -31,7 +35,8 @@ void Text::SetData(const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string key = "{" + std::to_string(i) + "}";
         // Placeholders one index at a time, as repeated replace calls would do them.
-        for (size_t at = result.find(key); at != std::string::npos; at = result.find(key, at + values[i].size())) {
+        for (size_t at = result.find(key); at != std::string::npos;
+             at = result.find(key, at + values[i].size())) {
             result.replace(at, key.size(), values[i]);
         }
     }

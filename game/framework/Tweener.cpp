@@ -25,11 +25,15 @@ public:
     std::vector<Ref<Tweener>> waiting;
 };
 
-Tweener::~Tweener() { DropPending(); }
+Tweener::~Tweener() {
+    DropPending();
+}
 
 // --- held-back steps ---------------------------------------------------------------------------
 
-uint64_t Tweener::NextStep() { return ++lastStep_; }
+uint64_t Tweener::NextStep() {
+    return ++lastStep_;
+}
 
 void Tweener::Hold(PendingStep step) {
     pending_.push_back(std::move(step));
@@ -73,8 +77,8 @@ void Tweener::Reorder(const std::vector<StepKey>& order) {
     for (const StepKey& key : order) {
         if (!key.step && !key.tween) continue;
         for (size_t i = 0; i < pending_.size(); ++i) {
-            const bool same = key.step ? pending_[i].id == key.step
-                                       : pending_[i].tween.get() == key.tween;
+            const bool same =
+                key.step ? pending_[i].id == key.step : pending_[i].tween.get() == key.tween;
             if (same) {
                 if (std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
                 break;
@@ -107,8 +111,12 @@ uint64_t Tweener::AddInterval(float seconds, std::function<void()> callback) {
 
 // --- the sequence under construction -----------------------------------------------------------
 
-void Tweener::SetTween(TweenPtr t) { tween = std::move(t); }
-TweenPtr Tweener::GetTween() { return tween; }
+void Tweener::SetTween(TweenPtr t) {
+    tween = std::move(t);
+}
+TweenPtr Tweener::GetTween() {
+    return tween;
+}
 
 SequencePtr Tweener::CreateSequence() {
     if (sequence) FlushSteps();
@@ -181,7 +189,9 @@ void Tweener::StopTween(const std::string& name, bool complete) {
         if (listed[i]->id() == name) DestroySequence(listed[i], complete);
 }
 
-std::vector<SequencePtr>& Tweener::GetTweens() { return sequences; }
+std::vector<SequencePtr>& Tweener::GetTweens() {
+    return sequences;
+}
 
 SequencePtr Tweener::GetTween(const std::string& name) {
     for (size_t i = sequences.size(); i-- > 0;)
@@ -227,14 +237,18 @@ NoStep Tweener::Kill(std::function<void()> callback) {
     return {};
 }
 
-NoStep Tweener::Loops() { return Loops(-1, LoopType::Restart); }
+NoStep Tweener::Loops() {
+    return Loops(-1, LoopType::Restart);
+}
 
 NoStep Tweener::Loops(int count, LoopType type) {
     GetSequence()->SetLoops(count, type);
     return {};
 }
 
-NoStep Tweener::Loops(LoopType type) { return Loops(-1, type); }
+NoStep Tweener::Loops(LoopType type) {
+    return Loops(-1, type);
+}
 
 NoStep Tweener::Name(const std::string& name) {
     GetSequence()->SetId(name);
@@ -294,14 +308,22 @@ TweenStep Tweener::Field(double time, double value) {
 
 TweenStep Tweener::Fade(double time, double fade) {
     ColorSlot slot;
-    if (auto* c = Find<ui::CanvasGroup>()) slot = SlotOf(c);
-    else if (auto* c = Find<SpriteRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<ui::Image>()) slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Label>()) slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Graphic>()) slot = SlotOf(c);
-    else if (auto* c = Find<LineRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<VectorRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<MeshRenderer>()) slot = SlotOf(c);
+    if (auto* c = Find<ui::CanvasGroup>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<SpriteRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<ui::Image>())
+        slot = SlotOf(static_cast<ui::Graphic*>(c));
+    else if (auto* c = Find<ui::Label>())
+        slot = SlotOf(static_cast<ui::Graphic*>(c));
+    else if (auto* c = Find<ui::Graphic>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<LineRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<VectorRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<MeshRenderer>())
+        slot = SlotOf(c);
     return AddTween(AlphaTo(slot, fade, time));
 }
 
@@ -341,10 +363,14 @@ TweenStep Tweener::Fade(LineRenderer* line, double time, double start, double fi
 
 TweenStep Tweener::Fade(Renderer* renderer, double time, double fade) {
     ColorSlot slot;
-    if (auto* c = dynamic_cast<SpriteRenderer*>(renderer)) slot = SlotOf(c);
-    else if (auto* c = dynamic_cast<VectorRenderer*>(renderer)) slot = SlotOf(c);
-    else if (auto* c = dynamic_cast<MeshRenderer*>(renderer)) slot = SlotOf(c);
-    else if (auto* c = dynamic_cast<LineRenderer*>(renderer)) slot = SlotOf(c);
+    if (auto* c = dynamic_cast<SpriteRenderer*>(renderer))
+        slot = SlotOf(c);
+    else if (auto* c = dynamic_cast<VectorRenderer*>(renderer))
+        slot = SlotOf(c);
+    else if (auto* c = dynamic_cast<MeshRenderer*>(renderer))
+        slot = SlotOf(c);
+    else if (auto* c = dynamic_cast<LineRenderer*>(renderer))
+        slot = SlotOf(c);
     return AddTween(AlphaTo(slot, fade, time));
 }
 
@@ -354,14 +380,22 @@ TweenStep Tweener::Color(double time, double r, double g, double b, double a) {
 
 TweenStep Tweener::Color(double time, hc::Color color) {
     ColorSlot slot;
-    if (auto* c = Find<Camera>()) slot = SlotOf(c);
-    else if (auto* c = Find<SpriteRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<VectorRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<MeshRenderer>()) slot = SlotOf(c);
-    else if (auto* c = Find<ui::Image>()) slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Label>()) slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Graphic>()) slot = SlotOf(c);
-    else if (auto* c = Find<LineRenderer>()) slot = SlotOf(c);
+    if (auto* c = Find<Camera>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<SpriteRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<VectorRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<MeshRenderer>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<ui::Image>())
+        slot = SlotOf(static_cast<ui::Graphic*>(c));
+    else if (auto* c = Find<ui::Label>())
+        slot = SlotOf(static_cast<ui::Graphic*>(c));
+    else if (auto* c = Find<ui::Graphic>())
+        slot = SlotOf(c);
+    else if (auto* c = Find<LineRenderer>())
+        slot = SlotOf(c);
     return AddTween(ColorTo(slot, color, time));
 }
 
@@ -461,7 +495,9 @@ TweenStep Tweener::OffsetMinY(double time, double y) {
     return AddTween(OffsetTo(Find<RectTransform>(), false, 1, y, time));
 }
 
-TweenStep Tweener::Pitch(double time, double pitch) { return Pitch(Find<AudioSource>(), time, pitch); }
+TweenStep Tweener::Pitch(double time, double pitch) {
+    return Pitch(Find<AudioSource>(), time, pitch);
+}
 
 TweenStep Tweener::Pitch(AudioSource* source, double time, double pitch) {
     if (!source) return {};
@@ -478,7 +514,8 @@ TweenStep Tweener::Progress(double time, double value) {
     Object* owner = Find<ui::Image>() ? static_cast<Object*>(Find<ui::Image>())
                                       : static_cast<Object*>(Find<ui::RoundedRect>());
     return AddTween(To<float>(
-        owner, [fill] { return *fill; }, [fill](const float& v) { *fill = v; }, float(value), time));
+        owner, [fill] { return *fill; }, [fill](const float& v) { *fill = v; }, float(value),
+        time));
 }
 
 namespace {
@@ -494,7 +531,9 @@ TweenStep Tweener::RBMove(Vec3 to, double duration, bool snapping) {
     SceneObject* object = &sceneObject();
     return AddTween(To<Vec3>(
         body, [object] { return object->transform().position(); },
-        [object, snapping](const Vec3& v) { object->transform().SetPosition(Snapped(v, snapping)); },
+        [object, snapping](const Vec3& v) {
+            object->transform().SetPosition(Snapped(v, snapping));
+        },
         to, duration));
 }
 
@@ -526,7 +565,8 @@ TweenStep Tweener::RBMoveZ(double to, double duration, bool snapping) {
 namespace {
 // Euler angles from where they are when the tween begins to `to`, world or local; the fast mode
 // takes the shortest way round.
-TweenPtr RotateTo(Object* target, SceneObject* object, Vec3 to, double time, bool world, bool fast) {
+TweenPtr RotateTo(Object* target, SceneObject* object, Vec3 to, double time, bool world,
+                  bool fast) {
     struct From {
         bool set = false;
         Quat q{1, 0, 0, 0};
@@ -599,13 +639,17 @@ TweenStep Tweener::RotateBy(double time, double x, double y, double z) {
     }));
 }
 
-TweenStep Tweener::RotateBy(double time, double rotation) { return RotateBy(time, 0.0, 0.0, rotation); }
+TweenStep Tweener::RotateBy(double time, double rotation) {
+    return RotateBy(time, 0.0, 0.0, rotation);
+}
 
 TweenStep Tweener::Scale(double time, double x, double y, double z) {
     return AddTween(Tween::Scale(sceneObject(), Vec3(float(x), float(y), float(z)), float(time)));
 }
 
-TweenStep Tweener::Scale(double time, double scale) { return Scale(time, scale, scale, scale); }
+TweenStep Tweener::Scale(double time, double scale) {
+    return Scale(time, scale, scale, scale);
+}
 
 TweenStep Tweener::ScaleBy(double time, double x, double y, double z) {
     SceneObject* object = &sceneObject();
@@ -618,7 +662,9 @@ TweenStep Tweener::ScaleBy(double time, double x, double y, double z) {
     }));
 }
 
-TweenStep Tweener::ScaleBy(double time, double scale) { return ScaleBy(time, scale, scale, scale); }
+TweenStep Tweener::ScaleBy(double time, double scale) {
+    return ScaleBy(time, scale, scale, scale);
+}
 
 TweenStep Tweener::Shake(double time, double strength, int vibrate, double randomness, bool fade) {
     const float s = float(strength);
@@ -669,20 +715,24 @@ TweenStep Tweener::Size(double time, double x, double y) {
         Vec2(float(x), float(y)), time));
 }
 
-TweenStep Tweener::Value(double time, double start, double finish, std::function<void(float)> setter) {
+TweenStep Tweener::Value(double time, double start, double finish,
+                         std::function<void(float)> setter) {
     auto set = [setter = std::move(setter)](const float& v) {
         if (setter) setter(v);
     };
-    return AddTween(Tween::FromTo<float>(set, float(start), float(finish), float(time))->SetTarget(this));
+    return AddTween(
+        Tween::FromTo<float>(set, float(start), float(finish), float(time))->SetTarget(this));
 }
 
-TweenStep Tweener::Volume(double time, double volume) { return Volume(Find<AudioSource>(), time, volume); }
+TweenStep Tweener::Volume(double time, double volume) {
+    return Volume(Find<AudioSource>(), time, volume);
+}
 
 TweenStep Tweener::Volume(AudioSource* source, double time, double volume) {
     if (!source) return {};
     return AddTween(To<float>(
-        source, [source] { return source->volume(); }, [source](const float& v) { source->SetVolume(v); },
-        float(volume), time));
+        source, [source] { return source->volume(); },
+        [source](const float& v) { source->SetVolume(v); }, float(volume), time));
 }
 
 }  // namespace hc::game

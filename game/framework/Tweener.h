@@ -2,7 +2,8 @@
 // (Delay, Scale, Move, Complete, Loops, Name, ...) add steps to the sequence under construction.
 // An animation is written as one call whose arguments are builder calls:
 //
-//     Sequence(Delay(1), Scale(0.1, 1.1), Scale(0.1, 1), Loops(-1, LoopType::Restart), Name("CTA"));
+//     Sequence(Delay(1), Scale(0.1, 1.1), Scale(0.1, 1), Loops(-1, LoopType::Restart),
+//     Name("CTA"));
 //
 // C++ leaves the order in which function arguments are evaluated to the compiler (ours goes right
 // to left), so builders hold their steps back and Sequence(...) hands them to the sequence in
@@ -147,12 +148,14 @@ public:
     virtual TweenStep Scale(double time, double scale);
     virtual TweenStep ScaleBy(double time, double x, double y, double z);
     virtual TweenStep ScaleBy(double time, double scale);
-    virtual TweenStep Shake(double time, double strength, int vibrate, double randomness, bool fade);
+    virtual TweenStep Shake(double time, double strength, int vibrate, double randomness,
+                            bool fade);
     virtual TweenStep Shake(double time, Vec3 strength, int vibrate, double randomness, bool fade);
     virtual TweenStep Size(double time, double x, double y);
     virtual void SetTweenSpeed(const std::string& name, double speed);
     virtual void SetTweensSpeed(double speed);
-    virtual TweenStep Value(double time, double start, double finish, std::function<void(float)> setter);
+    virtual TweenStep Value(double time, double start, double finish,
+                            std::function<void(float)> setter);
     virtual TweenStep Volume(double time, double volume);
     virtual TweenStep Volume(AudioSource* source, double time, double volume);
 
@@ -166,8 +169,10 @@ protected:
     };
     template <class T>
     static StepKey KeyOf(const Built<T>& b) {
-        if constexpr (std::is_same_v<T, TweenPtr>) return {b.step, b.value.get()};
-        else return {b.step, nullptr};
+        if constexpr (std::is_same_v<T, TweenPtr>)
+            return {b.step, b.value.get()};
+        else
+            return {b.step, nullptr};
     }
     static StepKey KeyOf(const TweenPtr& t) { return {0, t.get()}; }
     template <class T>

@@ -38,20 +38,24 @@ std::shared_ptr<Sprite> Face(const Look& look, int w, int h, bool pressed) {
     const int faceH = h - int(kLip) - 6;
     const int top = pressed ? int(kLip) : 0;
     char svg[1400];
-    std::snprintf(svg, sizeof svg,
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %d %d">)"
-                  R"(<rect x="6" y="%d" width="%d" height="%d" rx="%d" fill="#2B2D42" opacity="0.16"/>)"
-                  R"(<rect x="0" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>)"
-                  R"(<rect x="0" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>)"
-                  R"(<rect x="22" y="%d" width="%d" height="%d" rx="%d" fill="#FFFFFF" opacity="0.13"/>)"
-                  "</svg>",
-                  w, h, 18, w - 12, h - 18, radius, int(kLip), w, faceH, radius, look.lip, top, w, faceH,
-                  radius, pressed ? look.pressedFace : look.face, top + 10, w - 44, faceH * 2 / 5, radius / 2);
+    std::snprintf(
+        svg, sizeof svg,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %d %d">)"
+        R"(<rect x="6" y="%d" width="%d" height="%d" rx="%d" fill="#2B2D42" opacity="0.16"/>)"
+        R"(<rect x="0" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>)"
+        R"(<rect x="0" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>)"
+        R"(<rect x="22" y="%d" width="%d" height="%d" rx="%d" fill="#FFFFFF" opacity="0.13"/>)"
+        "</svg>",
+        w, h, 18, w - 12, h - 18, radius, int(kLip), w, faceH, radius, look.lip, top, w, faceH,
+        radius, pressed ? look.pressedFace : look.face, top + 10, w - 44, faceH * 2 / 5,
+        radius / 2);
     auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(svg, "button"));
     return Sprite::FromVector(art, pressed ? "button-pressed" : "button");
 }
 
-std::string Emoji(const char* code) { return std::string(HC_ART_DIR) + "/@twemoji/svg/" + code + ".svg"; }
+std::string Emoji(const char* code) {
+    return std::string(HC_ART_DIR) + "/@twemoji/svg/" + code + ".svg";
+}
 
 class ButtonSample : public hc::testing::HarnessTest {
 protected:
@@ -64,8 +68,8 @@ protected:
         rt->sizeDelta = size;
         return o;
     }
-    ui::Label* Caption(SceneObject* parent, Vec2 pos, Vec2 size, const std::string& text, float fontSize,
-                       hc::Color color) {
+    ui::Label* Caption(SceneObject* parent, Vec2 pos, Vec2 size, const std::string& text,
+                       float fontSize, hc::Color color) {
         auto* l = Rect(parent, pos, size, "Label")->AddComponent<ui::Label>();
         l->text = text;
         l->font = ui::FontFamily::Quicksand;
@@ -76,8 +80,8 @@ protected:
         l->color = color;
         return l;
     }
-    Button* MakeButton(SceneObject* parent, Vec2 pos, Vec2 size, const Look& look, const std::string& text,
-                       const char* icon = nullptr) {
+    Button* MakeButton(SceneObject* parent, Vec2 pos, Vec2 size, const Look& look,
+                       const std::string& text, const char* icon = nullptr) {
         SceneObject* o = Rect(parent, pos, size, "Button");
         o->AddComponent<ui::Image>();
         Button* b = o->AddComponent<Button>();
@@ -98,13 +102,16 @@ protected:
         if (icon) {
             const float iconSize = size.y * 0.52f;
             const float iconX = text.empty() ? 0 : -size.x / 2 + 70 + iconSize / 2;
-            auto* image = Rect(o, {iconX, faceCentre}, {iconSize, iconSize}, "Icon")->AddComponent<ui::Image>();
+            auto* image = Rect(o, {iconX, faceCentre}, {iconSize, iconSize}, "Icon")
+                              ->AddComponent<ui::Image>();
             image->sprite = Sprite::FromFile(Emoji(icon));
             image->preserveAspect = true;
             image->raycastTarget = false;
             textX = iconSize / 2 + 10;
         }
-        if (!text.empty()) Caption(o, {textX, faceCentre}, {size.x - 60, size.y - 30}, text, 56, hc::Color(1, 1, 1, 1));
+        if (!text.empty())
+            Caption(o, {textX, faceCentre}, {size.x - 60, size.y - 30}, text, 56,
+                    hc::Color(1, 1, 1, 1));
         return b;
     }
     static Vec2 ToScreen(Vec2 units) {
@@ -138,7 +145,8 @@ TEST_F(ButtonSample, WritesTheScreenshotWithOneButtonHeldDown) {
     panel->shadowOffset = {0, -8};
     panel->shadowSoftness = 28;
     Caption(card, {0, 480}, {800, 110}, "Ready to play?", 72, kInk);
-    auto* body = Caption(card, {0, 385}, {800, 70}, "Three items are hiding in the garden", 40, kInk.WithAlpha(0.7f));
+    auto* body = Caption(card, {0, 385}, {800, 70}, "Three items are hiding in the garden", 40,
+                         kInk.WithAlpha(0.7f));
     body->style = ui::FontStyle::Regular;
 
     int clicks = 0;
@@ -158,8 +166,10 @@ TEST_F(ButtonSample, WritesTheScreenshotWithOneButtonHeldDown) {
     ASSERT_TRUE(play->active);
     EXPECT_FALSE(next->active);
     EXPECT_FLOAT_EQ(play->GetScale(), 0.95f);
-    EXPECT_EQ(play->sceneObject().GetComponent<ui::Image>()->overrideSprite->name(), "button-pressed");
-    EXPECT_EQ(play->sceneObject().FindChild("Label")->transform().localPosition(), labelBefore + Vec3(0, -kLip, 0));
+    EXPECT_EQ(play->sceneObject().GetComponent<ui::Image>()->overrideSprite->name(),
+              "button-pressed");
+    EXPECT_EQ(play->sceneObject().FindChild("Label")->transform().localPosition(),
+              labelBefore + Vec3(0, -kLip, 0));
 
     const std::string path = std::string(HC_BINARY_DIR) + "/button_sample.png";
     ASSERT_TRUE(rs.Screenshot(path));

@@ -79,7 +79,9 @@ protected:
     static std::shared_ptr<Sprite> Picture(const std::string& name) {
         return Sprite::FromPixels(name, 4, 4, std::vector<uint8_t>(64, 255), 100);
     }
-    static Vec3 ChildPos(Button* b) { return b->sceneObject().GetChild(0)->transform().localPosition(); }
+    static Vec3 ChildPos(Button* b) {
+        return b->sceneObject().GetChild(0)->transform().localPosition();
+    }
 };
 
 TEST_F(ButtonTest, ATapRunsTheListsAndRaisesTheHubInOrder) {
@@ -262,9 +264,10 @@ TEST_F(TextTest, SetDataFillsNumberedPlaceholdersAndKeepsTheTemplate) {
         std::vector<std::string> values;
         const char* shown;
     };
-    for (const Case& c : {Case{"{1}", {"x"}, "{1}"}, Case{"{0}+{0}={1}", {"2", "4"}, "2+2=4"},
-                          Case{"Level {0}", {}, "Level {0}"}, Case{"no placeholders", {"a"}, "no placeholders"},
-                          Case{"{0}", {"{0}{0}"}, "{0}{0}"}}) {
+    for (const Case& c :
+         {Case{"{1}", {"x"}, "{1}"}, Case{"{0}+{0}={1}", {"2", "4"}, "2+2=4"},
+          Case{"Level {0}", {}, "Level {0}"}, Case{"no placeholders", {"a"}, "no placeholders"},
+          Case{"{0}", {"{0}{0}"}, "{0}{0}"}}) {
         SCOPED_TRACE(c.tmpl);
         t->parameter = c.tmpl;
         t->SetData(c.values);

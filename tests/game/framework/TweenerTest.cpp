@@ -131,8 +131,8 @@ TEST_F(TweenerTest, StopTweensWithoutResetSparesTheButtonAnimation) {
     n->StopTweens(false, false);
     EXPECT_TRUE(n->GetTweens().empty());
     h.Step(60);
-    EXPECT_FLOAT_EQ(n->GetScale(), 2.f);     // kept playing, unlisted
-    EXPECT_LT(n->GetPositionX(), 1.f);       // killed early, not completed
+    EXPECT_FLOAT_EQ(n->GetScale(), 2.f);  // kept playing, unlisted
+    EXPECT_LT(n->GetPositionX(), 1.f);    // killed early, not completed
     EXPECT_EQ(completed, 0);
 
     n->Sequence(n->Scale(1, 3), n->Name(kButtonAnimation));
@@ -199,13 +199,20 @@ class TweenTargets : public TweenerTest, public ::testing::WithParamInterface<Ta
 
 hc::Color ColourOf(SceneObject& o, Has which) {
     switch (which) {
-        case Has::Sprite: return o.GetComponent<SpriteRenderer>()->color;
-        case Has::Vector: return o.GetComponent<VectorRenderer>()->color;
-        case Has::Image: return o.GetComponent<ui::Image>()->color;
-        case Has::Label: return o.GetComponent<ui::Label>()->color;
-        case Has::Camera: return o.GetComponent<Camera>()->backgroundColor;
-        case Has::Group: return hc::Color(1, 1, 1, o.GetComponent<ui::CanvasGroup>()->alpha);
-        case Has::Line: return o.GetComponent<LineRenderer>()->endColor;
+        case Has::Sprite:
+            return o.GetComponent<SpriteRenderer>()->color;
+        case Has::Vector:
+            return o.GetComponent<VectorRenderer>()->color;
+        case Has::Image:
+            return o.GetComponent<ui::Image>()->color;
+        case Has::Label:
+            return o.GetComponent<ui::Label>()->color;
+        case Has::Camera:
+            return o.GetComponent<Camera>()->backgroundColor;
+        case Has::Group:
+            return hc::Color(1, 1, 1, o.GetComponent<ui::CanvasGroup>()->alpha);
+        case Has::Line:
+            return o.GetComponent<LineRenderer>()->endColor;
     }
     return {};
 }
@@ -215,13 +222,27 @@ TEST_P(TweenTargets, ColourAndFadeGoToTheFirstComponentThatCanShowThem) {
     SceneObject* o = h.Make("o");
     for (Has k : c.components) {
         switch (k) {
-            case Has::Sprite: o->AddComponent<SpriteRenderer>(); break;
-            case Has::Vector: o->AddComponent<VectorRenderer>(); break;
-            case Has::Image: o->AddComponent<ui::Image>(); break;
-            case Has::Label: o->AddComponent<ui::Label>()->color = hc::Color(1, 1, 1, 1); break;
-            case Has::Camera: o->AddComponent<Camera>(); break;
-            case Has::Group: o->AddComponent<ui::CanvasGroup>(); break;
-            case Has::Line: o->AddComponent<LineRenderer>(); break;
+            case Has::Sprite:
+                o->AddComponent<SpriteRenderer>();
+                break;
+            case Has::Vector:
+                o->AddComponent<VectorRenderer>();
+                break;
+            case Has::Image:
+                o->AddComponent<ui::Image>();
+                break;
+            case Has::Label:
+                o->AddComponent<ui::Label>()->color = hc::Color(1, 1, 1, 1);
+                break;
+            case Has::Camera:
+                o->AddComponent<Camera>();
+                break;
+            case Has::Group:
+                o->AddComponent<ui::CanvasGroup>();
+                break;
+            case Has::Line:
+                o->AddComponent<LineRenderer>();
+                break;
         }
     }
     Node* n = o->AddComponent<Node>();
@@ -237,15 +258,15 @@ TEST_P(TweenTargets, ColourAndFadeGoToTheFirstComponentThatCanShowThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Components, TweenTargets,
-    ::testing::Values(TargetCase{"sprite", {Has::Sprite}, Has::Sprite, Has::Sprite},
-                      TargetCase{"image", {Has::Image}, Has::Image, Has::Image},
-                      TargetCase{"label", {Has::Label}, Has::Label, Has::Label},
-                      TargetCase{"line", {Has::Line}, Has::Line, Has::Line},
-                      TargetCase{"vector", {Has::Vector}, Has::Vector, Has::Vector},
-                      TargetCase{"groupFadesFirst", {Has::Image, Has::Group}, Has::Image, Has::Group},
-                      TargetCase{"cameraColoursFirst", {Has::Camera, Has::Sprite}, Has::Camera,
-                                 Has::Sprite},
-                      TargetCase{"imageBeforeLabel", {Has::Label, Has::Image}, Has::Image, Has::Image}),
+    ::testing::Values(
+        TargetCase{"sprite", {Has::Sprite}, Has::Sprite, Has::Sprite},
+        TargetCase{"image", {Has::Image}, Has::Image, Has::Image},
+        TargetCase{"label", {Has::Label}, Has::Label, Has::Label},
+        TargetCase{"line", {Has::Line}, Has::Line, Has::Line},
+        TargetCase{"vector", {Has::Vector}, Has::Vector, Has::Vector},
+        TargetCase{"groupFadesFirst", {Has::Image, Has::Group}, Has::Image, Has::Group},
+        TargetCase{"cameraColoursFirst", {Has::Camera, Has::Sprite}, Has::Camera, Has::Sprite},
+        TargetCase{"imageBeforeLabel", {Has::Label, Has::Image}, Has::Image, Has::Image}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenerTest, PositionOfUiElementsIsTheAnchoredPositionAndOfOthersTheLocalOne) {
