@@ -38,7 +38,8 @@ void PointerEventSystem::OnPhase(FramePhase phase) {
     // Copies: handlers may press simulated fingers, which only queues them, but keep it simple.
     const std::vector<Finger> now(fingers.begin(), fingers.end());
     processing_ = true;
-    for (const Finger& f : now) Process(f);
+    for (const Finger& f : now)
+        if (!f.isVirtual) Process(f);  // the mouse's pinch fingers press no controls
     processing_ = false;
     if (cancelRequested_) {
         cancelRequested_ = false;

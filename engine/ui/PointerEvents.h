@@ -12,6 +12,7 @@
 //   released:  up (to the object that got down), click (only when the release is over the same
 //              click handler that the press was), end-drag, exit
 //   cancelled (focus lost): cancel (to the object that got down), up, end-drag, exit; no click
+// The two virtual fingers of the mouse's pinch emulation send no pointer events.
 // When a drag begins on another object than the one that got down (a scroll area under a
 // button), that object gets its up at once and the press can no longer click.
 #pragma once

@@ -47,6 +47,13 @@ TEST_F(PointerTest, EnterAndExitHappenOnlyWhilePressed) {
     h.Step();
     EXPECT_THAT(log, ElementsAre("A.enter", "A.down", "A.select", "A.exit", "A.enter", "A.up",
                                  "A.click", "A.exit"));
+    // The wheel's pinch fingers over a control press nothing.
+    log.clear();
+    Button("Bar", {1000, 100}, {0, 600});
+    input.HandleSdlEvent(Mouse(SDL_MOUSEMOTION, At({0, 600})));
+    input.HandleSdlEvent(Wheel(1));
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PointerTest, EventsGoToTheTopmostElementAndBubbleToTheNearestHandler) {
