@@ -361,4 +361,12 @@ TEST_F(SingletonTest, KeepAcrossScenesSurvivesASceneLoad) {
     EXPECT_EQ(Keeper::Instance(), keeper);
 }
 
+struct Orphan : SingletonComponent<Orphan> {};
+
+TEST(SingletonWithoutEngine, InstanceLogsTheClassNameAndGivesNone) {
+    LogCapture log;
+    EXPECT_EQ(Orphan::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("Can't find singleton object: Orphan", LogLevel::Error));
+}
+
 }  // namespace

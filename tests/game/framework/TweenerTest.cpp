@@ -120,6 +120,30 @@ TEST_F(TweenerTest, AnOpenSequenceLeftAloneStillPlaysFromTheNextFrame) {
     EXPECT_EQ(n->Sequence(), nullptr);            // nothing open: none
 }
 
+TEST_F(TweenerTest, RandomDelaysYoyoLoopsAndKillCallbacks) {
+    Node* n = MakeNode();
+    for (int i = 0; i < 20; ++i) {
+        SequencePtr s = n->Sequence(n->Delay(0.5, 1.5));
+        EXPECT_GE(s->Duration(), 0.5f);
+        EXPECT_LE(s->Duration(), 1.5f);
+    }
+    n->StopTweens(true, false);
+
+    std::vector<float> seen;
+    n->Sequence(n->Scale(0.1, 2), n->Finish([&] { seen.push_back(n->GetScale()); }),
+                n->Loops(3, LoopType::Yoyo));
+    h.Step(20);
+    EXPECT_FLOAT_EQ(n->GetScale(), 2.f);  // there, back, there again
+    EXPECT_EQ(seen.size(), 2u);           // callbacks run on forward passes only
+
+    int killed = 0, completed = 0;
+    n->Sequence(n->Delay(1), n->Kill([&] { ++killed; }), n->Complete([&] { ++completed; }));
+    h.Step();
+    n->Deactivate();
+    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(completed, 0);
+}
+
 // --- stopping, pausing, speeds -----------------------------------------------------------------
 
 TEST_F(TweenerTest, StopTweensWithoutResetSparesTheButtonAnimation) {
