@@ -1,0 +1,42 @@
+// The find of one hidden item, step by step; the hub's handlers run before IsFound turns true.
+#include "game/level/CollectableItem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/store/SettingsStore.h"
+#include "game/framework/Events.h"
+#include "game/framework/LocalStorage.h"
+#include "game/level/LevelCreator.h"
+
+namespace hc::game {
+
+input::Selectable* CollectableItem::selectable() const {
+    return sceneObject().GetComponent<input::Selectable>();
+}
+
+void CollectableItem::OnStart() {
+    if (auto* s = selectable()) s->onSelected.Listen(this, [this](input::Selectable& sel) { OnFound(sel); });
+    // Painting units: the picture's width as the item is placed in its layer.
+    itemWidth_ = GetWidthScaled();
+    maxWidth_ = std::max(GetHeightScaled(), itemWidth_);
+}
+
+void CollectableItem::OnFound(input::Selectable& /*selection*/) {
+    if (isFound_) return;
+    if (LevelCreator* driver = LevelCreator::instance.get(); driver && !driver->canTap) return;
+    SettingsStore& store = Engine::Current().store();
+    if (!IsFlagSet(store.GetInt(StoredKeys::kIsTutorialComplete, 0))) {
+        store.SetInt(StoredKeys::kIsTutorialComplete, 1);
+        Events::OnTutorialComplete();
+    }
+    if (auto* s = selectable()) s->SetEnabled(false);
+    Deactivate();
+    if (!data) data = std::make_shared<CollectableItemData>();
+    data->position = transform().position();
+    Events::OnFoundItem(*data);
+    OnFoundItem.Raise();
+    isFound_ = true;
+}
+
+}  // namespace hc::game

@@ -1,0 +1,278 @@
+// Level content to scene objects. The worker parses the file, checks item names against the
+// picture lists and imports every picture (a process-wide cache makes a second load cheap);
+// the main thread only creates objects.
+#include "game/level/LevelContentBuilder.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/VectorRenderer.h"
+#include "game/level/CollectableItem.h"
+#include "game/level/DailyQuestItemList.h"
+#include "game/level/LevelBackground.h"
+#include "game/level/LevelData.h"
+#include "game/level/LevelView.h"
+#include "game/level/PinchZoom.h"
+
+namespace hc::game {
+
+namespace {
+
+using ArtPtr = std::shared_ptr<const vector::VectorArt>;
+
+// Imported pictures by file, shared by every level that uses them.
+class ArtCache {
+public:
+    ArtPtr Get(const std::filesystem::path& file) {
+        const std::string key = file.string();
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = arts_.find(key); it != arts_.end()) return it->second;
+        }
+        auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(key));
+        std::lock_guard lock(mutex_);
+        return arts_.emplace(key, std::move(art)).first->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, ArtPtr> arts_;
+};
+ArtCache& Arts() {
+    static ArtCache cache;
+    return cache;
+}
+
+struct PreparedLevel : PreparedContent {
+    content::LevelContent level;
+    std::map<std::string, ArtPtr> arts;  // by reference as the content names it
+};
+
+// Every art reference of a level, once each.
+std::set<std::string> ArtRefs(const content::LevelContent& l) {
+    std::set<std::string> refs;
+    for (const auto& layer : l.layers) {
+        if (layer.backdrop) refs.insert(layer.backdrop->art);
+        for (const auto& p : layer.props) refs.insert(p.art);
+    }
+    for (const auto& i : l.items) refs.insert(i.placed.art);
+    for (const auto& s : l.itemSprites) refs.insert(s);
+    for (const auto& s : l.shadowSprites) refs.insert(s.art);
+    for (const auto& q : l.dailyQuestItemList) refs.insert(q.placed.art);
+    if (l.anim)
+        for (const auto& p : l.anim->props) refs.insert(p.art);
+    refs.erase("");
+    return refs;
+}
+
+// Imports the arts; the first one that cannot be found or read is the problem.
+std::string ImportArts(const content::LevelContent& l, const content::ArtLocator& locator,
+                       std::map<std::string, ArtPtr>& out, PrepareContext* ctx) {
+    const auto refs = ArtRefs(l);
+    size_t done = 0;
+    for (const std::string& ref : refs) {
+        if (ctx && ctx->cancelled()) return "cancelled";
+        const auto path = locator.Resolve(ref);
+        if (!path) return "picture '" + ref + "' is not a valid reference";
+        ArtPtr art = Arts().Get(*path);
+        if (!art->Ok()) return "picture '" + ref + "' cannot be read: " + art->Error();
+        out[ref] = std::move(art);
+        if (ctx) ctx->ReportProgress(float(++done) / float(refs.size()));
+    }
+    return {};
+}
+
+void Place(SceneObject* o, const content::PlacedArt& p) {
+    o->transform().SetLocalPosition({p.position.x, p.position.y, 0});
+    o->transform().SetLocalEulerAngles({0, 0, p.rotation});
+    o->transform().SetLocalScale({p.scale, p.scale, 1});
+}
+
+VectorRenderer* Draw(SceneObject* o, const ArtPtr& art, const content::PlacedArt& p) {
+    auto* r = o->AddComponent<VectorRenderer>();
+    r->art = art;
+    r->color = p.tint;
+    r->sortingOrder = p.sortingOrder;
+    return r;
+}
+
+ArtPtr Find(const std::map<std::string, ArtPtr>& arts, const std::string& ref) {
+    auto it = arts.find(ref);
+    return it == arts.end() ? nullptr : it->second;
+}
+
+LevelView* Instantiate(const content::LevelContent& l, const std::map<std::string, ArtPtr>& arts,
+                       SceneObject* root) {
+    // The view's components are added while the root is inactive, so its hooks see a complete
+    // level when it becomes active.
+    const bool wasActive = root->activeSelf();
+    root->SetActive(false);
+    auto* view = root->AddComponent<LevelView>();
+    auto* pinch = root->AddComponent<PinchZoom>();
+    pinch->SetEnabled(false);  // the driver switches it on once the painting is fitted
+    auto* quests = root->AddComponent<DailyQuestItemList>();
+    view->backgroundColor = l.backgroundColor;
+    view->scaleLimit = l.scaleLimit;
+    view->isFixScale = l.isFixScale;
+    view->pinchZoom = Ref<PinchZoom>(pinch);
+    view->dailyQuestItemList = Ref<DailyQuestItemList>(quests);
+    for (const auto& s : l.itemSprites) view->itemSprites.push_back(Sprite::FromVector(Find(arts, s), s));
+    for (const auto& s : l.shadowSprites)
+        view->shadowSprites.push_back(Sprite::FromVector(Find(arts, s.art), s.art));
+
+    SceneObject* fixNode = CreateObject("fixScaleNode", root);
+    SceneObject* painting = CreateObject("painting", fixNode);
+    view->collectItemsParent = Ref<SceneObject>(painting);
+
+    std::map<std::string, SceneObject*> layers;
+    for (const auto& layer : l.layers) {
+        SceneObject* parent = painting;
+        if (!layer.parent.empty())
+            if (auto it = layers.find(layer.parent); it != layers.end()) parent = it->second;
+        SceneObject* o = CreateObject(layer.name, parent);
+        o->transform().SetLocalPosition({layer.position.x, layer.position.y, 0});
+        o->transform().SetLocalScale({layer.scale, layer.scale, 1});
+        layers[layer.name] = o;
+        if (layer.backdrop && !layer.backdrop->art.empty()) {
+            ArtPtr art = Find(arts, layer.backdrop->art);
+            SceneObject* b = CreateObject("backdrop", o);
+            const vector::Rect vb = art && !art->ViewBox().Empty() ? art->ViewBox() : vector::Rect{0, 0, 1, 1};
+            b->transform().SetLocalScale(
+                {layer.backdrop->size.x / float(vb.Width()), layer.backdrop->size.y / float(vb.Height()), 1});
+            auto* r = b->AddComponent<VectorRenderer>();
+            r->art = art;
+            r->sortingOrder = layer.backdrop->sortingOrder;
+            if (layer.backdrop->background) {
+                auto* bg = b->AddComponent<LevelBackground>();
+                // Measured in painting units against the zoom itself.
+                bg->width = layer.backdrop->size.x * float(l.LayerPlacement(layer.name).scale);
+                bg->parent = Ref<SceneObject>(root);
+                bg->image = Ref<VectorRenderer>(r);
+            }
+        }
+        int n = 0;
+        for (const auto& p : layer.props) {
+            SceneObject* prop = CreateObject("prop" + std::to_string(n++), o);
+            Place(prop, p);
+            Draw(prop, Find(arts, p.art), p);
+        }
+    }
+    auto layerOf = [&](const std::string& name) -> SceneObject* {
+        if (name.empty()) return painting;
+        auto it = layers.find(name);
+        return it == layers.end() ? painting : it->second;
+    };
+    for (const auto& item : l.items) {
+        SceneObject* o = CreateObject(item.name, layerOf(item.layer));
+        Place(o, item.placed);
+        ArtPtr art = Find(arts, item.placed.art);
+        Draw(o, art, item.placed);
+        auto* sel = o->AddComponent<input::Selectable>();
+        sel->hitArea = input::HitArea::Art(art, 1);
+        sel->sortingOrder = item.placed.sortingOrder;
+        o->AddComponent<CollectableItem>();
+    }
+    for (const auto& spot : l.dailyQuestItemList) {
+        SceneObject* o = CreateObject("quest." + spot.type, layerOf(spot.layer));
+        Place(o, spot.placed);
+        ArtPtr art = Find(arts, spot.placed.art);
+        Draw(o, art, spot.placed);
+        o->AddComponent<input::Selectable>()->hitArea = input::HitArea::Art(art, 1);
+        auto* c = o->AddComponent<DailyQuestItemCollection>();
+        c->type = spot.type;
+        quests->list.emplace_back(c);
+        o->SetActive(false);
+    }
+    if (!l.fixScaleNode.empty())
+        if (auto it = layers.find(l.fixScaleNode); it != layers.end()) fixNode = it->second;
+    view->fixScaleNode = Ref<SceneObject>(fixNode);
+    // The flag rides with the rescaled node, so the rescale keeps the picture in place.
+    SceneObject* flag = CreateObject("flag", fixNode);
+    flag->transform().SetLocalPosition({l.flag.x, l.flag.y, 0});
+    view->flag = Ref<SceneObject>(flag);
+    if (l.anim) {
+        SceneObject* a = CreateObject("anim", painting);
+        int n = 0;
+        for (const auto& p : l.anim->props) {
+            SceneObject* prop = CreateObject("anim" + std::to_string(n++), a);
+            Place(prop, p);
+            Draw(prop, Find(arts, p.art), p);
+        }
+        a->SetActive(false);
+        view->anim = Ref<SceneObject>(a);
+    }
+    // Story screens and the first level's guide are drawn by the screens issue; the view only
+    // needs to know that a start screen comes first.
+    if (l.startUI) view->startUI = Ref<SceneObject>(CreateObject("startUI", root));
+    if (l.endUI) {
+        SceneObject* e = CreateObject("endUI", root);
+        e->SetActive(false);
+        view->endUI = Ref<SceneObject>(e);
+    }
+    root->SetActive(wasActive);
+    return view;
+}
+
+}  // namespace
+
+std::string LevelContentBuilder::CheckItems(const content::LevelContent& level) {
+    const size_t kinds = std::min(level.itemSprites.size(), level.shadowSprites.size());
+    for (size_t i = 0; i < level.items.size(); ++i) {
+        const std::string& name = level.items[i].name;
+        const std::optional<int> n = ParseDecimal(name);
+        if (!n || *n < 1 || size_t(*n) > kinds)
+            return "items[" + std::to_string(i) + "] is named '" + name +
+                   "', which is not a kind number from 1 to " + std::to_string(kinds);
+    }
+    return {};
+}
+
+void LevelContentBuilder::Register(ContentLoader& loader) { loader.RegisterBuilder(kKind, MakeBuilder(loader)); }
+
+ContentBuilder LevelContentBuilder::MakeBuilder(ContentLoader& loader, ParseStep parse) {
+    if (!parse)
+        parse = [](PrepareContext& ctx, std::string& error) {
+            return content::ParseLevelContent(ctx.json(), ctx.file(), error);
+        };
+    ContentBuilder b;
+    b.prepare = [&loader, parse](PrepareContext& ctx) -> std::shared_ptr<PreparedContent> {
+        std::string error;
+        auto level = parse(ctx, error);
+        if (!level) return ctx.Fail(error.empty() ? ctx.file() + ": not a level" : error);
+        ctx.ReportProgress(0.05f);
+        if (std::string bad = CheckItems(*level); !bad.empty()) return ctx.Fail(ctx.file() + ": " + bad);
+        auto prepared = std::make_shared<PreparedLevel>();
+        const auto locator = content::ArtLocator::ForContent(loader.catalogue().root());
+        if (std::string bad = ImportArts(*level, locator, prepared->arts, &ctx); !bad.empty())
+            return ctx.Fail(ctx.file() + ": " + bad);
+        prepared->level = std::move(*level);
+        return prepared;
+    };
+    b.instantiate = [](InstantiateContext& ctx) -> SceneObject* {
+        auto* p = ctx.Prepared<PreparedLevel>();
+        if (!p) return ctx.Fail("level content was not prepared");
+        SceneObject* root = ctx.CreateRoot(ctx.address());
+        Instantiate(p->level, p->arts, root);
+        return root;
+    };
+    return b;
+}
+
+LevelView* LevelContentBuilder::Build(const content::LevelContent& level, const std::string& name,
+                                      SceneObject* parent, const content::ArtLocator& art) {
+    if (std::string bad = CheckItems(level); !bad.empty()) {
+        Log::Error(name + ": " + bad);
+        return nullptr;
+    }
+    std::map<std::string, ArtPtr> arts;
+    if (std::string bad = ImportArts(level, art, arts, nullptr); !bad.empty()) {
+        Log::Error(name + ": " + bad);
+        return nullptr;
+    }
+    return Instantiate(level, arts, CreateObject(name, parent));
+}
+
+}  // namespace hc::game

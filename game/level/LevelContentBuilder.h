@@ -1,0 +1,41 @@
+// The one place that turns a level's content file into scene objects: the level view at the
+// root with its pinch zoom, flag and deep-zoom node, the painting's layers with their background
+// layers and props, every hidden item with its exact hit area, and the hidden quest-item spots.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/assets/ContentLoader.h"
+#include "game/content/LevelFormat.h"
+
+namespace hc::game {
+
+class LevelView;
+
+class LevelContentBuilder {
+public:
+    static constexpr const char* kKind = "level";
+
+    // Reads a level from what the loader read; nullopt with `error` set when it cannot.
+    using ParseStep = std::function<std::optional<content::LevelContent>(PrepareContext&, std::string& error)>;
+
+    // Registers the builder for level content (kind "level") with the engine's loader.
+    static void Register(ContentLoader& loader);
+    // The builder itself, with its way of reading the level (the file's JSON by default; tests
+    // hand levels made in code).
+    static ContentBuilder MakeBuilder(ContentLoader& loader, ParseStep parse = {});
+
+    // Why a parsed level cannot be built ("" when it can): item names must be kind numbers
+    // within both picture lists.
+    static std::string CheckItems(const content::LevelContent& level);
+
+    // Builds a parsed level under `parent` right now (tests, tools); arts are read through
+    // `art`. Null, logged, when the level cannot be built.
+    static LevelView* Build(const content::LevelContent& level, const std::string& name,
+                            SceneObject* parent, const content::ArtLocator& art);
+};
+
+}  // namespace hc::game

@@ -1,0 +1,111 @@
+// The root of a loaded level: its hidden items, the count of finds, completion and play time,
+// the automatic hint hook and the win sequence that frames the whole painting again.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "game/framework/Node.h"
+#include "game/level/CollectableItem.h"
+#include "game/level/LevelData.h"
+
+namespace hc::game {
+
+class PinchZoom;
+class DailyQuestItemList;
+
+class LevelView : public Entity {
+public:
+    // Seconds of the win sequence after the last find.
+    static constexpr float kWinZoomDelay = 2.f;
+    static constexpr float kWinZoomDuration = 1.5f;
+    static constexpr float kEndPanDelay = 0.1f;
+    static constexpr float kWinEventDelay = 4.f;
+    // Idle seconds before the automatic hint is asked for.
+    static constexpr float kAutoHintIdle = 7.f;
+    // Above this zoom the deep-zoom rescale swaps a factor of kFixScaleFactor.
+    static constexpr float kFixScaleThreshold = 10000.f;
+    static constexpr float kFixScaleFactor = 5.f;
+    static constexpr float kPaintingSize = 1024.f;
+
+    // Authored with the content.
+    hc::Color backgroundColor{1, 0, 1, 1};
+    std::vector<std::shared_ptr<Sprite>> shadowSprites;
+    std::vector<std::shared_ptr<Sprite>> itemSprites;
+    Ref<SceneObject> collectItemsParent;
+    Ref<PinchZoom> pinchZoom;
+    Ref<SceneObject> flag;
+    bool isFixScale = false;
+    Ref<SceneObject> fixScaleNode;
+    float scaleLimit = 1;
+    Ref<SceneObject> startUI, endUI;
+    Ref<SceneObject> anim;
+    Ref<DailyQuestItemList> dailyQuestItemList;
+    AudioClipPtr completeStepClip, finalStepClip;
+
+    // Run time.
+    LevelDataPtr levelData;
+    std::string levelAddress;
+    std::vector<Ref<CollectableItem>> collectableItems;
+    std::vector<CollectableItemDataPtr> collectableItemDatas;
+    bool collectableItemDatasBuilt = false;
+    int foundItemCount = 0;
+    bool IsComplete = false;
+    bool CanZoom = false;
+    bool IsEndMoving = false;
+    Ref<CollectableItem> hintItem;
+    Ref<CollectableItem> compassItem;
+    float time = 0;
+    float timePlay = 0;
+    float cachedTimePlay = 0;
+    float timeForQuest = 0;
+    bool isInit = false;
+
+    virtual int GetItemCount();
+    virtual int GetFoundedItemCount();
+    virtual void OnFinger(const input::Finger& finger);
+    virtual void Init(LevelDataPtr data);
+    virtual void OnNothingClicked() {}
+    virtual void OnFoundItem(const CollectableItemData& data);
+    virtual void RequestReview();
+    virtual void Hint();
+    virtual void OnHint();
+    virtual void SmallScale();
+    virtual std::vector<Ref<CollectableItem>>& GetCollectableItems();
+    virtual const std::vector<CollectableItemDataPtr>& GetCollectableItemDatas();
+    virtual void CleanLevel();
+
+    void LoadDailyQuestItem();
+    void CheckDailyQuest();
+    void OnShowCompass() {}
+    void HiddenCompass() { compassItem = nullptr; }
+
+    // The deep-zoom rescale itself (node to 5, camera size 5, camera onto the flag).
+    void FixScale();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void WinStep1();
+    void WinStep2();
+    void PlayClip(const AudioClipPtr& clip);
+    bool subscribed_ = false;
+    input::Connection tapConnection_;
+};
+
+// Pressing the on-screen area that carries it lets the pinch work; releasing stops it.
+class ZoomArea : public Node {
+public:
+    bool isDown = false;
+    Ref<PinchZoom> PinchScale;
+    void OnPointerDown();
+    void OnPointerUp();
+};
+
+}  // namespace hc::game
