@@ -26,6 +26,10 @@ PointerEventSystem::PointerEventSystem(Engine& engine) : engine_(engine) {
         [this](Vec2 px) { return IsPointerOverUI(px); });
 }
 
+PointerEventSystem::~PointerEventSystem() {
+    if (auto* input = engine_.FindService<input::InputService>()) input->SetOverGuiQuery({});
+}
+
 SceneObject* PointerEventSystem::TopmostAt(Vec2 px) const {
     if (!raycaster_) return nullptr;
     const std::vector<SceneObject*> hits = raycaster_(px);

@@ -136,6 +136,7 @@ public:
     using Raycaster = std::function<std::vector<SceneObject*>(Vec2 screenPixel)>;
 
     explicit PointerEventSystem(Engine& engine);
+    ~PointerEventSystem() override;
     void OnPhase(FramePhase phase) override;
 
     // What lies under a screen pixel, topmost first. Default: the UI raycast over every canvas.
