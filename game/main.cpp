@@ -6,6 +6,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/FrameDriver.h"
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
@@ -105,9 +106,21 @@ int main(int argc, char** argv) {
     if (!engine.scenes().IsRegistered("Loading")) engine.scenes().Register("Showcase", BuildShowcase);
     engine.scenes().Load(engine.scenes().IsRegistered("Loading") ? "Loading" : "Showcase");
 
+    if (!cl.script.empty()) {
+        std::string scriptError;
+        // Headless, the run ends with the script; in a window the player closes it.
+        if (!input::RunScriptFile(engine, cl.script, scriptError, !windowed)) {
+            std::fprintf(stderr, "hidden-canvas: %s\n", scriptError.c_str());
+            return 2;
+        }
+    }
+
     if (!windowed) {
+        // Without --frames a headless run is one frame, or as long as its script lasts (at most
+        // an hour of game time).
+        constexpr int64_t kLongestScriptFrames = 60 * 60 * 60;
         FixedStepDriver driver(engine);
-        driver.Run(cl.frames < 0 ? 1 : cl.frames);
+        driver.Run(cl.frames >= 0 ? cl.frames : (cl.script.empty() ? 1 : kLongestScriptFrames));
         if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
         return 0;
     }
