@@ -550,7 +550,12 @@ std::vector<std::string> ValidateLevelCollection(const LevelCollection& list,
             c.Problem(where + ".name", "level \"" + rec.name + "\" is listed twice");
         if (!IsDecimal(rec.paintingID))
             c.Problem(where + ".paintingID", "\"" + rec.paintingID + "\" is not decimal digits");
-        c.Art(where + ".levelSprite", rec.levelSprite);
+        // A sprite is a resource path without extension: resources/<levelSprite>.png.
+        if (rec.levelSprite.empty() || rec.levelSprite.find("..") != std::string::npos ||
+            rec.levelSprite.front() == '/')
+            c.Problem(where + ".levelSprite", "\"" + rec.levelSprite + "\" is not a resource path");
+        else if (!std::filesystem::is_regular_file(art.contentRoot / "resources" / (rec.levelSprite + ".png")))
+            c.Problem(where + ".levelSprite", "picture \"" + rec.levelSprite + ".png\" does not exist");
     };
     for (size_t i = 0; i < list.levelDatas.size(); ++i)
         record(list.levelDatas[i], Index("levelDatas", i), false);
