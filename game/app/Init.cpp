@@ -1,0 +1,17 @@
+#include "game/app/Init.h"
+
+#include "game/app/GameServices.h"
+
+namespace hc::game {
+
+void Init::OnCreate() {
+    SingletonComponent<Init>::OnCreate();
+    if (Instance() != this) return;  // a copy that came with a scene; it is on its way out
+    KeepAcrossScenes();
+    Engine::Current().SetTargetFrameRate(kTargetFrameRate);
+    GameServices::StartServices();
+    musicPause_ =
+        GameServices::MusicPauseChanged().Subscribe([this](bool pause) { pauseMusic_ = pause; });
+}
+
+}  // namespace hc::game

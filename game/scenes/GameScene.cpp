@@ -1,0 +1,241 @@
+#include "game/scenes/GameScene.h"
+
+#include "engine/services/Services.h"
+#include "game/app/ApplicationManager.h"
+#include "game/scenes/LevelRig.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/PopupLoadFailed.h"
+#include "game/screens/PopupRate.h"
+#include "game/screens/PopupSettings.h"
+#include "game/screens/ToggleSetting.h"
+#include "game/screens/UiManager.h"
+
+namespace hc::game {
+
+using namespace kit;
+
+namespace {
+
+// A switch: a pill with its knob at the right and "ON" (on), or at the left and "OFF" (off).
+ToggleSetting* Switch(SceneObject* row, std::function<void()> onClick) {
+    ButtonLook hit;
+    hit.fill = Color(1, 1, 1, 0.001f);  // the press area; the looks below draw the switch
+    Button* button =
+        MakeButton(row, "Switch", at::kRight, {-40, 0}, {220, kMinTouch}, hit, std::move(onClick));
+    SceneObject* o = &button->sceneObject();
+    auto* toggle = o->AddComponent<ToggleSetting>();
+    auto look = [&](const char* name, bool on) {
+        SceneObject* l = Rect(o, name, at::kCenter, {0, 0}, {190, 96});
+        Panel(l, on ? palette::kLeaf : palette::kGrey, 48, false)->raycastTarget = false;
+        SceneObject* knob =
+            Rect(l, "Knob", on ? at::kRight : at::kLeft, {on ? -8.f : 8.f, 0}, {80, 80});
+        Panel(knob, palette::kWhite, 40)->raycastTarget = false;
+        SceneObject* word =
+            Rect(l, "Word", on ? at::kLeft : at::kRight, {on ? 14.f : -14.f, 0}, {90, 80});
+        Label(word, on ? "ON" : "OFF", type::kCaption, ui::FontStyle::Bold,
+              ui::TextAnchor::MiddleCenter, palette::kWhite);
+        return l;
+    };
+    toggle->onNode = look("On", true);
+    toggle->offNode = look("Off", false);
+    toggle->SetEnable(true);
+    return toggle;
+}
+
+SceneObject* SettingRow(SceneObject* card, float y, const char* icon, const char* caption) {
+    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 140});
+    Panel(row, palette::kWhite, 36, false);
+    Icon(row, icon, at::kLeft, {34, 0}, 90);
+    Label(Rect(row, "Caption", at::kLeft, {150, 0}, {400, 100}), caption, type::kButton,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
+    return row;
+}
+
+ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
+                Color textColor = palette::kWhite, float fontSize = type::kButton) {
+    ButtonLook l;
+    l.fill = fill;
+    l.text = text;
+    l.icon = icon;
+    l.textColor = textColor;
+    l.fontSize = fontSize;
+    return l;
+}
+
+void Close(Node* popup) {
+    if (popup) popup->Deactivate();
+}
+
+}  // namespace
+
+SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
+    SceneObject* root = Stretch(canvas, "Loading");
+    root->SetActive(false);
+    Panel(root, palette::kTeal, 0, false);  // also takes the taps meant for the painting
+    SceneObject* card = Rect(root, "Card", at::kCenter, {0, 80}, {620, 620});
+    Panel(card, palette::kCream, 310);
+    Icon(card, "1f5bc", at::kCenter, {-20, 30}, 330);
+    Icon(card, "1f50d", at::kCenter, {140, -110}, 190);
+    Label(Rect(root, "Caption", at::kCenter, {0, -340}, {900, 100}),
+          "Unrolling the painting\xE2\x80\xA6", type::kTitle, ui::FontStyle::Bold,
+          ui::TextAnchor::MiddleCenter, palette::kCream);
+    SceneObject* percent = Rect(root, "Percent", at::kCenter, {0, -450}, {600, 90});
+    auto* label = Label(percent, "0%", type::kCounter, ui::FontStyle::Bold,
+                        ui::TextAnchor::MiddleCenter, palette::kSunshine);
+    label->sceneObject().SetName("PercentText");
+    return root;
+}
+
+PopupSettings* BuildPopupSettings(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    Button* close = nullptr;
+    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1240}, "Settings", &card, &close);
+    auto* popup = root->AddComponent<PopupSettings>();
+    Ref<PopupSettings> self(popup);
+    close->pointerClick.AddListener([self]() { Close(self.get()); });
+
+    popup->toggleSound = Switch(SettingRow(card, -190, "1f50a", "Sound"), [self]() {
+        if (self) self->OnToggleSoundClicked();
+    });
+    popup->toggleMusic = Switch(SettingRow(card, -350, "1f3b5", "Music"), [self]() {
+        if (self) self->OnToggleMusicClicked();
+    });
+    popup->toggleVibration = Switch(SettingRow(card, -510, "1f4f3", "Vibration"), [self]() {
+        if (self) self->OnToggleVibrationClicked();
+    });
+
+    // Privacy: the services' dialog once consent is answered, else the two pages.
+    SceneObject* privacy = Rect(card, "BtnSettingPrivacy", at::kBottom, {0, 260}, {820, 130});
+    MakeButton(privacy, "Privacy Settings", at::kCenter, {0, 0}, {820, 130},
+               Look(palette::kTeal, "Privacy Settings", "1f6e1", palette::kWhite, type::kBody),
+               [self]() {
+                   if (self) self->OnSetupPrivacyClicked();
+               });
+    SceneObject* pages = Rect(card, "BtnPrivacyTermOfUse", at::kBottom, {0, 260}, {820, 130});
+    MakeButton(pages, "Privacy Policy", at::kLeft, {0, 0}, {400, 130},
+               Look(palette::kTeal, "Privacy Policy", "", palette::kWhite, type::kBody), [self]() {
+                   if (self) self->OnPrivacyPolicyClicked();
+               });
+    MakeButton(pages, "Terms of Use", at::kRight, {0, 0}, {400, 130},
+               Look(palette::kTeal, "Terms of Use", "", palette::kWhite, type::kBody), [self]() {
+                   if (self) self->OnTermOfUseClicked();
+               });
+    popup->btnSettingPrivacy = privacy;
+    popup->btnPrivacyTermOfUse = pages;
+
+    MakeButton(card, "Rate", at::kBottom, {0, 70}, {820, 140},
+               Look(palette::kSunshine, "Rate the game", "2b50", palette::kInk), []() {
+                   if (UiManager* ui = UiManager::instance.get()) ui->ShowPopupRate();
+               });
+    return popup;
+}
+
+PopupLoadFailed* BuildPopupLoadFailed(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    // No close: leaving would strand the player behind the loading overlay.
+    SceneObject* root = PopupFrame(canvas, "PopupLoadFailed", {900, 860}, "Oops!", &card);
+    auto* popup = root->AddComponent<PopupLoadFailed>();
+    Icon(card, "1f622", at::kTop, {0, -170}, 220);
+    Label(Rect(card, "Message", at::kTop, {0, -420}, {780, 180}),
+          "This painting could not be loaded.\nPlease try again.", type::kBody,
+          ui::FontStyle::Regular);
+    Ref<PopupLoadFailed> self(popup);
+    MakeButton(card, "Retry", at::kBottom, {0, 70}, {600, 150}, Look(palette::kCoral, "Try again"),
+               [self]() {
+                   if (self) self->OnRetryButtonClicked();
+               });
+    return popup;
+}
+
+PopupRate* BuildPopupRate(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    Button* close = nullptr;
+    SceneObject* root = PopupFrame(canvas, "PopupRate", {900, 900}, "Enjoying it?", &card, &close);
+    auto* popup = root->AddComponent<PopupRate>();
+    Ref<PopupRate> self(popup);
+    close->pointerClick.AddListener([self]() { Close(self.get()); });
+    for (int i = 0; i < 5; ++i)
+        Icon(card, "2b50", at::kTop, {-300.f + 150.f * float(i), -230}, 130);
+    Label(Rect(card, "Message", at::kTop, {0, -400}, {780, 180}),
+          "A rating in the store helps other\nplayers find the game.", type::kBody,
+          ui::FontStyle::Regular);
+    MakeButton(card, "Rate", at::kBottom, {0, 70}, {600, 150}, Look(palette::kCoral, "Rate now"),
+               [self]() {
+                   if (self) self->OnButtonRateClicked();
+               });
+    return popup;
+}
+
+SceneObject* BuildPopupCheckInternet(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    Button* close = nullptr;
+    SceneObject* root =
+        PopupFrame(canvas, "PopupCheckInternet", {900, 860}, "No connection", &card, &close);
+    root->AddComponent<Node>();
+    Ref<SceneObject> self(root);
+    close->pointerClick.AddListener([self]() {
+        if (self) self->SetActive(false);
+    });
+    Icon(card, "1f4f6", at::kTop, {0, -170}, 200);
+    Label(Rect(card, "Message", at::kTop, {0, -410}, {780, 180}),
+          "Some paintings come from the internet.\nPlease check your connection.", type::kBody,
+          ui::FontStyle::Regular);
+    MakeButton(card, "Retry", at::kBottom, {0, 70}, {600, 150}, Look(palette::kTeal, "Try again"),
+               []() {
+                   if (UiManager* ui = UiManager::instance.get()) ui->CheckInternet();
+               });
+    return root;
+}
+
+SceneObject* BuildTutorialOverlay(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    SceneObject* root = PopupFrame(canvas, "Tutorial", {900, 1080}, "How to play", &card);
+    root->AddComponent<Node>();
+    struct Step {
+        const char* icon;
+        const char* text;
+    } steps[] = {{"1f446", "Tap a hidden item to find it"},
+                 {"1f90f", "Pinch, or turn the mouse wheel, to zoom"},
+                 {"270b", "Drag with one finger to look around"}};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* row =
+            Rect(card, steps[i].text, at::kTop, {0, -190.f - 190.f * float(i)}, {820, 160});
+        Panel(row, palette::kWhite, 36, false);
+        Icon(row, steps[i].icon, at::kLeft, {30, 0}, 110);
+        Label(Rect(row, "Text", at::kLeft, {170, 0}, {620, 140}), steps[i].text, type::kBody,
+              ui::FontStyle::Regular, ui::TextAnchor::MiddleLeft);
+    }
+    Ref<SceneObject> self(root);
+    MakeButton(card, "Play", at::kBottom, {0, 70}, {600, 150}, Look(palette::kCoral, "Let's play!"),
+               [self]() {
+                   if (self) self->SetActive(false);
+               });
+    return root;
+}
+
+UiManager* BuildScreenRegistry() {
+    SceneObject* canvas = OverlayCanvas("Canvas UI", 100);
+    return canvas->AddComponent<UiManager>();
+}
+
+void BuildScreens(UiManager& registry) {
+    SceneObject* canvas = &registry.sceneObject();
+    // Drawn in this order: the loading overlay under the popups, the blocking popup on top.
+    registry.loading = BuildLoadingOverlay(canvas);
+    registry.tutorial = BuildTutorialOverlay(canvas);
+    registry.popupSettings = BuildPopupSettings(canvas);
+    registry.popupRate = BuildPopupRate(canvas);
+    registry.popupCheckInternet = BuildPopupCheckInternet(canvas);
+    registry.popupLoadFailed = BuildPopupLoadFailed(canvas);
+}
+
+void BuildGameScene(Scene& /*scene*/) {
+    BuildPersistentManagers();
+    CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    UiManager* registry = BuildScreenRegistry();
+    BuildScreens(*registry);
+    BuildLevelRig(*registry);
+}
+
+}  // namespace hc::game

@@ -1,0 +1,30 @@
+// The play scene "Game": the level driver with its camera, painting canvas and effects, the
+// screen registry with the loading overlay and the popups, and the managers. Each screen has its
+// own builder, so a test can build one screen alone on a canvas.
+#pragma once
+
+#include "engine/core/Scene.h"
+
+namespace hc::game {
+
+class UiManager;
+class PopupSettings;
+class PopupLoadFailed;
+class PopupRate;
+
+void BuildGameScene(Scene& scene);
+
+// The overlay canvas of the screens, with the registry on it; the screens are added by the
+// builders below.
+UiManager* BuildScreenRegistry();
+// The screen builders: each adds its screen, hidden, under `canvas`.
+SceneObject* BuildLoadingOverlay(SceneObject* canvas);
+PopupSettings* BuildPopupSettings(SceneObject* canvas);
+PopupLoadFailed* BuildPopupLoadFailed(SceneObject* canvas);
+PopupRate* BuildPopupRate(SceneObject* canvas);
+SceneObject* BuildPopupCheckInternet(SceneObject* canvas);
+SceneObject* BuildTutorialOverlay(SceneObject* canvas);
+// All of the above under the registry's canvas, wired into the registry.
+void BuildScreens(UiManager& registry);
+
+}  // namespace hc::game

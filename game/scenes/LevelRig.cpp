@@ -1,0 +1,146 @@
+#include "game/scenes/LevelRig.h"
+
+#include "engine/assets/ContentLoader.h"
+#include "engine/fx/Fx.h"
+#include "engine/input/Input.h"
+#include "game/level/Boundary.h"
+#include "game/level/FailClickedSpawner.h"
+#include "game/level/GameCamera.h"
+#include "game/level/LevelContentBuilder.h"
+#include "game/level/LevelCreator.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/UiManager.h"
+
+namespace hc::game {
+
+using namespace kit;
+
+namespace {
+
+// An emoji drawn in the world, `size` units wide.
+SceneObject* WorldEmoji(const std::string& name, const std::string& code, float size,
+                        SceneObject* parent, int order) {
+    SceneObject* o = CreateObject(name, parent);
+    std::shared_ptr<Sprite> sprite = Emoji(code);
+    if (!sprite || !sprite->art()) return o;
+    auto* r = o->AddComponent<VectorRenderer>();
+    r->art = sprite->art();
+    r->sortingOrder = order;
+    const float w = float(sprite->art()->ViewBox().Width());
+    if (w > 0) o->transform().SetLocalScale(Vec3(size / w));
+    return o;
+}
+
+}  // namespace
+
+LevelCreator* BuildLevelRig(UiManager& registry) {
+    Engine& engine = Engine::Current();
+    ContentLoader& loader = engine.Service<ContentLoader>();
+    if (!loader.HasBuilder(LevelContentBuilder::kKind)) LevelContentBuilder::Register(loader);
+
+    // Pan limits, read by the camera's constraint.
+    SceneObject* boundaryObj = CreateObject("Boundary");
+    auto* plane = boundaryObj->AddComponent<input::PanLimitPlane>();
+    plane->MinX = plane->MinY = -512;
+    plane->MaxX = plane->MaxY = 512;
+    auto* boundary = boundaryObj->AddComponent<Boundary>();
+    boundary->plane = plane;
+
+    // The level camera.
+    SceneObject* camObj = CreateObject("Game Camera");
+    camObj->SetActive(false);
+    camObj->transform().SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->tag = kMainCameraTag;
+    cam->orthographicSize = 512;
+    cam->backgroundColor = palette::kCream;
+    auto* drag = camObj->AddComponent<input::CameraDrag>();
+    auto* constrain = camObj->AddComponent<input::OrthographicConstraint>();
+    constrain->plane = plane;
+    auto* gameCamera = camObj->AddComponent<GameCamera>();
+    gameCamera->dragCamera = drag;
+    gameCamera->camConstrain = constrain;
+    auto confetti = [&](const char* name, float x) {
+        SceneObject* o = CreateObject(name, camObj);
+        o->transform().SetLocalPosition({x, 600, 10});
+        auto* p = o->AddComponent<ParticleEffect>();
+        p->settings = ParticleEffect::Confetti(
+            500, 40, {palette::kCoral, palette::kSunshine, palette::kTeal, palette::kLeaf});
+        return p;
+    };
+    gameCamera->confetti1 = confetti("Confetti Left", -260);
+    gameCamera->confetti2 = confetti("Confetti Right", 260);
+    camObj->SetActive(true);
+
+    // The painting's canvas: levels are loaded under its "root.game".
+    SceneObject* gameCanvas = CreateObject("Canvas Game");
+    gameCanvas->AddComponent<RectTransform>()->sizeDelta = {LevelCreator::kPaintingSize,
+                                                            LevelCreator::kPaintingSize};
+    gameCanvas->AddComponent<ui::Canvas>()->SetRenderMode(ui::RenderMode::WorldSpace);
+    SceneObject* root = Stretch(gameCanvas, LevelCreator::kGameRootName);
+
+    // Touches on the painting.
+    SceneObject* inputObj = CreateObject("Touches");
+    auto* tap = inputObj->AddComponent<input::TapDetector>();
+    auto* select = inputObj->AddComponent<input::FingerSelector>();
+    select->ListenTo(*tap);
+
+    // Pointers and effects.
+    SceneObject* effects = CreateObject("Effects");
+    SceneObject* hintZoom = WorldEmoji("HintHandZoom", "1f90f", 120, effects, 900);
+    SceneObject* hintClick = WorldEmoji("HintHandClick", "1f446", 120, effects, 901);
+    hintZoom->SetActive(false);
+    hintClick->SetActive(false);
+    SceneObject* blockAll = Stretch(&registry.sceneObject(), "BlockAll");
+    blockAll->SetActive(false);
+    blockAll->SetAsFirstSibling();
+    auto* blocker = blockAll->AddComponent<ui::RoundedRect>();
+    blocker->color = Color(0, 0, 0, 0.001f);
+    blocker->cornerRadius = 0;
+
+    SceneObject* spawnerObj = CreateObject("Misses", effects);
+    auto* spawner = spawnerObj->AddComponent<FailClickedSpawner>();
+
+    auto* creatorObj = CreateObject("LevelCreator");
+    creatorObj->SetActive(false);
+    auto* creator = creatorObj->AddComponent<LevelCreator>();
+    creator->gameCanvas = gameCanvas;
+    creator->gameCamera = gameCamera;
+    creator->boundary = boundary;
+    creator->gameBackground = camObj;
+    Ref<SceneObject> effectsRef(effects);
+    creator->starEffectTemplate = [effectsRef]() {
+        return WorldEmoji("Star", "2b50", 70, effectsRef.get(), 950);
+    };
+    creator->explosionEffectTemplate = [effectsRef]() {
+        SceneObject* o = CreateObject("Burst", effectsRef.get());
+        auto* p = o->AddComponent<ParticleEffect>();
+        p->settings = ParticleEffect::Burst({palette::kSunshine, palette::kWhite, palette::kCoral});
+        p->deactivateOnEnd = true;
+        return o;
+    };
+    creator->hintHandZoom = hintZoom;
+    creator->hintHandClick = hintClick;
+    creator->blockAll = blockAll;
+    creator->fingerTap = tap;
+    creator->fingerSelect = select;
+    creator->failClickedSpawner = spawner;
+    if (registry.loading)
+        if (SceneObject* p = registry.loading->FindChild("Percent/PercentText"))
+            creator->percentText = p->GetComponent<ui::Label>();
+    Ref<UiManager> ui(&registry);
+    creator->screens.showLoading = [ui]() {
+        if (ui) ui->ShowLoading();
+    };
+    creator->screens.hideLoading = [ui]() {
+        if (ui) ui->HideLoading();
+    };
+    creator->screens.showLoadFailed = [ui](LevelDataPtr data) {
+        if (ui) ui->ShowPopupLoadFailed(std::move(data));
+    };
+    (void)root;
+    creatorObj->SetActive(true);
+    return creator;
+}
+
+}  // namespace hc::game

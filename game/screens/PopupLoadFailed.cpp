@@ -1,0 +1,23 @@
+#include "game/screens/PopupLoadFailed.h"
+
+#include "engine/core/Log.h"
+#include "game/level/LevelCreator.h"
+
+namespace hc::game {
+
+void PopupLoadFailed::Show(LevelDataPtr levelData) {
+    data = std::move(levelData);
+    Activate();
+}
+
+void PopupLoadFailed::OnRetryButtonClicked() {
+    Deactivate();
+    LevelCreator* creator = LevelCreator::instance.get();
+    if (!creator) {
+        Log::Error("PopupLoadFailed: there is no level driver in this scene to retry the level");
+        return;
+    }
+    creator->LoadLevel(data);
+}
+
+}  // namespace hc::game

@@ -1,0 +1,18 @@
+// Shown when a level's painting could not be loaded: the loading overlay stays behind it, and
+// Retry starts the level again from the beginning (a new mission start included).
+#pragma once
+
+#include "game/framework/Node.h"
+#include "game/level/LevelData.h"
+
+namespace hc::game {
+
+class PopupLoadFailed : public Node {
+public:
+    LevelDataPtr data;
+
+    void Show(LevelDataPtr levelData);
+    void OnRetryButtonClicked();
+};
+
+}  // namespace hc::game

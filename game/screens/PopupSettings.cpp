@@ -1,0 +1,71 @@
+#include "game/screens/PopupSettings.h"
+
+#include <string>
+
+#include "engine/services/Services.h"
+#include "game/app/GameServices.h"
+#include "game/app/SoundManager.h"
+#include "game/app/VibrationManager.h"
+
+namespace hc::game {
+
+void PopupSettings::RefreshToggles() {
+    if (ToggleSetting* t = toggleSound.get())
+        t->SetEnable(SoundManager::instance ? SoundManager::instance->IsSoundEnable() : false);
+    if (ToggleSetting* t = toggleMusic.get())
+        t->SetEnable(SoundManager::instance ? SoundManager::instance->IsMusicEnable() : false);
+    if (ToggleSetting* t = toggleVibration.get())
+        t->SetEnable(VibrationManager::instance ? VibrationManager::instance->IsEnable() : false);
+}
+
+void PopupSettings::OnStart() {
+    RefreshToggles();
+}
+
+void PopupSettings::OnEnable() {
+    Node::OnEnable();
+    const bool answered = HasAnswered(GameServices::GetConsentState());
+    if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
+    if (SceneObject* b = btnPrivacyTermOfUse.get()) b->SetActive(!answered);
+}
+
+void PopupSettings::OnDisable() {
+    Node::OnDisable();
+}
+
+void PopupSettings::OnToggleSoundClicked() {
+    SoundManager* sound = SoundManager::instance.get();
+    if (!sound) return;
+    sound->IsSoundEnable(!sound->IsSoundEnable());
+    if (ToggleSetting* t = toggleSound.get()) t->SetEnable(sound->IsSoundEnable());
+}
+
+void PopupSettings::OnToggleMusicClicked() {
+    SoundManager* sound = SoundManager::instance.get();
+    if (!sound) return;
+    sound->IsMusicEnable(!sound->IsMusicEnable());
+    if (ToggleSetting* t = toggleMusic.get()) t->SetEnable(sound->IsMusicEnable());
+}
+
+void PopupSettings::OnToggleVibrationClicked() {
+    VibrationManager* vibration = VibrationManager::instance.get();
+    if (!vibration) return;
+    vibration->IsEnable(!vibration->IsEnable());
+    if (ToggleSetting* t = toggleVibration.get()) t->SetEnable(vibration->IsEnable());
+}
+
+void PopupSettings::OnSetupPrivacyClicked() {
+    GameServices::OpenPrivacySettings();
+}
+
+void PopupSettings::OnPrivacyPolicyClicked() {
+    Engine::Current().Service<PlatformBridge>().OpenAddress(std::string(kPublisherSite) +
+                                                            kPrivacyPolicyPath);
+}
+
+void PopupSettings::OnTermOfUseClicked() {
+    Engine::Current().Service<PlatformBridge>().OpenAddress(std::string(kPublisherSite) +
+                                                            kTermsOfUsePath);
+}
+
+}  // namespace hc::game
