@@ -25,6 +25,12 @@ public:
     std::vector<Ref<Tweener>> waiting;
 };
 
+Tweener::Tweener() {
+    // Made before the first tween where possible, so the hand-over also runs ahead of the tween
+    // update within the Tweens phase.
+    if (Engine* e = Engine::CurrentOrNull()) e->Service<HeldSteps>();
+}
+
 Tweener::~Tweener() {
     DropPending();
 }

@@ -54,6 +54,7 @@ public:
     // The tween most recently made by a builder.
     TweenPtr tween;
 
+    Tweener();
     ~Tweener() override;
 
     // Tween builders: each appends one tween to the current sequence and returns it; none (and

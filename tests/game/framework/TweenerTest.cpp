@@ -144,6 +144,19 @@ TEST_F(TweenerTest, RandomDelaysYoyoLoopsAndKillCallbacks) {
     EXPECT_EQ(completed, 0);
 }
 
+TEST_F(TweenerTest, StepsAddedByARoutineToASequenceOpenedLastFrameStillPlay) {
+    Node* n = MakeNode();
+    n->Scale(0.1, 2);  // opened now, left open
+    n->StartRoutine([](Node* self) -> Routine {
+        co_await NextFrame();
+        self->Move(0.1, 5, 0, 0);  // the frame the sequence starts, after the updates
+    }(n));
+    h.Step(20);
+    EXPECT_FLOAT_EQ(n->GetScale(), 2.f);
+    EXPECT_FLOAT_EQ(n->GetPositionX(), 5.f);
+    EXPECT_FALSE(h.log.Contains("can't add", LogLevel::Error));
+}
+
 // --- stopping, pausing, speeds -----------------------------------------------------------------
 
 TEST_F(TweenerTest, StopTweensWithoutResetSparesTheButtonAnimation) {
