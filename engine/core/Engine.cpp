@@ -244,10 +244,12 @@ void Engine::ForEachCreated(const std::function<void(Component&)>& f) {
 }
 
 void Engine::NotifyPause(bool paused) {
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnApplicationPause(paused);
     ForEachCreated([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Engine::NotifyFocus(bool focused) {
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnApplicationFocus(focused);
     ForEachCreated([&](Component& c) { c.OnApplicationFocus(focused); });
 }
 

@@ -44,6 +44,9 @@ public:
     virtual void OnPhase(FramePhase /*phase*/) {}
     // Called when the engine shuts down, before scenes are destroyed.
     virtual void OnShutdown() {}
+    // Application notifications, before the components hear of them.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
 };
 
 struct EngineOptions {
@@ -82,7 +85,7 @@ public:
     // Frame phase currently running, for checks and logs.
     bool inFrame() const { return inFrame_; }
 
-    // Application notifications, delivered to every created component.
+    // Application notifications, delivered to every service and then every created component.
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
 

@@ -68,6 +68,7 @@ public:
     void NotifyFocus(bool focused) {
         if (!focused) CancelAllFingers();
     }
+    void OnApplicationFocus(bool focused) override { NotifyFocus(focused); }
 
     // Whether a screen point is over an on-screen control; the pointer event system sets it.
     void SetOverGuiQuery(std::function<bool(Vec2)> query) { overGui_ = std::move(query); }

@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,8 @@ void Canvas::Unregister() {
 void Canvas::OnEnable() {
     rectTransform();
     Register();
+    // Controls on a canvas need the pointer event system; make sure there is one.
+    Engine::Current().Service<PointerEventSystem>();
 }
 void Canvas::OnDisable() { Unregister(); }
 void Canvas::OnDestroy() { Unregister(); }
