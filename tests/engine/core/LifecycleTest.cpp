@@ -279,3 +279,23 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectDisablesAndBackEnables) {
 }
 
 }  // namespace
+
+namespace {
+TEST(EngineServiceTest, ServicesHearPauseAndFocusBeforeComponents) {
+    hc::testing::Harness h;
+    std::vector<std::string> log;
+    struct Spy : EngineService {
+        explicit Spy(Engine&) {}
+        std::vector<std::string>* log = nullptr;
+        void OnApplicationPause(bool p) override { log->push_back(p ? "service.pause" : "service.resume"); }
+        void OnApplicationFocus(bool f) override { log->push_back(f ? "service.focus" : "service.blur"); }
+    };
+    h.engine.Service<Spy>().log = &log;
+    h.Make("a")->AddComponent<Recorder>(log, "a");
+    log.clear();
+    h.engine.NotifyFocus(false);
+    h.engine.NotifyPause(true);
+    EXPECT_THAT(log, ElementsAre("service.blur", "a.blur", "service.pause", "a.pause"));
+    h.engine.Shutdown();
+}
+}  // namespace
