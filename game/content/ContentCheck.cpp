@@ -221,14 +221,15 @@ private:
         }
         if (home->maps.empty()) Problem(kHomeMapsFile, "maps", "no maps");
         std::map<std::string, std::string> mapOfLevel;
+        // A map that cannot be read has had its line; its levels are not reported as unshown.
+        bool allRead = true;
         for (size_t i = 0; i < home->maps.size(); ++i) {
             auto file = Resolve(home->maps[i], kHomeMapsFile, IndexedField("maps", i));
-            if (!file) continue;
-            auto mj = Json(*file);
-            if (!mj) continue;
-            auto map = ParseMapContent(*mj, *file, error);
+            auto mj = file ? Json(*file) : std::nullopt;
+            auto map = mj ? ParseMapContent(*mj, *file, error) : std::nullopt;
+            if (mj && !map) report_.problems.push_back(error);
             if (!map) {
-                report_.problems.push_back(error);
+                allRead = false;
                 continue;
             }
             Add(ValidateMapContent(*map, *file, art_,
@@ -243,7 +244,7 @@ private:
             ++report_.maps;
         }
         for (const std::string& name : levelNames_)
-            if (!mapOfLevel.count(name))
+            if (allRead && !mapOfLevel.count(name))
                 Problem(kHomeMapsFile, "maps", "no map shows level \"" + name + "\"");
     }
 
