@@ -1,5 +1,6 @@
-// GLES 3 renderer: two tiny shader programs, one buffer pair per mesh, and a streaming buffer
-// that merges consecutive textured draws. Everything is premultiplied alpha end to end.
+// GLES 3 renderer: two tiny shader programs (each with a scissored variant), one buffer pair
+// per large mesh, and streaming buffers that merge consecutive textured draws and consecutive
+// small-mesh draws. Everything is premultiplied alpha end to end.
 #include "engine/render/device/GlRenderer.h"
 
 #include <algorithm>
@@ -22,9 +23,18 @@ void main() {
     vColor = aColor * uTint;
 }
 )";
-// Scissoring is also done per pixel here: some drivers (llvmpipe among them) let samples of the
-// pixel row and column just outside a scissor box through when multisampling.
+// Scissoring is also done per pixel in the clipped variants: some drivers (llvmpipe among them)
+// let samples of the pixel row and column just outside a scissor box through when multisampling.
+// The test costs every fragment, so it is compiled in only for draws under a scissor.
 const char* kColorFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vColor;
+}
+)";
+const char* kColorClippedFs = R"(#version 300 es
 precision mediump float;
 uniform highp vec4 uClipRect;
 in vec4 vColor;
@@ -51,6 +61,16 @@ void main() {
 const char* kTexFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+const char* kTexClippedFs = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
 uniform highp vec4 uClipRect;
 in vec2 vUv;
 in vec4 vColor;
@@ -61,6 +81,10 @@ void main() {
     oColor = texture(uTexture, vUv) * vColor;
 }
 )";
+
+// Meshes up to this many vertices are drawn through the frame's colour batch. Past it the
+// per-draw cost of the driver is small beside the vertex work, which the GPU does better.
+constexpr size_t kBatchedMeshVertices = 4096;
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -120,14 +144,24 @@ uint32_t Modulate(uint32_t rgba, const glm::vec4& t) {
 }  // namespace
 
 bool GlRenderer::Init() {
-    colorProgram_ = Link(kColorVs, kColorFs);
-    texProgram_ = Link(kTexVs, kTexFs);
-    if (!colorProgram_ || !texProgram_) return false;
-    colorMatrix_ = glGetUniformLocation(colorProgram_, "uMatrix");
-    colorTint_ = glGetUniformLocation(colorProgram_, "uTint");
-    texSampler_ = glGetUniformLocation(texProgram_, "uTexture");
-    colorClip_ = glGetUniformLocation(colorProgram_, "uClipRect");
-    texClip_ = glGetUniformLocation(texProgram_, "uClipRect");
+    const char* colorFs[2] = {kColorFs, kColorClippedFs};
+    const char* texFs[2] = {kTexFs, kTexClippedFs};
+    for (int i = 0; i < 2; ++i) {
+        color_[i] = {};
+        tex_[i] = {};
+        color_[i].id = Link(kColorVs, colorFs[i]);
+        tex_[i].id = Link(kTexVs, texFs[i]);
+        if (!color_[i].id || !tex_[i].id) return false;
+        color_[i].matrix = glGetUniformLocation(color_[i].id, "uMatrix");
+        color_[i].tint = glGetUniformLocation(color_[i].id, "uTint");
+        color_[i].clip = glGetUniformLocation(color_[i].id, "uClipRect");
+        tex_[i].sampler = glGetUniformLocation(tex_[i].id, "uTexture");
+        tex_[i].clip = glGetUniformLocation(tex_[i].id, "uClipRect");
+        glUseProgram(tex_[i].id);
+        glUniform1i(tex_[i].sampler, 0);
+    }
+    glUseProgram(0);
+    currentProgram_ = 0;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -144,7 +178,21 @@ bool GlRenderer::Init() {
                           (void*)offsetof(TexVertex, u));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TexVertex),
                           (void*)offsetof(TexVertex, rgba));
+
+    glGenVertexArrays(1, &colorStreamVao_);
+    glGenBuffers(1, &colorStreamVbo_);
+    glGenBuffers(1, &colorStreamIbo_);
+    glBindVertexArray(colorStreamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, colorStreamVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, colorStreamIbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          (void*)offsetof(ColorVertex, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex),
+                          (void*)offsetof(ColorVertex, rgba));
     glBindVertexArray(0);
+    boundVao_ = 0;
     return true;
 }
 
@@ -157,34 +205,25 @@ void GlRenderer::Shutdown() {
     meshes_.clear();
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     textures_.clear();
-    if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
-    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
-    if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
-    if (colorProgram_) glDeleteProgram(colorProgram_);
-    if (texProgram_) glDeleteProgram(texProgram_);
-    streamVao_ = streamVbo_ = streamIbo_ = colorProgram_ = texProgram_ = 0;
+    for (GLuint* vao : {&streamVao_, &colorStreamVao_})
+        if (*vao) glDeleteVertexArrays(1, vao);
+    for (GLuint* buffer : {&streamVbo_, &streamIbo_, &colorStreamVbo_, &colorStreamIbo_})
+        if (*buffer) glDeleteBuffers(1, buffer);
+    for (Program* p : {&color_[0], &color_[1], &tex_[0], &tex_[1]}) {
+        if (p->id) glDeleteProgram(p->id);
+        *p = {};
+    }
+    streamVao_ = streamVbo_ = streamIbo_ = colorStreamVao_ = colorStreamVbo_ = colorStreamIbo_ = 0;
+    currentProgram_ = boundVao_ = 0;
+    pendingVertices_.clear();
+    pendingColor_.clear();
+    pendingIndices_.clear();
+    pending_ = Pending::None;
 }
 
 MeshHandle GlRenderer::CreateMesh(std::span<const ColorVertex> vertices,
                                   std::span<const uint32_t> indices) {
     GpuMesh m;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
-                          (void*)offsetof(ColorVertex, x));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex),
-                          (void*)offsetof(ColorVertex, rgba));
-    glBindVertexArray(0);
     // An index past the end would make the GPU read garbage; keep only whole, valid triangles.
     size_t valid = indices.size() / 3 * 3;
     for (size_t i = 0; i < valid; ++i)
@@ -194,17 +233,42 @@ MeshHandle GlRenderer::CreateMesh(std::span<const ColorVertex> vertices,
             break;
         }
     m.indexCount = GLsizei(valid);
+    if (vertices.size() <= kBatchedMeshVertices) {
+        m.batched = true;
+        m.vertices.assign(vertices.begin(), vertices.end());
+        m.indices.assign(indices.begin(), indices.begin() + valid);
+    } else {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        BindVao(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                              (void*)offsetof(ColorVertex, x));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex),
+                              (void*)offsetof(ColorVertex, rgba));
+    }
     uint32_t id = nextId_++;
-    meshes_[id] = m;
+    meshes_[id] = std::move(m);
     return MeshHandle{id};
 }
 
 void GlRenderer::ReleaseMesh(MeshHandle mesh) {
     auto it = meshes_.find(mesh.id);
     if (it == meshes_.end()) return;
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
+    if (!it->second.batched) {
+        if (boundVao_ == it->second.vao) BindVao(0);
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+    }
     meshes_.erase(it);
 }
 
@@ -240,7 +304,7 @@ TextureHandle GlRenderer::CreateTexture(int width, int height, std::span<const u
 void GlRenderer::ReleaseTexture(TextureHandle texture) {
     auto it = textures_.find(texture.id);
     if (it == textures_.end()) return;
-    if (pendingTexture_ == texture) Flush();
+    if (pending_ == Pending::Textured && pendingTexture_ == texture) Flush();
     glDeleteTextures(1, &it->second.id);
     textures_.erase(it);
 }
@@ -249,6 +313,8 @@ void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const Fra
     if (inFrame_) EndFrame();
     inFrame_ = true;
     current_ = {};
+    // Someone else may have used the context between frames; bind afresh once.
+    currentProgram_ = boundVao_ = 0;
     width_ = width;
     height_ = height;
     scissor_.reset();
@@ -271,17 +337,35 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     ++current_.draws;
     auto it = meshes_.find(mesh.id);
     if (it == meshes_.end() || it->second.indexCount == 0) return;
-    Flush();
-    glUseProgram(colorProgram_);
-    glUniformMatrix3fv(colorMatrix_, 1, GL_FALSE, &clip[0][0]);
-    glm::vec4 t = PremultipliedTint(tint);
-    glUniform4f(colorTint_, t.r, t.g, t.b, t.a);
-    glUniform4fv(colorClip_, 1, clipRect_);
-    glBindVertexArray(it->second.vao);
-    glDrawElements(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    ++current_.batches;
-    current_.triangles += it->second.indexCount / 3;
+    const GpuMesh& m = it->second;
+    const glm::vec4 t = PremultipliedTint(tint);
+    if (!m.batched) {
+        Flush();
+        UseColor(clip, t);
+        BindVao(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++current_.batches;
+        current_.triangles += m.indexCount / 3;
+        return;
+    }
+    if (pending_ != Pending::Color) Flush();
+    pending_ = Pending::Color;
+    const uint32_t base = uint32_t(pendingColor_.size());
+    const size_t first = pendingColor_.size();
+    pendingColor_.resize(first + m.vertices.size());
+    ColorVertex* out = pendingColor_.data() + first;
+    // The same float maths the vertex shader would do, so batched and uploaded draws agree.
+    const float a = clip[0][0], b = clip[0][1], c = clip[1][0], d = clip[1][1], e = clip[2][0],
+                f = clip[2][1];
+    const bool plain = t == glm::vec4(1.0f);
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const ColorVertex& v = m.vertices[i];
+        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f, plain ? v.rgba : Modulate(v.rgba, t)};
+    }
+    const size_t firstIndex = pendingIndices_.size();
+    pendingIndices_.resize(firstIndex + m.indices.size());
+    uint32_t* idx = pendingIndices_.data() + firstIndex;
+    for (size_t i = 0; i < m.indices.size(); ++i) idx[i] = base + m.indices[i];
 }
 
 void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> vertices,
@@ -294,7 +378,8 @@ void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> 
             Log::Warning("render device: textured draw index out of range, skipped");
             return;
         }
-    if (pendingTexture_ != texture) Flush();
+    if (pending_ != Pending::Textured || pendingTexture_ != texture) Flush();
+    pending_ = Pending::Textured;
     pendingTexture_ = texture;
     glm::vec4 t = PremultipliedTint(tint);
     uint32_t base = uint32_t(pendingVertices_.size());
@@ -307,28 +392,87 @@ void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> 
 }
 
 void GlRenderer::Flush() {
-    if (pendingIndices_.empty()) return;
-    auto it = textures_.find(pendingTexture_.id);
-    if (it != textures_.end()) {
-        glUseProgram(texProgram_);
+    const Pending kind = pending_;
+    pending_ = Pending::None;
+    if (pendingIndices_.empty() || kind == Pending::None) {
+        pendingVertices_.clear();
+        pendingColor_.clear();
+        pendingIndices_.clear();
+        pendingTexture_ = {};
+        return;
+    }
+    bool drawn = false;
+    if (kind == Pending::Color) {
+        UseColor(glm::mat3(1.0f), glm::vec4(1.0f));
+        BindVao(colorStreamVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, colorStreamVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pendingColor_.size() * sizeof(ColorVertex)),
+                     pendingColor_.data(), GL_STREAM_DRAW);
+        drawn = true;
+    } else if (auto it = textures_.find(pendingTexture_.id); it != textures_.end()) {
+        UseTextured();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
-        glUniform1i(texSampler_, 0);
-        glUniform4fv(texClip_, 1, clipRect_);
-        glBindVertexArray(streamVao_);
+        BindVao(streamVao_);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pendingVertices_.size() * sizeof(TexVertex)),
                      pendingVertices_.data(), GL_STREAM_DRAW);
+        drawn = true;
+    }
+    if (drawn) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pendingIndices_.size() * sizeof(uint32_t)),
                      pendingIndices_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, GLsizei(pendingIndices_.size()), GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
         ++current_.batches;
         current_.triangles += int(pendingIndices_.size() / 3);
     }
     pendingVertices_.clear();
+    pendingColor_.clear();
     pendingIndices_.clear();
     pendingTexture_ = {};
+}
+
+void GlRenderer::UseProgram(Program& p) {
+    if (currentProgram_ != p.id) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
+}
+
+void GlRenderer::SendClip(Program& p) {
+    if (p.clip < 0 || (p.sentAny && std::equal(clipRect_, clipRect_ + 4, p.sentClip))) return;
+    glUniform4fv(p.clip, 1, clipRect_);
+    std::copy(clipRect_, clipRect_ + 4, p.sentClip);
+}
+
+GlRenderer::Program& GlRenderer::UseColor(const glm::mat3& matrix, const glm::vec4& tint) {
+    Program& p = color_[scissor_ ? 1 : 0];
+    UseProgram(p);
+    if (!p.sentAny || p.sentMatrix != matrix) {
+        glUniformMatrix3fv(p.matrix, 1, GL_FALSE, &matrix[0][0]);
+        p.sentMatrix = matrix;
+    }
+    if (!p.sentAny || p.sentTint != tint) {
+        glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
+        p.sentTint = tint;
+    }
+    if (scissor_) SendClip(p);
+    p.sentAny = true;
+    return p;
+}
+
+GlRenderer::Program& GlRenderer::UseTextured() {
+    Program& p = tex_[scissor_ ? 1 : 0];
+    UseProgram(p);
+    if (scissor_) SendClip(p);
+    p.sentAny = true;
+    return p;
+}
+
+void GlRenderer::BindVao(GLuint vao) {
+    if (boundVao_ == vao) return;
+    glBindVertexArray(vao);
+    boundVao_ = vao;
 }
 
 void GlRenderer::SetScissor(std::optional<PixelRect> rect) {

@@ -1,5 +1,7 @@
 // The GLES 3 drawing code shared by the offscreen and window devices; they differ only in how
-// they get a context and which framebuffer ends up holding the picture.
+// they get a context and which framebuffer ends up holding the picture. Small meshes keep a CPU
+// copy and are drawn through a per-frame batch of clip-space triangles, because on a software
+// rasteriser each GL draw costs far more than transforming a few hundred vertices.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -36,16 +38,39 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        // Batched meshes have no GL buffers; their data lives here.
+        std::vector<ColorVertex> vertices;
+        std::vector<uint32_t> indices;
+        bool batched = false;
     };
+    // One shader program with its uniforms and the values last sent, so repeated draws with
+    // the same state send nothing.
+    struct Program {
+        GLuint id = 0;
+        GLint matrix = -1, tint = -1, sampler = -1, clip = -1;
+        glm::mat3 sentMatrix{0.0f};
+        glm::vec4 sentTint{-1.0f};
+        float sentClip[4] = {0, 0, 0, 0};
+        bool sentAny = false;
+    };
+    enum class Pending { None, Color, Textured };
     struct GpuTexture {
         GLuint id = 0;
     };
     void Flush();
     void ApplyScissor();
+    // The colour or textured program for the current scissor (the per-pixel clip test only
+    // runs while a scissor is set), made current with its uniforms up to date.
+    Program& UseColor(const glm::mat3& matrix, const glm::vec4& tint);
+    Program& UseTextured();
+    void UseProgram(Program& p);
+    void SendClip(Program& p);
+    void BindVao(GLuint vao);
 
-    GLuint colorProgram_ = 0, texProgram_ = 0;
-    GLint colorMatrix_ = -1, colorTint_ = -1, texSampler_ = -1, colorClip_ = -1, texClip_ = -1;
+    Program color_[2], tex_[2];  // [0] everywhere, [1] with the per-pixel scissor test
+    GLuint currentProgram_ = 0, boundVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    GLuint colorStreamVao_ = 0, colorStreamVbo_ = 0, colorStreamIbo_ = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     uint32_t nextId_ = 1;
@@ -54,6 +79,9 @@ private:
     std::vector<TexVertex> pendingVertices_;
     std::vector<uint32_t> pendingIndices_;
     TextureHandle pendingTexture_;
+    // The colour batch being gathered: clip-space vertices with the tint folded in.
+    std::vector<ColorVertex> pendingColor_;
+    Pending pending_ = Pending::None;
 
     int width_ = 0, height_ = 0;
     std::optional<PixelRect> scissor_;
