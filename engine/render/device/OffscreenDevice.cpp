@@ -130,14 +130,16 @@ public:
         img.width = width_;
         img.height = height_;
         img.rgba.resize(size_t(width_) * height_ * 4);
-        std::vector<uint8_t> bottomUp(img.rgba.size());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        size_t row = size_t(width_) * 4;
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&img.rgba[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
+        // GL hands rows bottom-up; flip in place rather than through a second frame-sized copy.
+        const size_t row = size_t(width_) * 4;
+        for (int y = 0, other = height_ - 1; y < other; ++y, --other)
+            std::swap_ranges(img.rgba.begin() + ptrdiff_t(size_t(y) * row),
+                             img.rgba.begin() + ptrdiff_t(size_t(y) * row + row),
+                             img.rgba.begin() + ptrdiff_t(size_t(other) * row));
         return img;
     }
 
