@@ -17,6 +17,7 @@
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
 #include "game/level/GameCamera.h"
+#include "game/level/IndicatorManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
@@ -62,8 +63,10 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
         return;
     }
     levelMode = LevelMode::Normal;
-    if (screens.showIndicators) screens.showIndicators();
-    if (screens.hideHintArrow) screens.hideHintArrow();
+    if (IndicatorManager* m = IndicatorManager::instance.get()) {
+        m->ShowRoot(true);
+        m->ShowIndicator(false);
+    }
     if (gameCamera)
         if (Camera* cam = gameCamera->GetCamera()) cam->clearFlags = CameraClearFlags::SolidColor;
 

@@ -24,7 +24,7 @@ class DailyQuestItemList;
 enum class LevelMode { Normal = 0, Speical = 1 };
 
 // What the driver and the level view ask of the screens around play (HUD cards, loading
-// overlay, load-failure popup, pointers, review prompt). The scene that holds those screens
+// overlay, load-failure popup, review prompt, quest spots). The scene that holds those screens
 // fills these in; an empty one is skipped, and a load failure without a popup is logged.
 struct LevelScreens {
     std::function<void(const std::vector<CollectableItemDataPtr>&)> initItems;
@@ -33,7 +33,6 @@ struct LevelScreens {
     std::function<void()> showHud;
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;
-    std::function<void()> showIndicators, showHintArrow, hideHintArrow;
     std::function<void()> requestReview;
     std::function<void(DailyQuestItemList&)> spawnQuestItems;
 };

@@ -14,6 +14,7 @@
 #include "game/framework/LocalStorage.h"
 #include "game/level/DailyQuestItemList.h"
 #include "game/level/GameCamera.h"
+#include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/PinchZoom.h"
 
@@ -183,7 +184,7 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
         if (d) {
             Show(d->hintHandZoom, false);
             Show(d->hintHandClick, false);
-            if (d->screens.hideHintArrow) d->screens.hideHintArrow();
+            if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(false);
         }
     }
     if (compassItem) HiddenCompass();
@@ -261,7 +262,7 @@ void LevelView::Hint() {
         if (!item || item->IsFound()) continue;
         hintItem = item;
         if (d) {
-            if (d->screens.showHintArrow) d->screens.showHintArrow();
+            if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(true);
             const Vec3 p = item->transform().position();
             for (auto* hand : {d->hintHandClick.get(), d->hintHandZoom.get()})
                 if (hand) {
@@ -279,7 +280,7 @@ void LevelView::OnHint() {
         if (!item || item->IsFound()) continue;
         hintItem = item;
         if (!d) return;
-        if (d->screens.showHintArrow) d->screens.showHintArrow();
+        if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(true);
         const Vec3 p = item->transform().position();
         for (auto* hand : {d->hintHandClick.get(), d->hintHandZoom.get()})
             if (hand) {
