@@ -90,7 +90,7 @@ SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
 PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     SceneObject* card = nullptr;
     Button* close = nullptr;
-    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1240}, "Settings", &card, &close);
+    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1040}, "Settings", &card, &close);
     auto* popup = root->AddComponent<PopupSettings>();
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });

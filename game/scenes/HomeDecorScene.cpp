@@ -29,13 +29,12 @@ SceneObject* BuildRoomBackdrop() {
     srt->sizeDelta = {0, 24};
     Panel(skirting, Color::FromHex(0xFFF6E5), 0, false)->raycastTarget = false;
     // A rug, the furniture and the ornaments.
-    SceneObject* rug = Rect(canvas, "Rug", {0.5f, 0.2f}, {0, 0}, {760, 200});
+    SceneObject* rug = Rect(canvas, "Rug", {0.5f, 0.3f}, {0, 0}, {700, 150});
     Panel(rug, palette::kTeal.WithAlpha(0.8f), 100, false)->raycastTarget = false;
     Icon(canvas, "1fa9f", {0.3f, 0.68f}, {0, 0}, 330);   // window
     Icon(canvas, "1f5bc", {0.74f, 0.7f}, {0, 0}, 230);   // picture
     Icon(canvas, "1f6cb", {0.5f, 0.4f}, {0, 0}, 480);    // sofa
     Icon(canvas, "1fab4", {0.13f, 0.42f}, {0, 0}, 260);  // plant
-    Icon(canvas, "1f4a1", {0.86f, 0.47f}, {0, 0}, 160);  // lamp
 
     // Coin balance at the top.
     SceneObject* coins = Rect(canvas, "Coins", at::kTop, {0, -70}, {420, 120});

@@ -27,15 +27,17 @@ SoundManager* BuildSoundManager() {
     SceneObject* root = CreateObject("SoundManager");
     root->SetActive(false);
     auto* collection = root->AddComponent<SoundCollection>();
-    auto player = [&](const char* name) {
-        AudioSource* s = CreateObject(name, root)->AddComponent<AudioSource>();
+    // The four players sit on the manager's own object, ahead of it, so they are ready when the
+    // manager starts the lobby music in its creation hook.
+    auto player = [&]() {
+        AudioSource* s = root->AddComponent<AudioSource>();
         s->SetLoop(true);
         return s;
     };
-    AudioSource* lobby = player("Lobby");
-    AudioSource* select = player("SelectLevel");
-    AudioSource* bg1 = player("Bg1");
-    AudioSource* bg2 = player("Bg2");
+    AudioSource* lobby = player();
+    AudioSource* select = player();
+    AudioSource* bg1 = player();
+    AudioSource* bg2 = player();
     auto* sound = root->AddComponent<SoundManager>();
     sound->soundCollection = collection;
     sound->lobbyAudioSource = lobby;

@@ -1,0 +1,195 @@
+// The screen registry: the tutorial overlay shows once per installation, the no-connection
+// popup follows reachability, Escape closes the topmost closable popup and never the blocking
+// load-failure popup, and the settings popup's switches store and act at once.
+#include "game/screens/UiManager.h"
+
+#include <SDL2/SDL_events.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "game/app/SoundManager.h"
+#include "game/app/VibrationManager.h"
+#include "game/framework/LocalStorage.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/screens/PopupRate.h"
+#include "game/screens/PopupSettings.h"
+#include "tests/game/app/GameFixture.h"
+
+namespace hc::game::testing {
+namespace {
+
+class UiManagerTest : public GameTest {
+protected:
+    UiManager& Registry(bool online = true) {
+        UiManager* ui = BuildScreenRegistry();
+        ui->reachability = [this] { return this->online; };
+        this->online = online;
+        BuildScreens(*ui);
+        return *ui;
+    }
+    void PressEscape() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        h.engine.Service<RenderService>().Dispatch(e);
+    }
+    bool online = true;
+};
+
+TEST_F(UiManagerTest, TutorialShowsOnceAcrossRuns) {
+    {
+        UiManager& ui = Registry();
+        ui.ShowLoading();
+        ui.HideLoading();  // the first painting is ready
+        EXPECT_TRUE(ui.tutorial->activeSelf());
+        EXPECT_EQ(h.store->GetInt(StoredKeys::kIsShowTutorial, 0), 1);
+        ui.tutorial->SetActive(false);
+        ui.ShowTutorial();
+        EXPECT_FALSE(ui.tutorial->activeSelf());
+        DestroyImmediate(&ui.sceneObject());
+    }
+    UiManager& again = Registry();  // the same store, as after a restart
+    EXPECT_TRUE(again.isShowTutorial);
+    again.ShowLoading();
+    again.HideLoading();
+    again.ShowTutorial();
+    EXPECT_FALSE(again.tutorial->activeSelf());
+}
+
+TEST_F(UiManagerTest, ConnectionPopupFollowsReachability) {
+    UiManager& ui = Registry(false);
+    h.Step(1);  // the registry tests on its first frame
+    EXPECT_TRUE(ui.popupCheckInternet->activeSelf());
+    online = true;
+    ui.CheckInternet();
+    EXPECT_FALSE(ui.popupCheckInternet->activeSelf());
+    online = false;
+    h.engine.NotifyFocus(true);  // back in the foreground
+    EXPECT_TRUE(ui.popupCheckInternet->activeSelf());
+}
+
+TEST_F(UiManagerTest, EscapeClosesTheTopmostPopupButNotTheLoadFailure) {
+    UiManager& ui = Registry();
+    h.Step(1);
+    ui.ShowPopupSettings();
+    ui.ShowPopupRate();
+    h.Step(1);
+    PressEscape();
+    h.Step(1);
+    EXPECT_FALSE(ui.popupRate->sceneObject().activeSelf());
+    EXPECT_TRUE(ui.popupSettings->sceneObject().activeSelf());
+    PressEscape();
+    h.Step(1);
+    EXPECT_FALSE(ui.popupSettings->sceneObject().activeSelf());
+    EXPECT_FALSE(ui.CloseTopmostPopup());
+
+    ui.ShowLoading();
+    ui.ShowPopupLoadFailed(LevelManager::GetCurrentLevelData());
+    PressEscape();
+    h.Step(1);
+    EXPECT_TRUE(ui.popupLoadFailed->sceneObject().activeSelf());
+    EXPECT_EQ(ui.popupLoadFailed->data, LevelManager::GetCurrentLevelData());
+    EXPECT_TRUE(ui.loading->activeSelf());
+}
+
+class PopupSettingsTest : public UiManagerTest {
+protected:
+    void SetUp() override {
+        UiManagerTest::SetUp();
+        BuildPersistentManagers();
+        ui = &Registry();
+        h.Step(1);
+        ui->ShowPopupSettings();
+        h.Step(2);
+        popup = ui->popupSettings.get();
+    }
+    static bool Shows(ToggleSetting* t) {
+        return t->onNode->activeSelf() && !t->offNode->activeSelf();
+    }
+    UiManager* ui = nullptr;
+    PopupSettings* popup = nullptr;
+};
+
+TEST_F(PopupSettingsTest, SwitchesStoreAndActAtOnce) {
+    SoundManager& sound = *SoundManager::instance;
+    EXPECT_TRUE(Shows(popup->toggleSound.get()));
+    EXPECT_TRUE(Shows(popup->toggleMusic.get()));
+    EXPECT_TRUE(Shows(popup->toggleVibration.get()));
+
+    popup->OnToggleMusicClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsMusicOn, -1), 0);
+    EXPECT_FLOAT_EQ(sound.lobbyAudioSource->volume(), 0);
+    EXPECT_FALSE(Shows(popup->toggleMusic.get()));
+    popup->OnToggleMusicClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsMusicOn, -1), 1);
+    EXPECT_FLOAT_EQ(sound.lobbyAudioSource->volume(), 1);
+    EXPECT_TRUE(sound.lobbyAudioSource->IsPlaying());
+
+    popup->OnToggleSoundClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsSoundOn, -1), 0);
+    EXPECT_FALSE(sound.IsSoundEnable());
+    EXPECT_FALSE(Shows(popup->toggleSound.get()));
+
+    popup->OnToggleVibrationClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsVibrateOn, -1), 0);
+    EXPECT_FALSE(VibrationManager::instance->IsEnable());
+    EXPECT_FALSE(Shows(popup->toggleVibration.get()));
+
+    // Shown again later, the switches keep what the player chose.
+    popup->Deactivate();
+    ui->ShowPopupSettings();
+    h.Step(1);
+    EXPECT_FALSE(Shows(popup->toggleSound.get()));
+    EXPECT_TRUE(Shows(popup->toggleMusic.get()));
+}
+
+TEST_F(PopupSettingsTest, PrivacyButtonsFollowTheConsentAnswer) {
+    EXPECT_FALSE(popup->btnSettingPrivacy->activeSelf());
+    EXPECT_TRUE(popup->btnPrivacyTermOfUse->activeSelf());
+    h.engine.Service<LocalPublisherServices>().SetConsentState(ConsentState::NonPersonalized);
+    popup->Deactivate();
+    popup->Activate();
+    EXPECT_TRUE(popup->btnSettingPrivacy->activeSelf());
+    EXPECT_FALSE(popup->btnPrivacyTermOfUse->activeSelf());
+    popup->OnSetupPrivacyClicked();
+    h.Step(1);
+    EXPECT_TRUE(h.engine.Service<LocalPublisherServices>().IsPrivacyDialogOpen());
+}
+
+TEST_F(PopupSettingsTest, PagesAndStoreOpenThroughTheBridge) {
+    auto& bridge = h.engine.Service<PlatformBridge>();
+    const std::string record = std::string(HC_BINARY_DIR) + "/opened-addresses.txt";
+    std::filesystem::remove(record);
+    // An opener that writes down its argument, so the addresses can be read back.
+    const std::string opener = std::string(HC_BINARY_DIR) + "/record-opener.sh";
+    {
+        std::ofstream o(opener);
+        o << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    bridge.SetOpener(opener);
+    popup->OnPrivacyPolicyClicked();
+    popup->OnTermOfUseClicked();
+    ui->ShowPopupRate();
+    ui->popupRate->OnButtonRateClicked();
+    EXPECT_FALSE(ui->popupRate->sceneObject().activeSelf());
+    ASSERT_TRUE(bridge.WaitForOpeners(5));
+    std::ifstream in(record);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        std::string(kPublisherSite) + "/apps-privacy-policy/",
+        std::string(kPublisherSite) + "/terms-of-use/",
+        "market://details?id=" + std::string(kPackageId)};
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(lines, sorted);
+}
+
+}  // namespace
+}  // namespace hc::game::testing
