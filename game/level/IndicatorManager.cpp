@@ -1,0 +1,22 @@
+#include "game/level/IndicatorManager.h"
+
+namespace hc::game {
+
+void IndicatorManager::OnStart() {
+    if (!root) return;
+    if (auto* rt = root->GetComponent<RectTransform>()) {
+        const Rect r = rt->rect();
+        width = r.width;
+        height = r.height;
+    }
+}
+
+void IndicatorManager::ShowRoot(bool show) {
+    if (root) root->SetActive(show);
+}
+
+void IndicatorManager::ShowIndicator(bool show) {
+    if (indicator) indicator->sceneObject().SetActive(show);
+}
+
+}  // namespace hc::game

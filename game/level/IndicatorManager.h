@@ -1,0 +1,25 @@
+// The holder of the on-screen pointers over the painting: the hint's edge arrow and the compass
+// pointer, under one root that the level collection hides.
+#pragma once
+
+#include "engine/core/RectTransform.h"
+#include "game/framework/Singleton.h"
+#include "game/level/Indicator.h"
+
+namespace hc::game {
+
+class IndicatorManager : public Singleton<IndicatorManager> {
+public:
+    Ref<SceneObject> root;
+    Ref<Indicator> indicator;
+    Ref<SceneObject> indicatorCompass;
+    float width = 0, height = 0;
+
+    void ShowRoot(bool show);
+    void ShowIndicator(bool show);
+
+protected:
+    void OnStart() override;
+};
+
+}  // namespace hc::game

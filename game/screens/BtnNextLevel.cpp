@@ -1,0 +1,9 @@
+#include "game/screens/BtnNextLevel.h"
+
+namespace hc::game {
+
+void BtnNextLevel::HandleClick() {
+    Engine::Current().scenes().Load(kHomeDecorScene);
+}
+
+}  // namespace hc::game

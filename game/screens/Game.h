@@ -1,0 +1,123 @@
+// The in-level HUD: the strip of item cards with their found/total counts, the level's found
+// counter and progress bar, the level label, and the buttons over the painting (level
+// collection, home, settings, hint). A find flies a star from the item into its card; a card near
+// the strip's edge first scrolls the strip so the star lands where the player can see it.
+//
+// Choices where the game's rules leave room:
+//  - shown again in the middle of a level (back from the level collection), the found counter
+//    continues from the items already found, not from 0;
+//  - the hint button after the last find takes no hint: there is nothing left to point at;
+//  - the win screen leads on through Next only (see Win.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/framework/Button.h"
+#include "game/framework/Text.h"
+#include "game/level/LevelData.h"
+
+namespace hc::game {
+
+class Game;
+
+// One card of the strip: the item's silhouette and how many of its kind have landed.
+class CollectableItemUi : public Node {
+public:
+    Ref<ui::Image> svgImage;
+    Ref<ui::Image> foundImage;
+    CollectableItemDataPtr data;
+    Ref<SceneObject> checkMark;
+    Ref<ui::Label> number;
+    int TotalItem = 0;
+    int NumberItemFound = 0;
+    Ref<Game> game;
+
+    void SetData(CollectableItemDataPtr data, int total);
+    void OnFound(Vec3 pos, std::function<void()> onComplete);
+    void ChangeNumberFound();
+
+private:
+    void FlyFrom(Vec3 pos, std::function<void()> onComplete);
+    // Where the card is, as a point of the painting's world the star can fly to.
+    Vec3 WorldTarget() const;
+};
+
+// Lays the cards out left to right in sibling order, each kCardWidth wide and kCardSpacing
+// apart, centred on the row's own position; the row's width is the strip's width.
+class CardRow : public Component {
+public:
+    void Layout();
+
+protected:
+    void OnLateUpdate() override { Layout(); }
+};
+
+class Game : public Node {
+public:
+    static constexpr float kCardWidth = 220;
+    static constexpr float kCardSpacing = 20;
+    // A card whose centre is less than this inside a viewport edge counts as outside.
+    static constexpr float kEdgeInset = 110;
+    static constexpr float kScrollSeconds = 0.2f;
+    static constexpr float kProgressSeconds = 0.15f;
+    static constexpr int NumberHintAds = 4;
+    static constexpr const char* kMoveToFirst = "move_to_first";
+    static constexpr const char* kLevelProgress = "level_progress";
+
+    // Makes one card under the row; set by the scene.
+    std::function<CollectableItemUi*(SceneObject& row)> cardTemplate;
+    Ref<SceneObject> itemGroup;
+    Ref<Node> viewPort;
+    std::vector<Ref<CollectableItemUi>> collectableItemUis;
+    Ref<Text> levelText;
+    Ref<Text> foundItemText;
+    Ref<ui::Label> foundTxt;
+    Ref<ui::Image> imageActive;
+    Ref<Node> levelProgress;
+    int totalItem = 0;
+    int foundedItemCount = 0;
+    Ref<Button> buttonCollection, buttonHome, buttonSettings;
+    Ref<SceneObject> hintButton;
+    Ref<Node> hintVideoIcon, hintNumber;
+    Ref<ui::Label> hintAdsTxt;
+    Ref<SceneObject> btnDailyQuest, btnCompass;
+    Ref<Node> levelTutorialNode;
+    Ref<Node> foundBackground;
+
+    void Subscribe();
+    void InitItems(const std::vector<CollectableItemDataPtr>& datas);
+    void CleanLevel();
+    void DisableButtonInteractions();
+    float GetViewPortWidth();
+    int GetCurrentIndex(const CollectableItemUi& item);
+    void MoveItemGroup(float distance, std::function<void()> onComplete);
+    void InitPosition();
+    float StripWidth() const;
+
+    void OnFoundItem(const CollectableItemData& data);
+    void OnWin();
+
+    void OnButtonSettingsClicked();
+    void OnHomeButtonClicked();
+    void OnLevelsButtonClicked();
+
+    // Hints: the stored count, the button's look, the press and the video's result.
+    static int HintQty();
+    static void HintQty(int value);
+    void UpdateHintUi();
+    void OnHintButtonClicked();
+    void OnRewardedAdsResult(bool isSuccess);
+
+protected:
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    bool subscribed_ = false;
+};
+
+}  // namespace hc::game

@@ -1,0 +1,283 @@
+#include "game/screens/HudLayout.h"
+
+#include <cmath>
+
+#include "engine/services/LocalPublisherServices.h"
+#include "game/level/IndicatorManager.h"
+#include "game/level/LevelContentBuilder.h"
+#include "game/level/LevelCreator.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/Game.h"
+#include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/UiManager.h"
+#include "game/screens/Win.h"
+#include "game/screens/WinLayout.h"
+
+namespace hc::game {
+
+using namespace kit;
+
+namespace {
+
+constexpr float kStripHeight = 300;
+constexpr float kCardHeight = 250;
+
+CollectableItemUi* MakeCard(SceneObject& row) {
+    SceneObject* o = Rect(&row, "Card", at::kCenter, {0, 0}, {Game::kCardWidth, kCardHeight});
+    auto* card = o->AddComponent<CollectableItemUi>();
+    SceneObject* tile = Rect(o, "Tile", at::kTop, {0, 0}, {Game::kCardWidth, 180});
+    Panel(tile, palette::kWhite, kCornerRadius, true)->raycastTarget = false;
+    SceneObject* art = Rect(tile, "Silhouette", at::kCenter, {0, 0}, {150, 150});
+    auto* svg = art->AddComponent<ui::Image>();
+    svg->preserveAspect = true;
+    svg->raycastTarget = false;
+    svg->color = palette::kInk.WithAlpha(0.75f);
+    card->svgImage = svg;
+    SceneObject* full = Rect(tile, "Found", at::kCenter, {0, 0}, {150, 150});
+    auto* fullImg = full->AddComponent<ui::Image>();
+    fullImg->preserveAspect = true;
+    fullImg->raycastTarget = false;
+    full->SetActive(false);
+    card->foundImage = fullImg;
+    SceneObject* count = Rect(o, "Number", at::kBottom, {0, 0}, {Game::kCardWidth, 64});
+    card->number = Label(count, "0/0", type::kCounter, ui::FontStyle::Bold);
+    ui::Image* mark = Icon(o, "2705", at::kBottom, {0, -2}, 70);
+    mark->sceneObject().SetName("CheckMark");
+    mark->sceneObject().SetActive(false);
+    card->checkMark = &mark->sceneObject();
+    return card;
+}
+
+// A round icon button with a soft shadow.
+Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
+                    float size, Color fill, const std::string& icon, std::function<void()> onClick) {
+    ButtonLook look;
+    look.fill = fill;
+    look.icon = icon;
+    return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
+}
+
+// The rewarded video's countdown: a dim screen with the seconds left and a close button.
+class VideoOverlay : public Component {
+public:
+    Ref<SceneObject> panel;
+    Ref<ui::Label> seconds;
+
+protected:
+    void OnLateUpdate() override {
+        auto* services = Engine::Current().FindService<LocalPublisherServices>();
+        const bool playing = services && services->VideoState().playing;
+        if (panel && panel->activeSelf() != playing) panel->SetActive(playing);
+        if (playing && seconds)
+            seconds->text = std::to_string(int(std::ceil(services->VideoState().secondsLeft)));
+    }
+};
+
+}  // namespace
+
+Game* BuildHudScreen(SceneObject* canvas) {
+    SceneObject* root = Stretch(canvas, "Game");
+    root->SetActive(false);
+    auto* game = root->AddComponent<Game>();
+    Ref<Game> self(game);
+    game->cardTemplate = MakeCard;
+
+    // Top bar: collection and home at the left, settings at the right, the level in the middle.
+    SceneObject* bar = Rect(root, "TopBar", at::kTop, {0, -40}, {1020, 190});
+    Panel(bar, palette::kCream, 48);
+    game->buttonHome = RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0",
+                                   [self]() {
+                                       if (self) self->OnHomeButtonClicked();
+                                   });
+    game->buttonHome->Deactivate();  // the home screen comes with its own screen
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140, palette::kTeal,
+                                         "1f5c2", [self]() {
+                                             if (self) self->OnLevelsButtonClicked();
+                                         });
+    game->buttonSettings = RoundButton(bar, "BtnSettings", at::kRight, {-25, 0}, 140, palette::kTeal,
+                                       "2699", [self]() {
+                                           if (self) self->OnButtonSettingsClicked();
+                                       });
+    SceneObject* title = Rect(bar, "LevelText", at::kTop, {0, -18}, {520, 80});
+    game->levelText = TextField(title, "Level {0}", type::kTitle, ui::FontStyle::Bold);
+    SceneObject* caption = Rect(bar, "FoundItemText", at::kBottom, {-70, 22}, {360, 56});
+    game->foundItemText = TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
+                                    ui::TextAnchor::MiddleLeft, palette::kInk.WithAlpha(0.7f));
+    // The found counter inside a ring that fills as items are found.
+    SceneObject* ring = Rect(bar, "FoundRing", at::kBottom, {150, 14}, {116, 116});
+    ring->SetActive(true);
+    Panel(ring, palette::kGrey.WithAlpha(0.45f), 58, false)->raycastTarget = false;
+    SceneObject* fill = Stretch(ring, "ImageActive");
+    auto* active = fill->AddComponent<ui::Image>();
+    active->type = ui::ImageType::Filled;
+    active->fillMethod = ui::FillMethod::Radial360;
+    active->fillOrigin = ui::FillOrigin::Top;
+    active->fillAmount = 0;
+    active->color = palette::kLeaf;
+    active->raycastTarget = false;
+    game->imageActive = active;
+    SceneObject* hole = Rect(ring, "Hole", at::kCenter, {0, 0}, {92, 92});
+    Panel(hole, palette::kCream, 46, false)->raycastTarget = false;
+    SceneObject* counter = Rect(ring, "FoundTxt", at::kCenter, {0, 0}, {90, 60});
+    game->foundTxt = Label(counter, "0/0", type::kCaption, ui::FontStyle::Bold);
+    // The thin bar under the bar's label.
+    SceneObject* track = Rect(root, "ProgressTrack", at::kTop, {0, -240}, {600, 22});
+    Panel(track, palette::kCream, 11)->raycastTarget = false;
+    SceneObject* barFill = Stretch(track, "LevelProgress");
+    auto* progress = Panel(barFill, palette::kSunshine, 11, false);
+    progress->raycastTarget = false;
+    progress->fillAmount = 0;
+    game->levelProgress = barFill->AddComponent<Node>();
+
+    // The right column above the strip: hint, compass and quests.
+    SceneObject* column = Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
+    Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine, "1f4a1",
+                               [self]() {
+                                   if (self) self->OnHintButtonClicked();
+                               });
+    game->hintButton = &hint->sceneObject();
+    SceneObject* badge = Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
+    Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
+    Label(badge, "1", type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+    game->hintNumber = badge->AddComponent<Node>();
+    SceneObject* video = Rect(&hint->sceneObject(), "HintVideoIcon", at::kTopRight, {12, 12}, {76, 76});
+    Panel(video, palette::kWhite, 38, false)->raycastTarget = false;
+    Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
+    game->hintVideoIcon = video->AddComponent<Node>();
+    video->SetActive(false);
+    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {0, -50}, {260, 48});
+    auto* adsLabel = ads->AddComponent<ui::Label>();
+    adsLabel->text = "Get 4 hints";
+    adsLabel->fontSize = type::kCaption;
+    adsLabel->style = ui::FontStyle::Bold;
+    adsLabel->font = ui::FontFamily::Comfortaa;
+    adsLabel->alignment = ui::TextAnchor::MiddleCenter;
+    adsLabel->color = palette::kInk;
+    adsLabel->bestFit = true;
+    adsLabel->minFontSize = 20;
+    game->hintAdsTxt = adsLabel;
+    ads->SetActive(false);
+    // The compass and the daily quests take these places when they arrive.
+    SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
+    compass->SetActive(false);
+    game->btnCompass = compass;
+    SceneObject* quests = Rect(column, "BtnDailyQuest", at::kBottom, {0, 410}, {160, 160});
+    quests->SetActive(false);
+    game->btnDailyQuest = quests;
+
+    // The card strip.
+    SceneObject* strip = Rect(root, "Strip", at::kBottom, {0, 20}, {1060, kStripHeight});
+    Panel(strip, palette::kCream, 48);
+    SceneObject* view = Rect(strip, "ViewPort", at::kCenter, {0, 0}, {1020, kStripHeight - 20});
+    view->AddComponent<ui::RectMask>();
+    auto* hit = view->AddComponent<ui::RoundedRect>();
+    hit->color = Color(1, 1, 1, 0.001f);  // the strip takes its drags
+    game->viewPort = view->AddComponent<Node>();
+    SceneObject* group = Rect(view, "ItemGroup", at::kCenter, {0, 0}, {0, kCardHeight});
+    group->AddComponent<CardRow>();
+    group->AddComponent<Node>();
+    game->itemGroup = group;
+    auto* scroll = view->AddComponent<ui::ScrollArea>();
+    scroll->content = group->GetComponent<RectTransform>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+
+    // The first levels' guide: a speech bubble over the strip.
+    SceneObject* tutorial = Rect(root, "LevelTutorial", at::kBottom, {-90, kStripHeight + 60}, {720, 130});
+    Panel(tutorial, palette::kWhite, 40);
+    Icon(tutorial, "1f446", at::kLeft, {20, 0}, 90);
+    Label(Rect(tutorial, "Text", at::kLeft, {120, 0}, {580, 110}), "Find the items shown below!",
+          type::kBody, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
+    game->levelTutorialNode = tutorial->AddComponent<Node>();
+    tutorial->SetActive(false);
+
+    SceneObject* backdrop = Stretch(root, "FoundBackground");
+    backdrop->SetActive(false);
+    game->foundBackground = backdrop->AddComponent<Node>();
+    return game;
+}
+
+IndicatorManager* BuildIndicators() {
+    SceneObject* canvas = OverlayCanvas("Canvas Indicators", 50);
+    auto* manager = canvas->AddComponent<IndicatorManager>();
+    SceneObject* root = Stretch(canvas, "Indicators");
+    // Inset so the arrow stays whole on screen, and clear of the top bar and the strip.
+    auto* rt = root->GetComponent<RectTransform>();
+    rt->SetOffsetMin({80, kStripHeight + 90});
+    rt->SetOffsetMax({-80, -300});
+    manager->root = root;
+    SceneObject* arrow = Rect(root, "Indicator", at::kCenter, {0, 0}, {120, 120});
+    arrow->AddComponent<ui::CanvasGroup>();
+    SceneObject* disc = Rect(arrow, "Disc", at::kCenter, {0, 0}, {120, 120});
+    Panel(disc, palette::kWhite, 60)->raycastTarget = false;
+    // A chevron pointing left: two coral bars meeting at the tip.
+    for (int s : {1, -1}) {
+        SceneObject* bar = Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+        Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
+        bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+    }
+    manager->indicator = arrow->AddComponent<Indicator>();
+    arrow->SetActive(false);
+    return manager;
+}
+
+SceneObject* BuildVideoOverlay() {
+    SceneObject* canvas = OverlayCanvas("Canvas Video", 300);
+    auto* overlay = canvas->AddComponent<VideoOverlay>();
+    SceneObject* panel = Stretch(canvas, "VideoPlaying");
+    auto* dim = panel->AddComponent<ui::RoundedRect>();
+    dim->color = Color(0, 0, 0, 0.85f);
+    dim->cornerRadius = 0;
+    Icon(panel, "1f3ac", at::kCenter, {0, 260}, 260);
+    Label(Rect(panel, "Caption", at::kCenter, {0, 40}, {900, 100}), "Your hints are on the way",
+          type::kTitle, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream);
+    SceneObject* count = Rect(panel, "Seconds", at::kCenter, {0, -140}, {220, 220});
+    Panel(count, palette::kSunshine, 110, false);
+    overlay->seconds = Label(count, "5", 110, ui::FontStyle::Bold);
+    ButtonLook look;
+    look.fill = palette::kWhite.WithAlpha(0.15f);
+    look.text = "\xC3\x97";
+    look.fontSize = 80;
+    MakeButton(panel, "Close", at::kTopRight, {-40, -60}, {kMinTouch, kMinTouch}, look, []() {
+        if (auto* s = Engine::Current().FindService<LocalPublisherServices>()) s->CloseVideo();
+    });
+    overlay->panel = panel;
+    panel->SetActive(false);
+    return canvas;
+}
+
+void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
+    SceneObject* canvas = &registry.sceneObject();
+    BuildIndicators();
+    Game* game = BuildHudScreen(canvas);
+    Win* win = BuildWinScreen(canvas);
+    LevelCollection* collection = BuildLevelCollectionScreen(canvas);
+    // Screens sit under the popups and the loading overlay.
+    for (SceneObject* o : {&collection->sceneObject(), &win->sceneObject(), &game->sceneObject()})
+        o->SetAsFirstSibling();
+    registry.game = game;
+    registry.win = win;
+    registry.levelCollection = collection;
+    game->Subscribe();
+    win->Subscribe();
+    BuildVideoOverlay();
+    LevelContentBuilder::buildEndUI = BuildStoryEnding;
+
+    if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>()) driver.scrollRect = scroll;
+    Ref<Game> hud(game);
+    driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
+        if (hud) hud->InitItems(datas);
+    };
+    driver.screens.cleanLevel = [hud]() {
+        if (hud) hud->CleanLevel();
+    };
+    driver.screens.disableButtonInteractions = [hud]() {
+        if (hud) hud->DisableButtonInteractions();
+    };
+    driver.screens.showHud = [hud]() {
+        if (hud) hud->Activate();
+    };
+}
+
+}  // namespace hc::game

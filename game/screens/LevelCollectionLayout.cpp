@@ -1,0 +1,102 @@
+#include "game/screens/LevelCollectionLayout.h"
+
+#include "game/scenes/SceneKit.h"
+#include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionCells.h"
+
+namespace hc::game {
+
+using namespace kit;
+
+namespace {
+constexpr float kHeaderHeight = 230;
+constexpr Vec2 kCellSize{490, 400};
+}  // namespace
+
+LevelCellView* MakeLevelRow(SceneObject& parent) {
+    SceneObject* row = CreateObject("Row", &parent);
+    row->AddComponent<RectTransform>();
+    auto* view = row->AddComponent<LevelCellView>();
+    view->identifier = LevelCollectionController::kRowIdentifier;
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -260.f : 260.f;
+        ButtonLook look;
+        look.fill = palette::kWhite;
+        look.radius = kCornerRadius;
+        Button* button = MakeButton(row, i == 0 ? "Left" : "Right", at::kCenter, {x, 0}, kCellSize, look, nullptr);
+        SceneObject* o = &button->sceneObject();
+        auto* cell = o->AddComponent<LevelRowCellView>();
+        Ref<LevelRowCellView> ref(cell);
+        button->pointerClick.AddListener([ref]() {
+            if (ref) ref->OnLevelSelected();
+        });
+        SceneObject* frame = Rect(o, "Frame", at::kTop, {0, -18}, {454, 300});
+        Panel(frame, palette::kCream, 22, false)->raycastTarget = false;
+        SceneObject* pic = Rect(frame, "LevelImage", at::kCenter, {0, 0}, {440, 286});
+        auto* img = pic->AddComponent<ui::Image>();
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        cell->levelImage = img;
+        cell->levelText = TextField(Rect(o, "LevelText", at::kBottom, {0, 12}, {420, 66}), "Level {0}",
+                                    type::kButton * 0.85f, ui::FontStyle::Bold);
+        SceneObject* corner = Rect(o, "Corner", at::kTopRight, {14, 14}, {110, 110});
+        Panel(corner, palette::kLeaf, 55)->raycastTarget = false;
+        Label(corner, "\xE2\x9C\x93", 64, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+        cell->corner = corner;
+        ui::Image* mark = Icon(o, "2705", at::kBottomRight, {-20, 14}, 66);
+        cell->completed = &mark->sceneObject();
+        view->rowCellViews.emplace_back(cell);
+    }
+    return view;
+}
+
+LevelCollection* BuildLevelCollectionScreen(SceneObject* canvas) {
+    SceneObject* root = Stretch(canvas, "LevelCollection");
+    root->SetActive(false);
+    Panel(root, palette::kCream, 0, false);
+    auto* screen = root->AddComponent<LevelCollection>();
+    Ref<LevelCollection> self(screen);
+
+    SceneObject* header = CreateObject("Header", root);
+    auto* hrt = header->AddComponent<RectTransform>();
+    hrt->SetAnchors({0, 1}, {1, 1});
+    hrt->pivot = {0.5f, 1};
+    hrt->sizeDelta = {0, kHeaderHeight};
+    Panel(header, palette::kTeal, 0);
+    Label(Rect(header, "Title", at::kBottom, {0, 40}, {600, 110}), "All paintings", type::kTitle,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+    ButtonLook back;
+    back.fill = palette::kWhite.WithAlpha(0.2f);
+    back.icon = "2b05";
+    screen->buttonBack = MakeButton(header, "ButtonBack", at::kBottomLeft, {30, 25}, {140, 140}, back, [self]() {
+        if (self) self->OnBackButtonClicked();
+    });
+    ButtonLook settings = back;
+    settings.icon = "2699";
+    MakeButton(header, "ButtonSettings", at::kBottomRight, {-30, 25}, {140, 140}, settings, [self]() {
+        if (self) self->OnSettingsButtonClicked();
+    });
+
+    SceneObject* list = Stretch(root, "Scroller");
+    list->GetComponent<RectTransform>()->SetOffsetMax({0, -kHeaderHeight});
+    list->AddComponent<ui::RectMask>();
+    auto* hit = list->AddComponent<ui::RoundedRect>();
+    hit->color = Color(1, 1, 1, 0.001f);
+    hit->cornerRadius = 0;
+    SceneObject* content = CreateObject("Content", list);
+    content->AddComponent<RectTransform>();
+    auto* scroll = list->AddComponent<ui::ScrollArea>();
+    scroll->content = content->GetComponent<RectTransform>();
+    scroll->vertical = true;
+    scroll->horizontal = false;
+    auto* recycling = list->AddComponent<ui::RecyclingList>();
+    recycling->paddingStart = 30;
+    recycling->paddingEnd = 60;
+
+    auto* controller = list->AddComponent<LevelCollectionController>();
+    controller->scroller = recycling;
+    controller->rowTemplate = MakeLevelRow;
+    return screen;
+}
+
+}  // namespace hc::game
