@@ -119,7 +119,8 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
     view->isFixScale = l.isFixScale;
     view->pinchZoom = Ref<PinchZoom>(pinch);
     view->dailyQuestItemList = Ref<DailyQuestItemList>(quests);
-    for (const auto& s : l.itemSprites) view->itemSprites.push_back(Sprite::FromVector(Find(arts, s), s));
+    for (const auto& s : l.itemSprites)
+        view->itemSprites.push_back(Sprite::FromVector(Find(arts, s), s));
     for (const auto& s : l.shadowSprites)
         view->shadowSprites.push_back(Sprite::FromVector(Find(arts, s.art), s.art));
 
@@ -139,9 +140,10 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         if (layer.backdrop && !layer.backdrop->art.empty()) {
             ArtPtr art = Find(arts, layer.backdrop->art);
             SceneObject* b = CreateObject("backdrop", o);
-            const vector::Rect vb = art && !art->ViewBox().Empty() ? art->ViewBox() : vector::Rect{0, 0, 1, 1};
-            b->transform().SetLocalScale(
-                {layer.backdrop->size.x / float(vb.Width()), layer.backdrop->size.y / float(vb.Height()), 1});
+            const vector::Rect vb =
+                art && !art->ViewBox().Empty() ? art->ViewBox() : vector::Rect{0, 0, 1, 1};
+            b->transform().SetLocalScale({layer.backdrop->size.x / float(vb.Width()),
+                                          layer.backdrop->size.y / float(vb.Height()), 1});
             auto* r = b->AddComponent<VectorRenderer>();
             r->art = art;
             r->sortingOrder = layer.backdrop->sortingOrder;
@@ -210,6 +212,7 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
     if (l.endUI) {
         SceneObject* e = CreateObject("endUI", root);
         e->SetActive(false);
+        if (LevelContentBuilder::buildEndUI) LevelContentBuilder::buildEndUI(*e, *l.endUI);
         view->endUI = Ref<SceneObject>(e);
     }
     root->SetActive(wasActive);
@@ -230,7 +233,9 @@ std::string LevelContentBuilder::CheckItems(const content::LevelContent& level) 
     return {};
 }
 
-void LevelContentBuilder::Register(ContentLoader& loader) { loader.RegisterBuilder(kKind, MakeBuilder(loader)); }
+void LevelContentBuilder::Register(ContentLoader& loader) {
+    loader.RegisterBuilder(kKind, MakeBuilder(loader));
+}
 
 ContentBuilder LevelContentBuilder::MakeBuilder(ContentLoader& loader, ParseStep parse) {
     if (!parse)
@@ -243,7 +248,8 @@ ContentBuilder LevelContentBuilder::MakeBuilder(ContentLoader& loader, ParseStep
         auto level = parse(ctx, error);
         if (!level) return ctx.Fail(error.empty() ? ctx.file() + ": not a level" : error);
         ctx.ReportProgress(0.05f);
-        if (std::string bad = CheckItems(*level); !bad.empty()) return ctx.Fail(ctx.file() + ": " + bad);
+        if (std::string bad = CheckItems(*level); !bad.empty())
+            return ctx.Fail(ctx.file() + ": " + bad);
         auto prepared = std::make_shared<PreparedLevel>();
         const auto locator = content::ArtLocator::ForContent(loader.catalogue().root());
         if (std::string bad = ImportArts(*level, locator, prepared->arts, &ctx); !bad.empty())

@@ -19,8 +19,14 @@ class LevelContentBuilder {
 public:
     static constexpr const char* kKind = "level";
 
+    // Draws a story ending into the level's "endUI" object as it is built; set by the play
+    // scene's screens (none: the object stays empty).
+    static inline std::function<void(SceneObject& endUI, const content::EndScreen& screen)>
+        buildEndUI;
+
     // Reads a level from what the loader read; nullopt with `error` set when it cannot.
-    using ParseStep = std::function<std::optional<content::LevelContent>(PrepareContext&, std::string& error)>;
+    using ParseStep =
+        std::function<std::optional<content::LevelContent>(PrepareContext&, std::string& error)>;
 
     // Registers the builder for level content (kind "level") with the engine's loader.
     static void Register(ContentLoader& loader);
