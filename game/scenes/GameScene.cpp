@@ -5,6 +5,7 @@
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/SceneKit.h"
+#include "game/screens/HudLayout.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
@@ -235,7 +236,7 @@ void BuildGameScene(Scene& /*scene*/) {
     CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
-    BuildLevelRig(*registry);
+    BuildPlayScreens(*registry, *BuildLevelRig(*registry));
 }
 
 }  // namespace hc::game
