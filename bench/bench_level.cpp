@@ -29,8 +29,8 @@ hc::game::LevelDataPtr Largest() {
     uintmax_t bestSize = 0;
     for (const auto& d : hc::game::LevelManager::GetLevelCollectionData()->levelDatas) {
         std::error_code ec;
-        const auto size =
-            fs::file_size(fs::path(HC_SOURCE_DIR) / "content/levels" / (d->levelAddress() + ".json"), ec);
+        const auto size = fs::file_size(
+            fs::path(HC_SOURCE_DIR) / "content/levels" / (d->levelAddress() + ".json"), ec);
         if (!ec && size > bestSize) bestSize = size, best = d;
     }
     return best;
@@ -73,7 +73,8 @@ void BM_LoadLargestLevel(benchmark::State& state, bool warm) {
     size_t percents = 0;
     if (!warm) {
         // The driver's very first load is the largest level.
-        s.engine.store().SetInt("CurrentLevelIndexFromHome", hc::game::LevelManager::GetLevelIndex(level) + 1);
+        s.engine.store().SetInt("CurrentLevelIndexFromHome",
+                                hc::game::LevelManager::GetLevelIndex(level) + 1);
         for (auto _ : state) {
             const auto t0 = Clock::now();
             s.Build();
@@ -97,7 +98,13 @@ void BM_LoadLargestLevel(benchmark::State& state, bool warm) {
 }  // namespace
 
 // Cold runs once: only the process's first load of the level is cold.
-BENCHMARK_CAPTURE(BM_LoadLargestLevel, cold, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadLargestLevel, warm, true)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLargestLevel, cold, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLargestLevel, warm, true)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,7 +9,9 @@
 namespace hc::game {
 
 namespace {
-int MissionID() { return LocalStorage::GetInt(LocalStorageKey::CurrentMissionID); }
+int MissionID() {
+    return LocalStorage::GetInt(LocalStorageKey::CurrentMissionID);
+}
 int HintQty() {
     return Engine::Current().store().GetInt(StoredKeys::kHintQty, StoredKeys::kHintQtyHudDefault);
 }
@@ -19,7 +21,8 @@ std::string AnalyticsEvents::MissionType(const LevelData& level) {
     return level.type == LevelType::Video ? "bonus" : "regular";
 }
 
-EventParams AnalyticsEvents::MissionStarted(const LevelData& level, const std::string& startedType) {
+EventParams AnalyticsEvents::MissionStarted(const LevelData& level,
+                                            const std::string& startedType) {
     EventParams p;
     p.Add("levelType", LevelTypeName(level.type));
     p.Add("missionType", MissionType(level));
@@ -53,7 +56,8 @@ EventParams AnalyticsEvents::HintShown(bool adReady, int missionID, int levelNum
     return p;
 }
 
-EventParams AnalyticsEvents::HintWatched(bool adReady, int missionID, int levelNumber, bool rewarded) {
+EventParams AnalyticsEvents::HintWatched(bool adReady, int missionID, int levelNumber,
+                                         bool rewarded) {
     EventParams p;
     p.Add("location", kHintLocation);
     p.Add("adReady", adReady);
@@ -75,15 +79,18 @@ void AnalyticsEvents::SendMissionAbandoned(const LevelData& level, const std::st
 }
 void AnalyticsEvents::SendHintImpression(const LevelData& level) {
     GameServices::LogAttributionEvent(
-        kHintImpression, HintShown(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), HintQty()));
+        kHintImpression,
+        HintShown(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), HintQty()));
 }
 void AnalyticsEvents::SendHintClicked(const LevelData& level) {
     GameServices::LogAttributionEvent(
-        kHintClicked, HintShown(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), HintQty()));
+        kHintClicked,
+        HintShown(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), HintQty()));
 }
 void AnalyticsEvents::SendHintWatched(const LevelData& level, bool rewarded) {
     GameServices::LogAttributionEvent(
-        kHintWatched, HintWatched(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), rewarded));
+        kHintWatched,
+        HintWatched(GameServices::IsRewardedVideoReady(), MissionID(), level.Number(), rewarded));
 }
 
 }  // namespace hc::game

@@ -19,7 +19,8 @@ public:
     static std::string MissionType(const LevelData& level);
 
     // Mission started: the number goes as the call's argument, not in the map.
-    static EventParams MissionStarted(const LevelData& level, const std::string& missionStartedType);
+    static EventParams MissionStarted(const LevelData& level,
+                                      const std::string& missionStartedType);
     // Mission complete and mission abandoned share their seven keys.
     static EventParams MissionEnded(const LevelData& level, int missionID,
                                     const std::string& missionStartedType);

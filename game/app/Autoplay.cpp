@@ -75,7 +75,9 @@ private:
     Routine Run() {
         int completed = 0;
         double started = Engine::Current().time().time;
-        auto timedOut = [&] { return Engine::Current().time().time - started > options.timeoutSeconds; };
+        auto timedOut = [&] {
+            return Engine::Current().time().time - started > options.timeoutSeconds;
+        };
         while (completed < options.levels && !timedOut()) {
             LevelCreator* d = LevelCreator::instance.get();
             LevelView* view = d ? d->levelView.get() : nullptr;
@@ -98,8 +100,8 @@ private:
             }
             CollectableItem* next = nullptr;
             for (auto& item : view->GetCollectableItems())
-                if (item && !item->IsFound() && item->sceneObject().activeInHierarchy() && item->selectable() &&
-                    item->selectable()->enabled()) {
+                if (item && !item->IsFound() && item->sceneObject().activeInHierarchy() &&
+                    item->selectable() && item->selectable()->enabled()) {
                     next = item.get();
                     break;
                 }
@@ -111,8 +113,9 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
-            const bool inside = at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
-                                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
+            const bool inside =
+                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
+                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
             if (!inside) {
                 co_await Drag(at, centre, screen);
                 continue;
@@ -140,9 +143,7 @@ private:
 
     // One finger from `from` toward `to`, held still before it lifts so no glide follows.
     Routine Drag(Vec2 from, Vec2 to, Vec2 screen) {
-        auto clampToScreen = [&](Vec2 p) {
-            return glm::clamp(p, Vec2(2.f), screen - Vec2(2.f));
-        };
+        auto clampToScreen = [&](Vec2 p) { return glm::clamp(p, Vec2(2.f), screen - Vec2(2.f)); };
         from = clampToScreen(from);
         // Long pans go in steps that each start on screen.
         const Vec2 delta = glm::clamp(to - from, -screen * 0.45f, screen * 0.45f);
@@ -187,7 +188,11 @@ void StartAutoplay(Engine& engine, AutoplayOptions options) {
     o->AddComponent<Autoplayer>()->options = options;
 }
 
-int AutoplayExitCode() { return exitCode; }
-bool AutoplayFinished() { return finished; }
+int AutoplayExitCode() {
+    return exitCode;
+}
+bool AutoplayFinished() {
+    return finished;
+}
 
 }  // namespace hc::game

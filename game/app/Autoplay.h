@@ -8,8 +8,8 @@
 namespace hc::game {
 
 struct AutoplayOptions {
-    int levels = 1;                // levels to complete before quitting
-    float timeoutSeconds = 900;    // of game time; then it gives up and quits
+    int levels = 1;              // levels to complete before quitting
+    float timeoutSeconds = 900;  // of game time; then it gives up and quits
     bool quitWhenDone = true;
 };
 

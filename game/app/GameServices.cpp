@@ -10,10 +10,17 @@ PublisherServices& GameServices::Get() {
     return Engine::Current().Service<LocalPublisherServices>();
 }
 
-void GameServices::StartServices() { Get().StartServices(); }
-Notification<bool>& GameServices::MusicPauseChanged() { return Get().MusicPauseChanged; }
-bool GameServices::IsRewardedVideoReady() { return Get().IsRewardedVideoReady(); }
-void GameServices::ShowRewardedVideo(std::string_view placement, std::function<void(bool)> onResult) {
+void GameServices::StartServices() {
+    Get().StartServices();
+}
+Notification<bool>& GameServices::MusicPauseChanged() {
+    return Get().MusicPauseChanged;
+}
+bool GameServices::IsRewardedVideoReady() {
+    return Get().IsRewardedVideoReady();
+}
+void GameServices::ShowRewardedVideo(std::string_view placement,
+                                     std::function<void(bool)> onResult) {
     Get().ShowRewardedVideo(placement, std::move(onResult));
 }
 void GameServices::LogAttributionEvent(std::string_view name, const EventParams& params) {
@@ -22,9 +29,17 @@ void GameServices::LogAttributionEvent(std::string_view name, const EventParams&
 void GameServices::ReportMissionStarted(int64_t missionNumber, const EventParams& params) {
     Get().ReportMissionStarted(missionNumber, params);
 }
-void GameServices::ReportMissionComplete(const EventParams& params) { Get().ReportMissionComplete(params); }
-void GameServices::ReportMissionAbandoned(const EventParams& params) { Get().ReportMissionAbandoned(params); }
-ConsentState GameServices::GetConsentState() { return Get().GetConsentState(); }
-void GameServices::OpenPrivacySettings() { Get().OpenPrivacySettings(); }
+void GameServices::ReportMissionComplete(const EventParams& params) {
+    Get().ReportMissionComplete(params);
+}
+void GameServices::ReportMissionAbandoned(const EventParams& params) {
+    Get().ReportMissionAbandoned(params);
+}
+ConsentState GameServices::GetConsentState() {
+    return Get().GetConsentState();
+}
+void GameServices::OpenPrivacySettings() {
+    Get().OpenPrivacySettings();
+}
 
 }  // namespace hc::game

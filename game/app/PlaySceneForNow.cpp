@@ -22,14 +22,16 @@ constexpr const char* kMissMarkerSvg =
     R"(<circle cx="20" cy="20" r="16" fill="none" stroke="#e0323c" stroke-width="5"/></svg>)";
 
 std::shared_ptr<const vector::VectorArt> MarkerArt() {
-    static auto art =
-        std::make_shared<const vector::VectorArt>(vector::VectorArt::FromString(kMissMarkerSvg, "miss marker"));
+    static auto art = std::make_shared<const vector::VectorArt>(
+        vector::VectorArt::FromString(kMissMarkerSvg, "miss marker"));
     return art;
 }
 }  // namespace
 
 PlaySceneObjects BuildPlaySceneForNow(Scene* scene) {
-    auto Root = [scene](const char* name) { return scene ? scene->CreateObject(name) : CreateObject(name); };
+    auto Root = [scene](const char* name) {
+        return scene ? scene->CreateObject(name) : CreateObject(name);
+    };
     Engine& engine = Engine::Current();
     ContentLoader& loader = engine.Service<ContentLoader>();
     if (!loader.HasBuilder(LevelContentBuilder::kKind)) LevelContentBuilder::Register(loader);

@@ -12,7 +12,8 @@ namespace hc::game {
 
 void Boundary::OnCreate() {
     Node::OnCreate();
-    if (!plane) plane = Ref<input::PanLimitPlane>(sceneObject().GetComponent<input::PanLimitPlane>());
+    if (!plane)
+        plane = Ref<input::PanLimitPlane>(sceneObject().GetComponent<input::PanLimitPlane>());
     if (plane) {
         initMinX = plane->MinX;
         initMaxX = plane->MaxX;
@@ -69,8 +70,11 @@ void Boundary::ApplyBounds(float s, bool endMoving) {
     plane->MaxY = s * initMaxY;
     plane->MinX = s * initMinX;
     plane->MaxX = s * initMaxX;
-    if (endMoving) plane->MinY = s * initMinY;
-    else plane->MinY = -(s * initMaxY) - (uiContentMinY * screenHeight + K() + safeAreaMinY * screenHeight);
+    if (endMoving)
+        plane->MinY = s * initMinY;
+    else
+        plane->MinY =
+            -(s * initMaxY) - (uiContentMinY * screenHeight + K() + safeAreaMinY * screenHeight);
 }
 
 void Boundary::OnUpdate() {

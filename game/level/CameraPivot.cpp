@@ -11,10 +11,11 @@ namespace hc::game {
 
 void CameraPivot::OnCreate() {
     Node::OnCreate();
-    if (!dragCamera) dragCamera = Ref<input::CameraDrag>(sceneObject().GetComponent<input::CameraDrag>());
+    if (!dragCamera)
+        dragCamera = Ref<input::CameraDrag>(sceneObject().GetComponent<input::CameraDrag>());
     if (!positionConstraint)
-        positionConstraint =
-            Ref<input::LocalPositionConstraint>(sceneObject().GetComponent<input::LocalPositionConstraint>());
+        positionConstraint = Ref<input::LocalPositionConstraint>(
+            sceneObject().GetComponent<input::LocalPositionConstraint>());
     Engine& e = Engine::Current();
     e.SetTargetFrameRate(60);
     if (_camera) aspect = float(_camera->aspect());
@@ -35,7 +36,8 @@ void CameraPivot::OnDown(const input::Finger&) {
     if (CountFingers() == 2) {
         input::FingerFilter f = Use;
         f.requiredFingerCount = 0;
-        prevScreenCenter = input::ScreenCenter(Engine::Current().Service<input::InputService>().GetFingers(f));
+        prevScreenCenter =
+            input::ScreenCenter(Engine::Current().Service<input::InputService>().GetFingers(f));
         isRecord = true;
     } else {
         isRecord = false;
@@ -48,7 +50,8 @@ void CameraPivot::OnUp(const input::Finger&) {
 
 void CameraPivot::OnLateUpdate() {
     if (!isStart) return;
-    SceneObject* camObject = cameraTransform ? cameraTransform.get() : (_camera ? &_camera->sceneObject() : nullptr);
+    SceneObject* camObject =
+        cameraTransform ? cameraTransform.get() : (_camera ? &_camera->sceneObject() : nullptr);
     const float camZ = camObject ? camObject->transform().position().z : transform().position().z;
     currentLayer = nullptr;
     for (auto& layer : layers)
@@ -79,10 +82,14 @@ void CameraPivot::OnLateUpdate() {
         p.y -= (c.y - prevScreenCenter.y) * kPanFactor;
         prevScreenCenter = c;
     }
-    if (p.x < minX) p.x = minX;
-    else if (p.x > maxX) p.x = maxX;
-    if (p.y < minY) p.y = minY;
-    else if (p.y > maxY) p.y = maxY;
+    if (p.x < minX)
+        p.x = minX;
+    else if (p.x > maxX)
+        p.x = maxX;
+    if (p.y < minY)
+        p.y = minY;
+    else if (p.y > maxY)
+        p.y = maxY;
     transform().SetPosition(p);
 }
 

@@ -16,7 +16,8 @@ input::Selectable* CollectableItem::selectable() const {
 }
 
 void CollectableItem::OnStart() {
-    if (auto* s = selectable()) s->onSelected.Listen(this, [this](input::Selectable& sel) { OnFound(sel); });
+    if (auto* s = selectable())
+        s->onSelected.Listen(this, [this](input::Selectable& sel) { OnFound(sel); });
     // Painting units: the picture's width as the item is placed in its layer.
     itemWidth_ = GetWidthScaled();
     maxWidth_ = std::max(GetHeightScaled(), itemWidth_);

@@ -47,10 +47,11 @@ void GameCamera::EndMoving() {
     t.SetPosition({w - s * 512 + kEndPanInset, kEndPanHeight, z});
     StopMoving();
     if (dragCamera) dragCamera->SetEnabled(false);
-    auto seq = Sequence::Make()
-                   ->Append(Tween::Move(sceneObject(), {s * 512 - w, kEndPanHeight, z}, kEndPanDuration)
-                                ->SetEase(Ease::Linear))
-                   ->SetId("end_moving");
+    auto seq =
+        Sequence::Make()
+            ->Append(Tween::Move(sceneObject(), {s * 512 - w, kEndPanHeight, z}, kEndPanDuration)
+                         ->SetEase(Ease::Linear))
+            ->SetId("end_moving");
     seq->SetOwner(this);
     sequences.push_back(seq);
     auto grace = Sequence::Make()->AppendInterval(kEndPanGrace)->AppendCallback([this] {
@@ -61,7 +62,9 @@ void GameCamera::EndMoving() {
     sequences.push_back(grace);
 }
 
-void GameCamera::StopMoving() { StopTween("end_moving", false); }
+void GameCamera::StopMoving() {
+    StopTween("end_moving", false);
+}
 
 void GameCamera::OnDown(const input::Finger&) {
     downConnection_.Disconnect();

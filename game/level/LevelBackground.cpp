@@ -7,7 +7,8 @@ namespace hc::game {
 
 void LevelBackground::OnCreate() {
     Node::OnCreate();
-    if (auto* rect = sceneObject().GetComponent<RectTransform>(); rect && width == 0) width = rect->rect().width;
+    if (auto* rect = sceneObject().GetComponent<RectTransform>(); rect && width == 0)
+        width = rect->rect().width;
     if (!parent && sceneObject().parent()) parent = Ref<SceneObject>(sceneObject().parent());
     if (!image) image = Ref<VectorRenderer>(sceneObject().GetComponent<VectorRenderer>());
 }

@@ -94,8 +94,10 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     isLoading = true;
     Ref<LevelCreator> self(this);
     async.OnCompleted([self, data, token](const LoadHandle& h) {
-        if (self) self->OnLoaded(h, data, token);
-        else if (h.Result()) Destroy(h.Result().get());
+        if (self)
+            self->OnLoaded(h, data, token);
+        else if (h.Result())
+            Destroy(h.Result().get());
     });
     ActiveCameraAction();
 }
@@ -110,8 +112,10 @@ void LevelCreator::OnLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t tok
     if (!view) {
         const std::string why = h.IsFailed() ? h.Error() : "its content has no level view";
         if (h.Result()) Destroy(h.Result().get());
-        if (screens.showLoadFailed) screens.showLoadFailed(data);
-        else Log::Error("Level " + data->levelAddress() + " could not be loaded: " + why);
+        if (screens.showLoadFailed)
+            screens.showLoadFailed(data);
+        else
+            Log::Error("Level " + data->levelAddress() + " could not be loaded: " + why);
         return;
     }
     if (gameCamera) {
@@ -126,13 +130,17 @@ void LevelCreator::OnLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t tok
         pinchConnection_ = view->pinchZoom->onPinch.Connect(
             [this](float a, float b, Vec2 c) { OnPinch(a, b, c); });
     view->Init(data);
-    if (!view->startUI) ActiveScale();
-    else ChangeGameCanvasForUI();
+    if (!view->startUI)
+        ActiveScale();
+    else
+        ChangeGameCanvasForUI();
     InitGame();
     if (screens.hideLoading) screens.hideLoading();
     if (gameBackground) {
-        if (auto* g = gameBackground->GetComponent<ui::Graphic>()) g->color = view->backgroundColor;
-        else if (auto* cam = gameBackground->GetComponent<Camera>()) cam->backgroundColor = view->backgroundColor;
+        if (auto* g = gameBackground->GetComponent<ui::Graphic>())
+            g->color = view->backgroundColor;
+        else if (auto* cam = gameBackground->GetComponent<Camera>())
+            cam->backgroundColor = view->backgroundColor;
     }
 }
 
@@ -145,8 +153,10 @@ void LevelCreator::CleanLevel() {
 }
 
 void LevelCreator::InitGame() {
-    if (levelView && screens.initItems) screens.initItems(levelView->GetCollectableItemDatas());
-    else if (levelView) levelView->GetCollectableItemDatas();
+    if (levelView && screens.initItems)
+        screens.initItems(levelView->GetCollectableItemDatas());
+    else if (levelView)
+        levelView->GetCollectableItemDatas();
 }
 
 void LevelCreator::ActiveScale() {
@@ -227,7 +237,8 @@ void LevelCreator::StarFly(Vec3 from, Vec3 to, std::function<void()> onComplete)
                        if (!self) return;
                        SceneObject* burst = self->GetExplosionEffect();
                        burst->SetParent(nullptr, true);
-                       if (self->gameCamera) burst->SetParent(&self->gameCamera->sceneObject(), true);
+                       if (self->gameCamera)
+                           burst->SetParent(&self->gameCamera->sceneObject(), true);
                        burst->transform().SetLocalPosition(local);
                        if (auto* fx = burst->GetComponent<ParticleEffect>()) fx->Play();
                        if (onComplete) onComplete();
@@ -291,12 +302,15 @@ void LevelCreator::OnFinger(const input::Finger& finger) {
         if (Camera* cam = gameCamera->GetCamera())
             world = cam->ScreenToWorldPoint(Vec3(finger.screenPosition, 0.f));
     if (failClickedSpawner)
-        if (XNode* marker = failClickedSpawner->GetXNode()) marker->transform().SetPosition({world.x, world.y, 0});
+        if (XNode* marker = failClickedSpawner->GetXNode())
+            marker->transform().SetPosition({world.x, world.y, 0});
     canTap = false;
     blockTapTime = kMissBlockSeconds;
 }
 
-void LevelCreator::OnTapWorld(Vec3 pos) { tapPosition = pos; }
+void LevelCreator::OnTapWorld(Vec3 pos) {
+    tapPosition = pos;
+}
 
 void LevelCreator::OnTapCount(int n) {
     LevelView* view = levelView.get();
@@ -309,9 +323,11 @@ void LevelCreator::OnTapCount(int n) {
     }
     if (view->flag) view->flag->transform().SetPosition(tapPosition);
     if (view->pinchZoom) view->pinchZoom->SetEnabled(false);
-    auto zoom = Sequence::Make()
-                    ->Append(Tween::Scale(view->sceneObject(), target, kTapZoomDuration)->SetEase(Ease::OutSine))
-                    ->SetId("tap_to_zoom");
+    auto zoom =
+        Sequence::Make()
+            ->Append(
+                Tween::Scale(view->sceneObject(), target, kTapZoomDuration)->SetEase(Ease::OutSine))
+            ->SetId("tap_to_zoom");
     zoom->SetOwner(view);
     view->sequences.push_back(zoom);
 
@@ -335,7 +351,8 @@ void LevelCreator::OnTapCount(int n) {
         LevelView* v = viewRef.get();
         if (!v) return;
         if (v->pinchZoom) v->pinchZoom->SetEnabled(true);
-        if (v->isFixScale && v->fixScaleNode && v->transform().localScale().x > LevelView::kFixScaleThreshold &&
+        if (v->isFixScale && v->fixScaleNode &&
+            v->transform().localScale().x > LevelView::kFixScaleThreshold &&
             v->fixScaleNode->transform().localScale().x == 1.f)
             v->FixScale();
     });
@@ -359,16 +376,19 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     if (t > view->scaleLimit) t = view->scaleLimit;
     if (view->flag) view->flag->transform().SetPosition(view->hintItem->transform().position());
     const Vec3 L = view->transform().position();
-    const Vec3 F = view->flag ? view->flag->transform().position() : view->hintItem->transform().position();
+    const Vec3 F =
+        view->flag ? view->flag->transform().position() : view->hintItem->transform().position();
     Vec3 P = L + (F - L) * k;
     P.z = gameCamera->transform().position().z;
     const float h = t * 512;
     Camera* cam = gameCamera->GetCamera();
     const float c = cam ? float(cam->aspect() * cam->orthographicSize) : 0.f;
-    if (c > h - std::fabs(P.x - L.x)) P.x = L.x + (P.x > 0 ? 1.f : (P.x < 0 ? -1.f : 0.f)) * (h - c);
+    if (c > h - std::fabs(P.x - L.x))
+        P.x = L.x + (P.x > 0 ? 1.f : (P.x < 0 ? -1.f : 0.f)) * (h - c);
     const float d = 0.15f * std::min(std::max(k, 1 / k), 10.f);
     view->StopTween("hint_zoom", false);
-    auto zoom = Sequence::Make()->Append(Tween::Scale(view->sceneObject(), t, d))->SetId("hint_zoom");
+    auto zoom =
+        Sequence::Make()->Append(Tween::Scale(view->sceneObject(), t, d))->SetId("hint_zoom");
     zoom->SetOwner(view);
     view->sequences.push_back(zoom);
     const Vec3 C = gameCamera->transform().position();

@@ -10,15 +10,21 @@
 namespace hc::game {
 
 namespace {
-SettingsStore& Store() { return Engine::Current().store(); }
+SettingsStore& Store() {
+    return Engine::Current().store();
+}
 }  // namespace
 
 std::string_view LevelTypeName(LevelType type) {
     switch (type) {
-        case LevelType::Normal: return "Normal";
-        case LevelType::Video: return "Video";
-        case LevelType::Key: return "Key";
-        case LevelType::Default: return "Default";
+        case LevelType::Normal:
+            return "Normal";
+        case LevelType::Video:
+            return "Video";
+        case LevelType::Key:
+            return "Key";
+        case LevelType::Default:
+            return "Default";
     }
     return "Normal";
 }
@@ -32,12 +38,16 @@ std::optional<int> ParseDecimal(std::string_view text) {
     return value;
 }
 
-int LevelData::Number() const { return ParseDecimal(name).value_or(0); }
+int LevelData::Number() const {
+    return ParseDecimal(name).value_or(0);
+}
 
 bool LevelData::IsCompleted() const {
     return IsFlagSet(Store().GetInt(levelAddress() + StoredKeys::kIsCompletedSuffix, 0));
 }
-void LevelData::Completed() const { Store().SetInt(levelAddress() + StoredKeys::kIsCompletedSuffix, 1); }
+void LevelData::Completed() const {
+    Store().SetInt(levelAddress() + StoredKeys::kIsCompletedSuffix, 1);
+}
 bool LevelData::IsUsedToPlay() const {
     return IsFlagSet(Store().GetInt(levelAddress() + StoredKeys::kIsUsedToPlaySuffix, 0));
 }

@@ -27,7 +27,8 @@ std::shared_ptr<LevelCollectionData> LoadLevelCollectionData(const char* path) {
     std::optional<nlohmann::json> json = LoadJson(path);
     if (!json) return out;  // LoadJson has said why
     std::string error;
-    std::optional<content::LevelCollection> list = content::ParseLevelCollection(*json, path, error);
+    std::optional<content::LevelCollection> list =
+        content::ParseLevelCollection(*json, path, error);
     if (!list) {
         Log::Error(error);
         return out;
@@ -53,8 +54,9 @@ LevelDataPtr LevelManager::GetCurrentLevelData() {
     if (handOver != 0) {
         LocalStorage::SetInt(LocalStorageKey::CurrentLevelIndexFromHome, 0);
         if (handOver >= 1 && size_t(handOver) <= levels.size()) return levels[size_t(handOver - 1)];
-        Log::Warning("CurrentLevelIndexFromHome " + std::to_string(handOver) + " is not a level of the " +
-                     std::to_string(levels.size()) + "-level list; choosing the next level instead");
+        Log::Warning("CurrentLevelIndexFromHome " + std::to_string(handOver) +
+                     " is not a level of the " + std::to_string(levels.size()) +
+                     "-level list; choosing the next level instead");
     }
     for (const LevelDataPtr& d : levels)
         if (!d->IsCompleted() && d->type != LevelType::Video) return d;

@@ -21,7 +21,9 @@
 namespace hc::game {
 
 namespace {
-LevelCreator* Driver() { return LevelCreator::instance.get(); }
+LevelCreator* Driver() {
+    return LevelCreator::instance.get();
+}
 GameCamera* Cam() {
     LevelCreator* d = Driver();
     return d ? d->gameCamera.get() : nullptr;
@@ -41,8 +43,10 @@ void LevelView::OnStart() {
     Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     subscribed_ = true;
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
-    if (LevelCreator* d = Driver(); d && d->levelData) levelAddress = d->levelData->levelAddress();
-    else if (levelData) levelAddress = levelData->levelAddress();
+    if (LevelCreator* d = Driver(); d && d->levelData)
+        levelAddress = d->levelData->levelAddress();
+    else if (levelData)
+        levelAddress = levelData->levelAddress();
     if (levelAddress == "Level1" && pinchZoom) {
         auto& items = GetCollectableItems();
         if (items.size() > 1 && items[1]) {
@@ -75,7 +79,8 @@ void LevelView::OnUpdate() {
     }
     // The compass pointer belongs to the compass's own issue; nothing to turn here yet.
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
-        transform().localScale().x > kFixScaleThreshold && fixScaleNode->transform().localScale().x == 1.f) {
+        transform().localScale().x > kFixScaleThreshold &&
+        fixScaleNode->transform().localScale().x == 1.f) {
         if (d) d->RefreshFlag();
         FixScale();
     }
@@ -117,7 +122,9 @@ void LevelView::OnDestroy() {
     Entity::OnDestroy();
 }
 
-int LevelView::GetItemCount() { return int(GetCollectableItems().size()); }
+int LevelView::GetItemCount() {
+    return int(GetCollectableItems().size());
+}
 
 int LevelView::GetFoundedItemCount() {
     int n = 0;
@@ -136,7 +143,8 @@ void LevelView::Init(LevelDataPtr data) {
 
 std::vector<Ref<CollectableItem>>& LevelView::GetCollectableItems() {
     if (collectableItems.empty() && collectItemsParent) {
-        for (CollectableItem* item : collectItemsParent->GetComponentsInChildren<CollectableItem>(false))
+        for (CollectableItem* item :
+             collectItemsParent->GetComponentsInChildren<CollectableItem>(false))
             collectableItems.emplace_back(item);
         if (levelAddress == "Level5" && collectableItems.size() > 1 && collectableItems[1])
             if (auto* s = collectableItems[1]->selectable()) s->SetEnabled(false);
@@ -155,7 +163,8 @@ const std::vector<CollectableItemDataPtr>& LevelView::GetCollectableItemDatas() 
         data->id = item->sceneObject().name();
         // The builder refuses such content; a level made in code still must not index past.
         const std::optional<int> n = ParseDecimal(data->id);
-        if (n && *n >= 1 && size_t(*n) <= itemSprites.size()) data->sprite = itemSprites[size_t(*n - 1)];
+        if (n && *n >= 1 && size_t(*n) <= itemSprites.size())
+            data->sprite = itemSprites[size_t(*n - 1)];
         if (n && *n >= 1 && size_t(*n) <= shadowSprites.size())
             data->shadowSprite = shadowSprites[size_t(*n - 1)];
         if (!n || *n < 1 || size_t(*n) > itemSprites.size() || size_t(*n) > shadowSprites.size())
@@ -199,7 +208,8 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
     PlayClip(finalStepClip);
     if (d && d->screens.disableButtonInteractions) d->screens.disableButtonInteractions();
 
-    auto a = Sequence::Make()->AppendInterval(kWinEventDelay)->AppendCallback([this] { WinStep1(); });
+    auto a =
+        Sequence::Make()->AppendInterval(kWinEventDelay)->AppendCallback([this] { WinStep1(); });
     a->SetOwner(this);
     sequences.push_back(a);
 
@@ -215,11 +225,12 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
         },
         0.f, 1.f, kWinZoomDelay + kWinZoomDuration);
     follow->SetEase(Ease::Linear);
-    auto b = Sequence::Make()
-                 ->AppendInterval(kWinZoomDelay)
-                 ->Append(Tween::Scale(sceneObject(), 1.f, kWinZoomDuration)->SetEase(Ease::OutQuart))
-                 ->Insert(0, follow)
-                 ->AppendCallback([this] { WinStep2(); });
+    auto b =
+        Sequence::Make()
+            ->AppendInterval(kWinZoomDelay)
+            ->Append(Tween::Scale(sceneObject(), 1.f, kWinZoomDuration)->SetEase(Ease::OutQuart))
+            ->Insert(0, follow)
+            ->AppendCallback([this] { WinStep2(); });
     b->SetOwner(this);
     sequences.push_back(b);
 }
@@ -304,7 +315,8 @@ void LevelView::CleanLevel() {
 void LevelView::LoadDailyQuestItem() {
     // Quest items appear only in paintings 3 and up; today's quests come with the quests issue.
     if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && LevelCreator::instance && LevelCreator::instance->screens.spawnQuestItems)
+    if (dailyQuestItemList && LevelCreator::instance &&
+        LevelCreator::instance->screens.spawnQuestItems)
         LevelCreator::instance->screens.spawnQuestItems(*dailyQuestItemList);
 }
 

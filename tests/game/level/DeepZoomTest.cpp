@@ -41,8 +41,8 @@ TEST(LevelBackgroundTest, ALayer1024WideStopsDrawingAboveAParentScaleOf1000) {
     auto* bg = layer->AddComponent<LevelBackground>();
     bg->width = 1024;
     h.Step();
-    for (auto [scale, drawn] : std::vector<std::pair<float, bool>>{{1, true}, {1000, true}, {1000.5f, false},
-                                                                 {40000, false}, {1000, true}, {3, true}}) {
+    for (auto [scale, drawn] : std::vector<std::pair<float, bool>>{
+             {1, true}, {1000, true}, {1000.5f, false}, {40000, false}, {1000, true}, {3, true}}) {
         parent->transform().SetLocalScale({scale, scale, 1});
         h.Step();
         EXPECT_EQ(r->enabled(), drawn) << scale;
@@ -58,7 +58,8 @@ int DifferentPixels(const render::Image& a, const render::Image& b, int toleranc
     int n = 0;
     for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        for (int c = 0; c < 4; ++c)
+            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         n += d > tolerance;
     }
     return n;
@@ -95,8 +96,11 @@ TEST_F(DeepZoomTest, TheRescaleSwapsAFactorOfFiveWithoutChangingThePicture) {
     render.RenderFrame();
     EXPECT_LE(DifferentPixels(swapped, render.LastFrame(), 24), 960 * 2);
     // And the picture is not trivially empty: the apple fills part of the frame.
-    EXPECT_GT(DifferentPixels(before, render::Image{before.width, before.height,
-                                                    std::vector<uint8_t>(before.rgba.size(), 0)}, 8), 1000);
+    EXPECT_GT(DifferentPixels(before,
+                              render::Image{before.width, before.height,
+                                            std::vector<uint8_t>(before.rgba.size(), 0)},
+                              8),
+              1000);
 }
 
 }  // namespace

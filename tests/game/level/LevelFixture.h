@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/ContentLoader.h"
@@ -48,9 +48,15 @@ public:
     void LogAttributionEvent(std::string_view name, const EventParams& p) override {
         sent.push_back({"attribution", std::string(name), -1, p});
     }
-    void ReportMissionStarted(int64_t n, const EventParams& p) override { sent.push_back({"started", "", n, p}); }
-    void ReportMissionComplete(const EventParams& p) override { sent.push_back({"complete", "", -1, p}); }
-    void ReportMissionAbandoned(const EventParams& p) override { sent.push_back({"abandoned", "", -1, p}); }
+    void ReportMissionStarted(int64_t n, const EventParams& p) override {
+        sent.push_back({"started", "", n, p});
+    }
+    void ReportMissionComplete(const EventParams& p) override {
+        sent.push_back({"complete", "", -1, p});
+    }
+    void ReportMissionAbandoned(const EventParams& p) override {
+        sent.push_back({"abandoned", "", -1, p});
+    }
     ConsentState GetConsentState() override { return ConsentState::Unknown; }
     void OpenPrivacySettings() override {}
     std::vector<Sent> Of(const std::string& kind) const {
@@ -115,7 +121,9 @@ public:
         loader.SetContentRoot(root);
         loader.RegisterBuilder(
             kCodeKind, game::LevelContentBuilder::MakeBuilder(
-                           loader, [this](PrepareContext& ctx, std::string& error) -> std::optional<content::LevelContent> {
+                           loader,
+                           [this](PrepareContext& ctx,
+                                  std::string& error) -> std::optional<content::LevelContent> {
                                std::lock_guard lock(levelsMutex);
                                auto it = levels.find(ctx.address());
                                if (it == levels.end()) {
@@ -135,7 +143,7 @@ public:
     }
 
     game::LevelDataPtr AddLevel(const std::string& name, content::LevelContent content,
-                          game::LevelType type = game::LevelType::Normal) {
+                                game::LevelType type = game::LevelType::Normal) {
         {
             std::lock_guard lock(levelsMutex);
             levels["Level" + name] = std::move(content);

@@ -45,9 +45,9 @@ TEST_F(LevelPlayTest, TappingEveryItemCompletesTheLevelAndRunsTheWinSequence) {
 
     // The last find happened during the last TapAlone, 0.4 s ago.
     const float fitted = View()->transform().localScale().x;
-    h.StepSeconds(1.55);  // t = 1.95
+    h.StepSeconds(1.55);                                          // t = 1.95
     EXPECT_FLOAT_EQ(View()->transform().localScale().x, fitted);  // not yet zooming out
-    h.StepSeconds(1.5);  // 3.45
+    h.StepSeconds(1.5);                                           // 3.45
     EXPECT_FALSE(View()->IsEndMoving);
     EXPECT_GT(View()->transform().localScale().x, 1.f);
     h.StepSeconds(0.1);  // 3.55: final framing
@@ -173,7 +173,8 @@ TEST_F(LevelPlayTest, TheCameraNeverShowsPastThePaintingsEdges) {
     Drag({270, 100}, {270, 900});
     Drag({270, 100}, {270, 900});
     const float s = View()->transform().localScale().x;
-    EXPECT_NEAR(scene.camera->transform().position().y - Cam().orthographicSize, -512 * s - allowance, 1);
+    EXPECT_NEAR(scene.camera->transform().position().y - Cam().orthographicSize,
+                -512 * s - allowance, 1);
     Pinch({270, 480}, 1.25f, 5);
     Drag({100, 480}, {500, 480});
     ExpectInside(*this, allowance);
@@ -234,7 +235,9 @@ TEST_F(LevelPlayTest, UnknownAddressesAndBrokenLevelsFailToLoadWithoutStoppingTh
     scene.driver->LoadLevel(unknown);
     WaitForLoad(false);
     EXPECT_TRUE(h.log.Contains("Level99 could not be loaded", LogLevel::Error));
-    EXPECT_EQ(std::get<std::string>(*services.Of("started").back().params.Find("missionStartedType")), "retry");
+    EXPECT_EQ(
+        std::get<std::string>(*services.Of("started").back().params.Find("missionStartedType")),
+        "retry");
     scene.driver->LoadLevel(good);
     ASSERT_TRUE(WaitForLoad());
     EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::CurrentMissionID), 6);

@@ -75,7 +75,8 @@ TEST_F(LevelRecordsTest, AHandOverPlaysThatLevelOnceAndAValueOutsideTheListIsIgn
         LocalStorage::SetInt(LocalStorageKey::CurrentLevelIndexFromHome, stale);
         EXPECT_EQ(LevelManager::GetCurrentLevelData()->name, "1");
         EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::CurrentLevelIndexFromHome), 0);
-        EXPECT_TRUE(h.log.Contains("CurrentLevelIndexFromHome " + std::to_string(stale), LogLevel::Warning));
+        EXPECT_TRUE(h.log.Contains("CurrentLevelIndexFromHome " + std::to_string(stale),
+                                   LogLevel::Warning));
     }
 }
 

@@ -17,7 +17,8 @@ protected:
         LevelTest::SetUp();
         loader.SetContentRoot(std::filesystem::path(HC_SOURCE_DIR) / "content");
         game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
-        if (game::LevelManager::GetLevelCollectionData()->levelDatas.empty()) GTEST_SKIP() << "no shipped levels";
+        if (game::LevelManager::GetLevelCollectionData()->levelDatas.empty())
+            GTEST_SKIP() << "no shipped levels";
     }
 };
 
