@@ -1,11 +1,20 @@
 // Render pass speed: a painting of 600 emoji drawn at 1080 × 1920 with 4× multisampling,
-// headless, at zoom 1 and zoom 20, against an empty frame of the same size (both include the
-// read-back, which waits for the GPU) and against librsvg + cairo rasterising the same painting
-// as one SVG document. The last line sums it up for scripts.
+// headless, at zoom 1 and zoom 20, against an empty frame of the same size and against librsvg +
+// cairo rasterising the same painting as one SVG document. The last line sums it up for scripts.
+//
+// What is timed. Ours and empty: one engine step (the whole render pass, resolve included) plus
+// the read-back of the frame, which waits for the rasteriser to finish; so both are "pixels of a
+// finished frame in memory", as cairo's are. Cairo: a simple engine with no renderer of its own
+// rasterises its painting (one SVG) to a bitmap at the zoom. At zoom 20 that bitmap is 38400 px
+// square, past what cairo's image surfaces and librsvg allow in one piece, so it has to be drawn
+// in frame-sized tiles, each a full pass over the document; that is the figure on the last line.
+// The earlier "window" figure gives cairo only the visible part of the painting as its view box,
+// which is what an engine smart enough to cull by view would pay per frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -99,6 +108,8 @@ std::vector<double> TimeEngine(const std::vector<Instance>& painting, bool withA
         if (img.rgba.empty()) return {};
         if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
+    if (const char* dir = std::getenv("HC_BENCH_PNG"); dir && withArt)
+        rs.Screenshot(std::string(dir) + "/ours-zoom" + std::to_string(int(zoom)) + ".png");
     if (drawnOut) {
         *drawnOut = rs.stats().draw.drawn;
         std::printf("  device: %d draws, %d batches, %d triangles; render pass CPU %.2f ms\n", rs.stats().device.draws,
@@ -115,23 +126,23 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// The emoji as a nested <svg> (its own view box) centred on the origin.
+// The emoji as a nested <svg> of its own view box's size, whose centre `translate(-halfW -halfH)`
+// puts on the origin. Without the explicit size a nested <svg> fills its parent's whole viewport,
+// which would draw every emoji many times too large.
 std::string Inner(const std::string& svg, double& halfW, double& halfH) {
     halfW = halfH = 18;  // twemoji's 36 × 36 view box
     const size_t open = svg.find("<svg");
     if (open == std::string::npos) return {};
-    return svg.substr(open);
+    return "<svg width=\"36\" height=\"36\"" + svg.substr(open + 4);
 }
 
-// The document's view box is the visible part of the painting at `zoom` (librsvg refuses
-// surfaces as large as a whole painting at deep zoom), so it fills the frame exactly.
-std::string PaintingSvg(const std::vector<Instance>& painting, double zoom) {
-    const double ppu = kHeight / kPainting * zoom, w = kWidth / ppu, h = kHeight / ppu;
+// Frame pixels per painting unit at `zoom`.
+double PixelsPerUnit(double zoom) { return kHeight / kPainting * zoom; }
+
+// Every emoji of the painting as SVG groups, in paint order.
+std::string PaintingBody(const std::vector<Instance>& painting) {
     std::ostringstream doc;
     doc.precision(10);
-    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << kPainting / 2 - w / 2 << " "
-        << kPainting / 2 - h / 2 << " " << w << " " << h << "\" width=\"" << kWidth << "\" height=\"" << kHeight
-        << "\">\n";
     std::map<std::string, std::string> cache;
     for (const Instance& in : painting) {
         auto& body = cache[in.file];
@@ -142,38 +153,91 @@ std::string PaintingSvg(const std::vector<Instance>& painting, double zoom) {
         doc << "<g transform=\"translate(" << in.x << " " << kPainting - in.y << ") rotate(" << -in.degrees
             << ") scale(" << in.scale << ") translate(" << -hw << " " << -hh << ")\">" << inner << "</g>\n";
     }
-    doc << "</svg>\n";
     return doc.str();
 }
 
-std::vector<double> TimeCairo(const std::string& svg, int frames) {
+// One frame-sized document showing the painting units from (x, y) (SVG's y down) at `zoom`.
+std::string FrameSvg(const std::string& body, double zoom, double x, double y) {
+    const double ppu = PixelsPerUnit(zoom);
+    std::ostringstream doc;
+    doc.precision(10);
+    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << x << " " << y << " " << kWidth / ppu << " "
+        << kHeight / ppu << "\" width=\"" << kWidth << "\" height=\"" << kHeight << "\">\n"
+        << body << "</svg>\n";
+    return doc.str();
+}
+
+// Parses `svg` (not timed: a simple engine parses once) and times rasterising it onto a frame
+// cleared to the background. Negative when librsvg fails.
+double TimeFrame(const std::string& svg, cairo_surface_t* surface) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
         std::fprintf(stderr, "bench_render: librsvg cannot read the painting: %s\n", error ? error->message : "?");
         if (error) g_error_free(error);
-        return {};
+        return -1;
     }
     const RsvgRectangle viewport{0, 0, double(kWidth), double(kHeight)};
-    std::vector<double> ms;
-    for (int f = -1; f < frames; ++f) {
-        const auto t0 = Clock::now();
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 0xf3 / 255.0, 0xea / 255.0, 0xd8 / 255.0);
-        cairo_paint(cr);
-        if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
-            std::fprintf(stderr, "bench_render: librsvg failed: %s\n", error ? error->message : "?");
-            if (error) g_clear_error(&error);
-        }
-        cairo_surface_flush(surface);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        const auto t1 = Clock::now();
-        if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const auto t0 = Clock::now();
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0xf3 / 255.0, 0xea / 255.0, 0xd8 / 255.0);
+    cairo_paint(cr);
+    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!ok) {
+        std::fprintf(stderr, "bench_render: librsvg failed: %s\n", error ? error->message : "?");
+        if (error) g_clear_error(&error);
     }
     g_object_unref(handle);
+    return ok ? ms : -1;
+}
+
+// The visible window only, as one frame: `passes` timed after one untimed.
+std::vector<double> TimeCairoWindow(const std::string& body, double zoom, int passes) {
+    const double ppu = PixelsPerUnit(zoom);
+    const std::string svg = FrameSvg(body, zoom, kPainting / 2 - kWidth / ppu / 2, kPainting / 2 - kHeight / ppu / 2);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    std::vector<double> ms;
+    for (int f = -1; f < passes; ++f) {
+        const double t = TimeFrame(svg, surface);
+        if (t < 0) {
+            ms.clear();
+            break;
+        }
+        if (f >= 0) ms.push_back(t);
+    }
+    // HC_BENCH_PNG=dir writes both sides' frames, to see that they draw the same painting.
+    if (const char* dir = std::getenv("HC_BENCH_PNG"))
+        cairo_surface_write_to_png(surface,
+                                   (std::string(dir) + "/cairo-zoom" + std::to_string(int(zoom)) + ".png").c_str());
+    cairo_surface_destroy(surface);
     return ms;
+}
+
+// The whole painting at the zoom, as the frame-sized tiles that cover it, each its own document
+// with the tile as view box (librsvg refuses one document scaled to the whole 38400 px). With
+// `stride` > 1 every stride-th tile is drawn and the sum scaled to all tiles: an estimate, so
+// the bench stays short.
+double TimeCairoPainting(const std::string& body, double zoom, int stride, int& tilesOut) {
+    const double ppu = PixelsPerUnit(zoom), tileW = kWidth / ppu, tileH = kHeight / ppu;
+    const int columns = int(std::ceil(kPainting / tileW - 1e-9)), rows = int(std::ceil(kPainting / tileH - 1e-9));
+    tilesOut = columns * rows;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    double sum = 0;
+    int drawn = 0;
+    for (int t = 0; t < tilesOut; t += stride) {
+        const double ms = TimeFrame(FrameSvg(body, zoom, (t % columns) * tileW, (t / columns) * tileH), surface);
+        if (ms < 0) {
+            drawn = 0;
+            break;
+        }
+        sum += ms;
+        ++drawn;
+    }
+    cairo_surface_destroy(surface);
+    return drawn ? sum * tilesOut / drawn : 0;
 }
 #endif
 
@@ -186,10 +250,10 @@ int main() {
         std::fprintf(stderr, "bench_render: no emoji under %s/@twemoji/svg\n", HC_ART_DIR);
         return 1;
     }
-    double result[2][3] = {};
+    double result[2][3] = {}, window[2] = {};
     const double zooms[2] = {1, 20};
     for (int z = 0; z < 2; ++z) {
-        int drawn = 0;
+        int drawn = 0, tiles = 0;
         const std::vector<double> ours = TimeEngine(painting, true, zooms[z], 30, &drawn);
         const std::vector<double> empty = TimeEngine(painting, false, zooms[z], 30);
         if (ours.empty() || empty.empty()) {
@@ -199,12 +263,22 @@ int main() {
         result[z][0] = Median(ours);
         result[z][1] = Median(empty);
 #ifdef HC_HAVE_RSVG
-        result[z][2] = Median(TimeCairo(PaintingSvg(painting, zooms[z]), 5));
+        const std::string body = PaintingBody(painting);
+        window[z] = Median(TimeCairoWindow(body, zooms[z], 5));
+        // Zoom 20 is 720 tiles: every 8th is drawn. Zoom 1's two tiles: both, best of three.
+        std::vector<double> whole;
+        for (int pass = 0; pass < (zooms[z] > 1 ? 1 : 3); ++pass)
+            whole.push_back(TimeCairoPainting(body, zooms[z], zooms[z] > 1 ? 8 : 1, tiles));
+        result[z][2] = Median(whole);
 #endif
-        std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms, cairo %.2f ms (%.1f x ours)\n",
-                    zooms[z], drawn, kInstances, result[z][0], result[z][0] / result[z][1], result[z][1], result[z][2],
-                    result[z][2] / result[z][0]);
+        const double pixels = kPainting * PixelsPerUnit(zooms[z]);
+        std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms\n", zooms[z], drawn,
+                    kInstances, result[z][0], result[z][0] / result[z][1], result[z][1]);
+        std::printf("  cairo, visible window only: %.2f ms (%.1f x ours)\n", window[z], window[z] / result[z][0]);
+        std::printf("  cairo, whole painting at this zoom (%.0f px square, %d frame tiles): %.2f ms (%.1f x ours)\n",
+                    pixels, tiles, result[z][2], result[z][2] / result[z][0]);
     }
+    std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
     std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n", result[0][0],
                 result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
     return 0;
