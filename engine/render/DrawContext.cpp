@@ -98,8 +98,9 @@ glm::dmat3 DrawContext::DClipMatrix(const DMat4& world) const {
     return glm::dmat3(glm::dvec3(x - o, 0), glm::dvec3(y - o, 0), glm::dvec3(o, 1));
 }
 
-double DrawContext::PixelsPerUnit(const DMat4& world) const {
-    const glm::dmat3 c = DClipMatrix(world);
+double DrawContext::PixelsPerUnit(const DMat4& world) const { return PixelsPerUnit(DClipMatrix(world)); }
+
+double DrawContext::PixelsPerUnit(const glm::dmat3& c) const {
     const double sx = width_ / 2.0, sy = height_ / 2.0;
     const double det = (c[0].x * sx) * (c[1].y * sy) - (c[1].x * sx) * (c[0].y * sy);
     return std::sqrt(std::abs(det));
@@ -149,12 +150,12 @@ DMat4 DrawContext::ArtToLocal(const vector::VectorArt& art, Vec2 pivot) {
 
 bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world, const render::Tint& tint,
                              bool silhouette) {
-    const double ppu = PixelsPerUnit(world);
+    const glm::dmat3 clip = DClipMatrix(world);
+    const double ppu = PixelsPerUnit(clip);
     if (!(ppu > 0) || !std::isfinite(ppu)) return false;
     const int lod = vector::LodForScale(ppu);
     std::shared_ptr<const vector::Mesh> mesh = silhouette ? art.SilhouetteForLod(lod) : art.MeshForLod(lod);
     if (!mesh || mesh->Empty()) return false;
-    const glm::dmat3 clip = DClipMatrix(world);
     const double extent = ppu * std::max(mesh->bounds.Width(), mesh->bounds.Height());
     if (extent <= kGpuSafePixels) {
         const GpuMeshCache::Entry& e = meshes().Get(mesh, &art);

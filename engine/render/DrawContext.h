@@ -80,6 +80,7 @@ public:
 
 private:
     void ApplyScissor();
+    double PixelsPerUnit(const glm::dmat3& clip) const;
     RenderService& service_;
     render::RenderDevice& device_;
     const Camera* camera_;

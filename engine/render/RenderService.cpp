@@ -203,7 +203,8 @@ void RenderService::RenderFrame() {
         }
     }
 
-    std::vector<Camera*> cams;
+    std::vector<Camera*>& cams = frameCameras_;
+    cams.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -216,12 +217,13 @@ void RenderService::RenderFrame() {
     }
     device_->BeginFrame(frame);
 
-    std::vector<Renderer*> renderers;
+    std::vector<Renderer*>& renderers = frameRenderers_;
+    renderers.clear();
     for (Scene* s : engine_.scenes().Loaded())
         for (const auto& root : s->roots()) CollectRenderers(*root, renderers);
 
     DrawStats total;
-    std::vector<Renderer*> list;
+    std::vector<SortedRenderer>& list = cameraRenderers_;
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera& cam = *cams[ci];
         DrawContext ctx(*this, *device_, &cam);
@@ -240,14 +242,16 @@ void RenderService::RenderFrame() {
                 ++ctx.stats().culled;
                 continue;
             }
-            list.push_back(r);
+            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r});
         }
-        std::stable_sort(list.begin(), list.end(), [](Renderer* a, Renderer* b) {
-            if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
-            return a->sortingOrder < b->sortingOrder;
+        // Ties keep scene order through the index; a plain sort needs no scratch buffer.
+        std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            return a.index < b.index;
         });
-        for (Renderer* r : list) {
-            r->Draw(ctx);
+        for (const SortedRenderer& sorted : list) {
+            sorted.renderer->Draw(ctx);
             ++ctx.stats().drawn;
         }
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
@@ -257,7 +261,8 @@ void RenderService::RenderFrame() {
     }
 
     if (!overlays_.empty()) {
-        std::vector<OverlayDrawer*> ordered = overlays_;
+        std::vector<OverlayDrawer*>& ordered = frameOverlays_;
+        ordered = overlays_;
         std::stable_sort(ordered.begin(), ordered.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
             return a->OverlaySortingOrder() < b->OverlaySortingOrder();
         });

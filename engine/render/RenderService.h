@@ -125,6 +125,16 @@ private:
     std::vector<std::weak_ptr<Subscriber>> subscribers_;
     RenderFrameStats stats_;
     bool frameDrawn_ = false;
+    // The pass's working lists, kept between frames so a frame allocates nothing for them.
+    std::vector<Camera*> frameCameras_;
+    struct SortedRenderer {
+        int layer, order;
+        uint32_t index;
+        Renderer* renderer;
+    };
+    std::vector<Renderer*> frameRenderers_;
+    std::vector<SortedRenderer> cameraRenderers_;
+    std::vector<OverlayDrawer*> frameOverlays_;
 };
 
 }  // namespace hc

@@ -8,7 +8,11 @@ namespace hc {
 
 std::optional<WorldBounds> VectorRenderer::worldBounds() const {
     if (!art || !art->Ok()) return WorldBounds{};  // nothing to draw: a point box, culled if off screen
-    const vector::Rect b = art->Bounds();
+    if (boundsArt_.expired() || boundsArt_.lock() != art) {
+        bounds_ = art->Bounds();
+        boundsArt_ = art;
+    }
+    const vector::Rect& b = bounds_;
     if (b.Empty()) return WorldBounds{};
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
     return WorldBounds::Around(world, {b.minX, b.minY}, {b.maxX, b.maxY});

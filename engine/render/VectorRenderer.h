@@ -18,6 +18,11 @@ public:
 
     std::optional<WorldBounds> worldBounds() const override;
     void Draw(DrawContext& context) override;
+
+private:
+    // The art's painted area, kept while the art stays the same (the pass asks every frame).
+    mutable std::weak_ptr<const vector::VectorArt> boundsArt_;
+    mutable vector::Rect bounds_;
 };
 
 }  // namespace hc
