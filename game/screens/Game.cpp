@@ -83,9 +83,11 @@ void CollectableItemUi::OnFound(Vec3 pos, std::function<void()> onComplete) {
     SetScrollEnabled(false);
     float x = 0;
     if (auto* canvas = sceneObject().GetComponentInParent<ui::Canvas>()) {
+        // (p − 0.5) × canvas width, with p the card's fraction of the screen's width, written
+        // so that a card exactly on the 110 line lands on it without rounding.
         const float screenWidth = canvas->screenSize().x;
-        const float p = screenWidth > 0 ? transform().position().x / screenWidth : 0.5f;
-        x = (p - 0.5f) * canvas->canvasSize().x;
+        const float canvasWidth = canvas->canvasSize().x;
+        if (screenWidth > 0) x = transform().position().x * canvasWidth / screenWidth - canvasWidth / 2;
     }
     if (hud && (x < Game::kEdgeInset - v / 2 || x > v / 2 - Game::kEdgeInset)) {
         Ref<CollectableItemUi> self(this);

@@ -1,0 +1,120 @@
+// The play scene with its screens (HUD, win screen, level collection, pointers) on the headless
+// engine, playing small levels made in code, and fingers that tap on-screen controls.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/render/RenderService.h"
+#include "game/level/IndicatorManager.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelRig.h"
+#include "game/screens/Game.h"
+#include "game/screens/HudLayout.h"
+#include "game/screens/LevelCollection.h"
+#include "game/screens/UiManager.h"
+#include "game/screens/Win.h"
+#include "tests/game/level/LevelFixture.h"
+
+namespace hc::testing {
+
+// Videos are ready and watched to the end when `watch` is set.
+class VideoServices : public RecordingServices {
+public:
+    bool ready = true, watch = true;
+    int shown = 0;
+    bool IsRewardedVideoReady() override { return ready; }
+    void ShowRewardedVideo(std::string_view, std::function<void(bool)> r) override {
+        ++shown;
+        r(watch);
+    }
+};
+
+class HudTest : public LevelTest {
+public:
+    VideoServices video;
+    game::UiManager* registry = nullptr;
+
+    void SetUp() override {
+        LevelTest::SetUp();
+        game::GameServices::Install(&video);
+        h.store->SetInt("IsShowTutorial", 1);  // the one-time overlay would cover the painting
+    }
+    // Builds the play scene's registry, screens and level rig, and waits for the level.
+    void StartGame() {
+        registry = game::BuildScreenRegistry();
+        registry->reachability = [] { return true; };
+        game::BuildScreens(*registry);
+        game::LevelCreator* driver = game::BuildLevelRig(*registry);
+        game::BuildPlayScreens(*registry, *driver);
+        scene.driver = driver;
+        scene.camera = driver->gameCamera.get();
+        scene.boundary = driver->boundary.get();
+        ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading; }, 600)) << "no level view";
+        h.Step(2);
+    }
+    game::Game& Hud() { return *registry->game; }
+    game::Win& WinScreen() { return *registry->win; }
+
+    // The centre of an on-screen element, in screen pixels.
+    static Vec2 PixelOf(SceneObject& o) {
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            const auto c = rt->GetWorldCorners();
+            return Vec2(c[0] + c[2]) * 0.5f;
+        }
+        return Vec2(o.transform().position());
+    }
+    void TapControl(SceneObject& o) {
+        Tap(PixelOf(o));
+        h.Step();
+    }
+    std::vector<game::CollectableItemUi*> Cards() {
+        std::vector<game::CollectableItemUi*> out;
+        for (auto& c : Hud().collectableItemUis) out.push_back(c.get());
+        return out;
+    }
+    game::CollectableItem* ItemOfKind(const std::string& id) {
+        for (auto* i : Items())
+            if (i->data && i->data->id == id && !i->IsFound()) return i;
+        return nullptr;
+    }
+    int ActiveStars() {
+        int n = 0;
+        for (auto& s : Driver()->starEffects)
+            if (s && s->activeSelf()) ++n;
+        return n;
+    }
+    // Offscreen pictures for the look of the screens; false when this machine has no device.
+    bool UseOffscreen() {
+        if (!h.engine.Service<RenderService>().UseOffscreen(540, 960, 4)) return false;
+        input.SetScreenSize({540, 960});
+        return true;
+    }
+    void Shot(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(HC_BINARY_DIR) / "screens";
+        std::filesystem::create_directories(dir);
+        h.Step();
+        EXPECT_TRUE(h.engine.Service<RenderService>().Screenshot((dir / (name + ".png")).string()));
+    }
+};
+
+// Kinds "1" to `kinds`, `count` items spread over the painting, cycling through the kinds.
+inline content::LevelContent ManyItems(int count, int kinds) {
+    content::LevelContent l = SmallLevel();
+    l.items.clear();
+    const char* arts[] = {"emoji/1f34e.svg", "emoji/1f511.svg", "emoji/1f514.svg", "emoji/1f3b8.svg",
+                          "emoji/1f4a1.svg", "emoji/1f36d.svg", "emoji/1f40c.svg"};
+    l.itemSprites.clear();
+    l.shadowSprites.clear();
+    for (int k = 0; k < kinds; ++k) {
+        l.itemSprites.push_back(arts[k % 7]);
+        l.shadowSprites.push_back({arts[k % 7], true});
+    }
+    for (int i = 0; i < count; ++i) {
+        const int k = i % kinds;
+        const float x = -380.f + float((i * 137) % 760), y = -300.f + float((i * 211) % 700);
+        l.items.push_back({std::to_string(k + 1), "", Art(arts[k % 7], {x, y}, 1.5f)});
+    }
+    return l;
+}
+
+}  // namespace hc::testing
