@@ -154,6 +154,55 @@ TEST_F(OffscreenTest, TexturedDrawsMergeIntoOneBatch) {
     EXPECT_EQ(device->Stats().batches, 3);
 }
 
+TEST_F(OffscreenTest, MeshDrawsMergeInPaintOrderAndLargeMeshesDrawOnTheirOwn) {
+    // Small meshes are merged into one GPU draw: order, matrix and tint must survive it.
+    MeshHandle red = QuadMesh(-1, -1, 0, 1, PackRgba(255, 0, 0, 255));
+    MeshHandle white = QuadMesh(-1, -1, 1, 1, PackRgba(255, 255, 255, 255));
+    glm::mat3 right(1.0f);
+    right[2] = glm::vec3(1, 0, 1);
+    Image img = Draw([&] {
+        device->DrawMesh(red, kIdentity);
+        device->DrawMesh(red, right);
+        device->DrawMesh(white, glm::mat3(0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 1), Tint{{0, 1, 0, 1}, 0.5f});
+    });
+    EXPECT_EQ(device->Stats().draws, 3);
+    EXPECT_EQ(device->Stats().batches, 1);
+    EXPECT_EQ(device->Stats().triangles, 6);
+    ExpectPixel(img, 2, 16, {255, 0, 0, 255});
+    ExpectPixel(img, 29, 16, {255, 0, 0, 255});
+    ExpectPixel(img, 16, 16, {128, 128, 0, 255});  // half green over red
+
+    // A mesh of many vertices keeps its own upload and splits the batch, still in order.
+    std::vector<ColorVertex> strip;
+    std::vector<uint32_t> indices;
+    const int columns = 3000;  // 6002 vertices, far past what is merged
+    for (int i = 0; i <= columns; ++i) {
+        const float x = -1 + 2.0f * float(i) / columns;
+        strip.push_back({x, -1, PackRgba(0, 0, 255, 255)});
+        strip.push_back({x, 1, PackRgba(0, 0, 255, 255)});
+        if (i > 0) {
+            const uint32_t b = uint32_t(2 * i);
+            indices.insert(indices.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
+        }
+    }
+    MeshHandle blue = device->CreateMesh(strip, indices);
+    MeshHandle topRed = QuadMesh(-1, 0, 1, 1, PackRgba(255, 0, 0, 255));
+    img = Draw([&] {
+        device->DrawMesh(topRed, kIdentity);
+        device->DrawMesh(blue, kIdentity);
+        device->DrawMesh(topRed, glm::mat3(1, 0, 0, 0, 0.5f, 0, 0, 0.5f, 1));  // y 0.5..1
+        device->SetScissor(PixelRect{0, 0, 8, 32});
+        device->DrawMesh(red, kIdentity);
+    });
+    EXPECT_EQ(device->Stats().batches, 4);
+    ExpectPixel(img, 16, 2, {255, 0, 0, 255});    // the last red on top of blue
+    ExpectPixel(img, 16, 12, {0, 0, 255, 255});   // blue over the first red
+    ExpectPixel(img, 20, 28, {0, 0, 255, 255});
+    ExpectPixel(img, 4, 28, {255, 0, 0, 255});    // inside the scissor
+    ExpectPixel(img, 9, 28, {0, 0, 255, 255});    // just outside it
+    device->ReleaseMesh(blue);
+}
+
 TEST_F(OffscreenTest, MultisamplingSmoothsEdgesAndFramesResize) {
     // A diagonal edge through pixel centres gives partial coverage only with samples.
     std::vector<ColorVertex> tri = {{-1, -1, PackRgba(255, 255, 255, 255)},
