@@ -101,11 +101,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                        });
     SceneObject* title = Rect(bar, "LevelText", at::kTop, {0, -18}, {520, 80});
     game->levelText = TextField(title, "Level {0}", type::kTitle, ui::FontStyle::Bold);
-    SceneObject* caption = Rect(bar, "FoundItemText", at::kBottom, {-70, 22}, {360, 56});
+    SceneObject* caption = Rect(bar, "FoundItemText", at::kBottom, {0, 18}, {420, 56});
     game->foundItemText = TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
-                                    ui::TextAnchor::MiddleLeft, palette::kInk.WithAlpha(0.7f));
+                                    ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.7f));
     // The found counter inside a ring that fills as items are found.
-    SceneObject* ring = Rect(bar, "FoundRing", at::kBottom, {150, 14}, {116, 116});
+    SceneObject* ring = Rect(bar, "FoundRing", at::kRight, {-190, 0}, {124, 124});
     ring->SetActive(true);
     Panel(ring, palette::kGrey.WithAlpha(0.45f), 58, false)->raycastTarget = false;
     SceneObject* fill = Stretch(ring, "ImageActive");
@@ -114,11 +114,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     active->fillMethod = ui::FillMethod::Radial360;
     active->fillOrigin = ui::FillOrigin::Top;
     active->fillAmount = 0;
-    active->color = palette::kLeaf;
+    active->sprite = kit::Emoji("1f7e2");  // a disc, so the fill cuts a ring
     active->raycastTarget = false;
     game->imageActive = active;
-    SceneObject* hole = Rect(ring, "Hole", at::kCenter, {0, 0}, {92, 92});
-    Panel(hole, palette::kCream, 46, false)->raycastTarget = false;
+    SceneObject* hole = Rect(ring, "Hole", at::kCenter, {0, 0}, {96, 96});
+    Panel(hole, palette::kCream, 48, false)->raycastTarget = false;
     SceneObject* counter = Rect(ring, "FoundTxt", at::kCenter, {0, 0}, {90, 60});
     game->foundTxt = Label(counter, "0/0", type::kCaption, ui::FontStyle::Bold);
     // The thin bar under the bar's label.

@@ -230,6 +230,7 @@ TEST_F(GameHudTest, ScreenshotsOfTheHudMidLevelAndOfAHintInFlight) {
     // Pan the hinted item away: the arrow shows at the edge.
     h.StepSeconds(1.0);
     Drag({270, 500}, {20, 200});
+    Drag({270, 500}, {20, 200});
     h.StepSeconds(0.3);
     Shot("hint_edge_arrow");
 }
