@@ -3,6 +3,10 @@
 namespace hc::game {
 
 void IndicatorManager::OnStart() {
+    ReadSize();
+}
+
+void IndicatorManager::ReadSize() {
     if (!root) return;
     if (auto* rt = root->GetComponent<RectTransform>()) {
         const Rect r = rt->rect();

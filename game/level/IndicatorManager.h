@@ -20,6 +20,12 @@ public:
 
 protected:
     void OnStart() override;
+    // The layer is laid out by its canvas when the first frame is drawn, after this holder's
+    // first frame, and again when the window changes size: keep the size current.
+    void OnLateUpdate() override { ReadSize(); }
+
+private:
+    void ReadSize();
 };
 
 }  // namespace hc::game

@@ -1,0 +1,87 @@
+// The level collection through simulated fingers: rows of two, their names, the last row's empty
+// cell, and choosing a level over a running one.
+#include <gtest/gtest.h>
+
+#include "game/screens/LevelCollectionCells.h"
+#include "tests/game/screens/HudFixture.h"
+
+using namespace hc;
+using namespace hc::game;
+using namespace hc::testing;
+
+namespace {
+
+class LevelCollectionTest : public HudTest {
+public:
+    void Open() {
+        TapControl(Hud().buttonCollection->sceneObject());
+        h.Step(2);
+    }
+    std::vector<LevelCellView*> Rows() {
+        auto* c = LevelCollectionController::instance.get();
+        std::vector<LevelCellView*> out;
+        for (auto* cell : c->scroller->ActiveCells()) out.push_back(dynamic_cast<LevelCellView*>(cell));
+        return out;
+    }
+};
+
+TEST_F(LevelCollectionTest, NineLevelsMakeFiveRowsAndChoosingAnotherAbandonsTheRunningOne) {
+    const bool shots = UseOffscreen();
+    for (int i = 1; i <= 9; ++i) AddLevel(std::to_string(i), SmallLevel());
+    list->levelDatas[0]->Completed();
+    list->levelDatas[1]->Completed();
+    StartGame();
+    ASSERT_EQ(Driver()->levelData->name, "3");
+    Open();
+    auto* c = LevelCollectionController::instance.get();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GetNumberOfCells(*c->scroller), 5);
+    EXPECT_FLOAT_EQ(c->GetCellViewSize(*c->scroller, 0), 425);
+    if (shots) Shot("level_collection");
+    // The last row, once scrolled into view.
+    c->scroller->JumpToDataIndex(4);
+    h.Step(2);
+    std::map<std::string, LevelCellView*> byName;
+    for (auto* row : Rows()) byName[row->sceneObject().name()] = row;
+    ASSERT_TRUE(byName.count("Cell 8 to 9"));
+    LevelCellView* last = byName["Cell 8 to 9"];
+    EXPECT_TRUE(last->rowCellViews[0]->sceneObject().activeSelf());
+    EXPECT_EQ(last->rowCellViews[0]->data->name, "9");
+    EXPECT_FALSE(last->rowCellViews[1]->sceneObject().activeSelf());
+    c->scroller->JumpToDataIndex(0);
+    h.Step(2);
+    byName.clear();
+    for (auto* row : Rows()) byName[row->sceneObject().name()] = row;
+    ASSERT_TRUE(byName.count("Cell 0 to 1"));
+    ASSERT_TRUE(byName.count("Cell 2 to 3"));
+    EXPECT_TRUE(byName["Cell 0 to 1"]->rowCellViews[0]->completed->activeSelf());
+    EXPECT_FALSE(byName["Cell 2 to 3"]->rowCellViews[1]->completed->activeSelf());
+
+    // Level 4 sits at the right of the second row.
+    LevelRowCellView* four = byName["Cell 2 to 3"]->rowCellViews[1].get();
+    ASSERT_EQ(four->data->name, "4");
+    TapControl(four->sceneObject());
+    EXPECT_EQ(video.Of("abandoned").size(), 1u);
+    EXPECT_FALSE(registry->levelCollection->sceneObject().activeSelf());
+    ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "4"; }, 600));
+}
+
+TEST_F(LevelCollectionTest, ChoosingTheRunningLevelGoesBackToIt) {
+    for (int i = 1; i <= 9; ++i) AddLevel(std::to_string(i), SmallLevel());
+    list->levelDatas[0]->Completed();
+    list->levelDatas[1]->Completed();
+    StartGame();
+    Open();
+    LevelRowCellView* three = nullptr;
+    for (auto* row : Rows())
+        for (auto& cell : row->rowCellViews)
+            if (cell->data && cell->data->name == "3") three = cell.get();
+    ASSERT_TRUE(three);
+    const int started = int(video.Of("started").size());
+    TapControl(three->sceneObject());
+    EXPECT_TRUE(Hud().sceneObject().activeSelf());
+    EXPECT_EQ(int(video.Of("started").size()), started);
+    EXPECT_TRUE(video.Of("abandoned").empty());
+}
+
+}  // namespace
