@@ -35,7 +35,7 @@ public:
     float Alpha() { return Arrow().canvasGroup->alpha; }
     // The arrow's turn in (−180, 180].
     float Turn() {
-        float a = std::fmod(Turn() + 540.f, 360.f) - 180.f;
+        float a = std::fmod(Arrow().transform().localEulerAngles().z + 540.f, 360.f) - 180.f;
         return a <= -180.f + 1e-3f ? a + 360.f : a;
     }
 };
