@@ -10,48 +10,11 @@
 #include "engine/render/Render.h"
 #include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
+#include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameInfo.h"
-
-namespace {
-
-// Stands in for the game's scenes until they exist: a background and a few emoji of very
-// different sizes on a 1024 × 1024 painting, so the window and screenshots show the renderer.
-void BuildShowcase(hc::Scene& scene) {
-    using namespace hc;
-    SceneObject* camObject = scene.CreateObject("Main Camera");
-    camObject->transform().SetPosition({512, 512, -10});
-    Camera* cam = camObject->AddComponent<Camera>();
-    cam->tag = kMainCameraTag;
-    cam->orthographicSize = 512;
-    cam->backgroundColor = Color::FromHex(0xf3ead8);
-
-    struct Placed {
-        const char* code;
-        float x, y, scale, degrees;
-    };
-    const Placed items[] = {
-        {"1f333", 300, 640, 9, 0},   {"1f3e0", 690, 560, 7, 0},    {"1f308", 420, 840, 9, 0},
-        {"1f98b", 730, 800, 2, -20}, {"1f344", 380, 380, 1.5f, 10}, {"1f34e", 640, 330, 1, 0},
-        {"1f41d", 560, 700, 0.4f, 30}, {"1f31f", 320, 200, 3, 15},  {"1f50d", 700, 170, 4, -30},
-        {"1f3a8", 512, 120, 0.15f, 0},
-    };
-    int order = 0;
-    for (const Placed& p : items) {
-        const std::string file = std::string(HC_ART_DIR) + "/@twemoji/svg/" + p.code + ".svg";
-        auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(file));
-        if (!art->Ok()) continue;  // the importer has said why
-        SceneObject* o = scene.CreateObject(p.code);
-        o->transform().SetPosition({p.x, p.y, 0});
-        o->transform().SetLocalEulerAngles({0, 0, p.degrees});
-        o->transform().SetLocalScale({p.scale, p.scale, 1});
-        VectorRenderer* r = o->AddComponent<VectorRenderer>();
-        r->art = std::move(art);
-        r->sortingOrder = order++;
-    }
-}
-
-}  // namespace
+#include "game/content/ContentPaths.h"
+#include "game/scenes/Scenes.h"
 
 int main(int argc, char** argv) {
     using namespace hc;
@@ -77,6 +40,13 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(EngineOptions{store, nullptr, cl.seed, 60});
+    std::string contentError;
+    const auto contentDir = content::FindContentDir(cl.contentDir, contentError);
+    if (!contentDir) {
+        std::fprintf(stderr, "hidden-canvas: %s\n", contentError.c_str());
+        return 1;
+    }
+    content::UseContentDir(engine, *contentDir);
     // Outside services: events go to events.jsonl beside the settings; the launch intent's
     // extras come from the command line.
     auto& publisher = engine.Service<LocalPublisherServices>();
@@ -102,9 +72,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The game's scenes register themselves here once they exist; until then, the showcase.
-    if (!engine.scenes().IsRegistered("Loading")) engine.scenes().Register("Showcase", BuildShowcase);
-    engine.scenes().Load(engine.scenes().IsRegistered("Loading") ? "Loading" : "Showcase");
+    game::RegisterScenes(engine);
+    engine.scenes().Load(game::kLoadingScene);
+    // The autoplayer plays as a player would, through simulated fingers only.
+    if (cl.autoplay > 0) game::StartAutoplay(engine, {int(cl.autoplay), 900.f, true});
 
     if (!cl.script.empty()) {
         std::string scriptError;
@@ -120,11 +91,17 @@ int main(int argc, char** argv) {
         // an hour of game time).
         constexpr int64_t kLongestScriptFrames = 60 * 60 * 60;
         FixedStepDriver driver(engine);
+        if (cl.autoplay > 0) {
+            driver.RunUntil([&] { return engine.quitRequested(); },
+                            cl.frames >= 0 ? cl.frames : 10'000'000);
+            if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
+            return game::AutoplayExitCode();
+        }
         driver.Run(cl.frames >= 0 ? cl.frames : (cl.script.empty() ? 1 : kLongestScriptFrames));
         if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
         return 0;
     }
     RealTimeDriver driver(engine);
     driver.Run(cl.frames < 0 ? 0 : cl.frames);
-    return 0;
+    return cl.autoplay > 0 ? game::AutoplayExitCode() : 0;
 }

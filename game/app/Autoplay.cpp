@@ -12,6 +12,8 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/framework/Button.h"
+#include "game/screens/UiManager.h"
 
 namespace hc::game {
 
@@ -86,6 +88,12 @@ private:
                 co_await Wait(0.2f);
                 continue;
             }
+            if (SceneObject* card = BlockingCard()) {
+                // A card over the painting (the one-time guide): press its button.
+                co_await Wait(0.5f);
+                if (Button* b = card->GetComponentInChildren<Button>()) co_await TapControl(*b);
+                continue;
+            }
             if (view->startUI && view->startUI->activeSelf()) {
                 // The player presses the start screen's play button.
                 co_await Wait(0.5f);
@@ -141,13 +149,31 @@ private:
         if (options.quitWhenDone) Engine::Current().RequestQuit();
     }
 
-    // One finger from `from` toward `to`, held still before it lifts so no glide follows.
+    // The screen's overlay card that takes the player's taps, when one is up.
+    static SceneObject* BlockingCard() {
+        UiManager* ui = UiManager::instance.get();
+        SceneObject* card = ui ? ui->tutorial.get() : nullptr;
+        return card && card->activeInHierarchy() ? card : nullptr;
+    }
+
+    // A tap in the middle of an on-screen control (overlay canvases are laid out in pixels).
+    Routine TapControl(Component& control) {
+        auto* rect = control.sceneObject().GetComponent<RectTransform>();
+        if (!rect) co_return;
+        const auto corners = rect->GetWorldCorners();
+        const Vec2 at = (Vec2(corners[0]) + Vec2(corners[2])) * 0.5f;
+        In().PressFinger(kFingerA, at);
+        co_await NextFrame();
+        In().ReleaseFinger(kFingerA);
+        co_await Frames(3);
+    }
+
+    // One finger moving the painting by `to - from`, pressed and lifted around the middle of the
+    // free part of the screen (never on the HUD), held still before it lifts so no glide follows.
     Routine Drag(Vec2 from, Vec2 to, Vec2 screen) {
-        auto clampToScreen = [&](Vec2 p) { return glm::clamp(p, Vec2(2.f), screen - Vec2(2.f)); };
-        from = clampToScreen(from);
-        // Long pans go in steps that each start on screen.
-        const Vec2 delta = glm::clamp(to - from, -screen * 0.45f, screen * 0.45f);
-        const Vec2 start = clampToScreen(to - delta);
+        const Vec2 middle{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
+        const Vec2 delta = glm::clamp(to - from, -screen * 0.35f, screen * 0.35f);
+        const Vec2 start = middle - delta * 0.5f;
         In().PressFinger(kFingerA, start);
         co_await NextFrame();
         constexpr int kSteps = 12;

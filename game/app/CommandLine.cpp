@@ -16,6 +16,7 @@ std::string CommandLine::Usage() {
     return "Usage: hidden-canvas [options]\n"
            "  --help                 show this text\n"
            "  --data-dir DIR         keep progress and settings in DIR\n"
+           "  --content-dir DIR      read the game's content from DIR\n"
            "  --window WxH           window (or screenshot) size in pixels, default 540x960\n"
            "  --headless             run without a window\n"
            "  --frames N             stop after N frames\n"
@@ -53,6 +54,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             }
         } else if (a == "--data-dir") {
             if (!value(c.dataDir)) return c;
+        } else if (a == "--content-dir") {
+            if (!value(c.contentDir)) return c;
         } else if (a == "--window") {
             if (!value(v)) return c;
             const size_t x = v.find('x');
@@ -97,7 +100,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             return c;
         }
     }
-    if (!c.screenshot.empty() && c.frames < 0) c.frames = 1;
+    if (!c.screenshot.empty() && c.frames < 0 && c.autoplay == 0) c.frames = 1;
     return c;
 }
 

@@ -15,6 +15,7 @@ struct CommandLine {
     bool headless = false;
     int64_t frames = -1;  // -1: run until the window closes
     std::string dataDir;  // empty: the default data directory
+    std::string contentDir;  // empty: beside the executable, else the source tree's content/
     int windowWidth = 540, windowHeight = 960;
     std::string screenshot;
     std::string script;

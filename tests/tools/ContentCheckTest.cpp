@@ -1,6 +1,7 @@
 // contentcheck on the shipped content and on broken copies of it: each fault gives one line
 // naming the file and field, and a non-zero exit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("hc-contentcheck-" + std::string(::testing::UnitTest::GetInstance()
+               ("hc-contentcheck-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()
                                                      ->current_test_info()
                                                      ->name()));
         fs::remove_all(dir_);

@@ -1,6 +1,7 @@
 // levelgen is deterministic: regenerating every level from its recipe into a fresh folder gives
 // exactly the committed bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -38,7 +39,7 @@ TEST(Levelgen, RegeneratesTheCommittedFilesByteForByte) {
     if (!fs::exists(tool)) GTEST_SKIP() << "levelgen is not built in this tree";
     if (!fs::exists(fs::path(HC_ART_DIR) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
     const fs::path content = fs::path(HC_SOURCE_DIR) / "content";
-    const fs::path out = fs::temp_directory_path() / "hc-levelgen-determinism";
+    const fs::path out = fs::temp_directory_path() / ("hc-levelgen-determinism-" + std::to_string(::getpid()));
     fs::remove_all(out);
     ASSERT_EQ(RunProgram({tool.string(), "--recipes", (content / "recipes").string(), "--out", out.string()}), 0);
     int files = 0;

@@ -7,13 +7,15 @@ using hc::game::CommandLine;
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
     const CommandLine c = CommandLine::Parse(
-        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--window", "300x400",
+        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir", "/tmp/c",
+         "--window", "300x400",
          "--intent", "message=notif", "--ads", "none", "--seed", "7", "--autoplay", "3"},
         err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 12);
     EXPECT_EQ(c.dataDir, "/tmp/x");
+    EXPECT_EQ(c.contentDir, "/tmp/c");
     EXPECT_EQ(c.windowWidth, 300);
     EXPECT_EQ(c.windowHeight, 400);
     EXPECT_EQ(c.intent.at("message"), "notif");

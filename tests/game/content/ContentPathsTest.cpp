@@ -1,6 +1,7 @@
 // Finding the content folder: an explicit folder wins (and must be one), then the build's copy
 // beside the executable, then the source tree's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,7 @@ namespace {
 class ContentPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / "hc-content-paths";
+        root_ = fs::temp_directory_path() / ("hc-content-paths-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "build/content");
         fs::create_directories(root_ / "source/content");

@@ -2,6 +2,7 @@
 // one clear line per fault, and the shipped content validates.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,8 @@ class LevelFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("hc-levelformat-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("hc-levelformat-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root / "art");
         fs::create_directories(root / "levels");
