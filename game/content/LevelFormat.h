@@ -92,7 +92,7 @@ struct Silhouette {
 
 // A spot where a daily-quest item may appear.
 struct QuestSpot {
-    std::string type;  // a collecting type of the quest type table, e.g. "CollectStar"
+    std::string type;  // a collecting type of the quest type table, e.g. "FindStar"
     std::string layer;
     PlacedArt placed;
 };

@@ -12,7 +12,7 @@ namespace hc::game {
 
 class DailyQuestItemCollection : public Component {
 public:
-    std::string type;  // the quest type's name ("CollectStar", ...)
+    std::string type;  // the quest type's name ("FindStar", ...)
     const std::string& Type() const { return type; }
 };
 

@@ -145,11 +145,11 @@ void Shuffle(std::vector<size_t>& v, hc::Random& r) {
 }
 
 std::string QuestArt(const std::string& type) {
-    if (type == "CollectStar") return "2b50";
-    if (type == "CollectHeart") return "2764";
-    if (type == "CollectCoin") return "1fa99";
-    if (type == "CollectClover") return "1f340";
-    if (type == "CollectGem") return "1f48e";
+    if (type == "FindStar") return "2b50";
+    if (type == "FindBalloon") return "1f388";
+    if (type == "FindCoin") return "1fa99";
+    if (type == "FindGrass") return "1f33f";
+    if (type == "FindFlag") return "1f6a9";
     return "";
 }
 

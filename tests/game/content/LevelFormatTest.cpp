@@ -43,7 +43,7 @@ const char* kExample = R"({
   ],
   "itemSprites": ["emoji/1f511.svg", "emoji/1f34e.svg"],
   "shadowSprites": [{"art": "emoji/1f511.svg", "silhouette": true}, {"art": "emoji/1f34e.svg"}],
-  "dailyQuestItemList": [{"type": "CollectStar", "art": "emoji/2b50.svg", "position": [50, 60], "scale": 1.3}],
+  "dailyQuestItemList": [{"type": "FindStar", "art": "emoji/2b50.svg", "position": [50, 60], "scale": 1.3}],
   "tutorial": {"firstItem": 1, "secondItem": 0, "handClick": "emoji/1f446.svg", "handZoom": "emoji/1f90f.svg",
                "zoomText": "Pinch to zoom in!", "step2Text": "Zoom in", "secondItemZoom": 4},
   "anim": {"motion": "float", "props": [{"art": "emoji/1f426.svg", "position": [0, 300], "scale": 2}]}
@@ -99,7 +99,7 @@ TEST_F(LevelFolder, WorkedExampleParsesIntoPlainRecords) {
     EXPECT_EQ(level->items[1].placed.sortingOrder, 95);
     EXPECT_TRUE(level->shadowSprites[1].flat);  // "silhouette" defaults to true
     ASSERT_EQ(level->dailyQuestItemList.size(), 1u);
-    EXPECT_EQ(level->dailyQuestItemList[0].type, "CollectStar");
+    EXPECT_EQ(level->dailyQuestItemList[0].type, "FindStar");
     ASSERT_TRUE(level->tutorial);
     EXPECT_EQ(level->tutorial->secondItem, 0);
     EXPECT_FALSE(level->startUI);
