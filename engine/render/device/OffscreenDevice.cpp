@@ -132,14 +132,14 @@ public:
         img.rgba.resize(size_t(width_) * height_ * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        // GL hands rows bottom-up. Reading into a buffer kept between frames and copying the rows
+        // over is quicker than flipping in place, and allocates nothing after the first frame.
+        bottomUp_.resize(img.rgba.size());
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp_.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        // GL hands rows bottom-up; flip in place rather than through a second frame-sized copy.
         const size_t row = size_t(width_) * 4;
-        for (int y = 0, other = height_ - 1; y < other; ++y, --other)
-            std::swap_ranges(img.rgba.begin() + ptrdiff_t(size_t(y) * row),
-                             img.rgba.begin() + ptrdiff_t(size_t(y) * row + row),
-                             img.rgba.begin() + ptrdiff_t(size_t(other) * row));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&img.rgba[size_t(y) * row], &bottomUp_[size_t(height_ - 1 - y) * row], row);
         return img;
     }
 
@@ -195,6 +195,7 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     GlRenderer renderer_;
+    std::vector<uint8_t> bottomUp_;  // read-back rows as GL gives them
     GLuint msFbo_ = 0, msColor_ = 0, resolveFbo_ = 0, resolveTex_ = 0;
     int width_ = 0, height_ = 0, samples_ = 1, requestedSamples_ = 1;
 };
