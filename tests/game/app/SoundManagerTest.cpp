@@ -169,10 +169,11 @@ TEST_F(SoundManagerTest, MissingClipsAreReportedOnceAndPlayNothing) {
 
 TEST_F(SoundManagerTest, ASecondManagerFromAnotherSceneGoesAway) {
     SoundManager& first = Start();
-    SoundManager* copy = BuildSoundManager();
+    // Held by reference from the start: a raw pointer to the copy dangles once it is gone.
+    Ref<SoundManager> copy(BuildSoundManager());
     h.Step(1);
     EXPECT_EQ(SoundManager::instance.get(), &first);
-    EXPECT_FALSE(Ref<SoundManager>(copy)) << "the copy's object is destroyed";
+    EXPECT_FALSE(copy) << "the copy's object is destroyed";
     // One tap per click: the copy did not subscribe.
     silent->ClearEvents();
     first.OnButtonClicked();
