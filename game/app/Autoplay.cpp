@@ -1,5 +1,6 @@
 // The autoplayer's routine. It never touches the level's state: every action is a simulated
-// finger, so a run exercises the same paths as a player's hand.
+// finger on the painting or on a control, so a run exercises the same paths as a player's hand.
+// The one exception is a story level's start screen, which has no button to press yet.
 #include "game/app/Autoplay.h"
 
 #include <algorithm>
@@ -8,12 +9,15 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "game/framework/Button.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
-#include "game/framework/Button.h"
+#include "game/screens/BtnPlay.h"
+#include "game/screens/BtnStoryLevel.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/Win.h"
 
 namespace hc::game {
 
@@ -21,6 +25,7 @@ namespace {
 
 int exitCode = 1;
 bool finished = false;
+int levelsCompleted = 0;
 
 // Fingers the autoplayer uses, far from the ones a person at the window would have.
 constexpr int kFingerA = 40, kFingerB = 41;
@@ -29,6 +34,22 @@ constexpr float kComfortablePixels = 60;
 // Keep clear of the screen's edges and of the HUD strip at the bottom.
 constexpr float kMarginFraction = 0.15f;
 constexpr float kBottomFraction = 0.22f;
+// A player's pause before pressing a control that has just appeared (it may still pop in).
+constexpr float kLookSeconds = 0.5f;
+
+bool Shown(const SceneObject* o) {
+    return o && o->activeInHierarchy();
+}
+
+// The button a player would press on `o`: the one named `name` under it when given, else the
+// first one that can be pressed.
+Button* PressableButton(SceneObject* o, const char* name = nullptr) {
+    if (!o) return nullptr;
+    if (auto* own = o->GetComponent<Button>(); own && !name && own->IsInteractable()) return own;
+    for (Button* b : o->GetComponentsInChildren<Button>())
+        if (b->IsInteractable() && (!name || b->sceneObject().name() == name)) return b;
+    return nullptr;
+}
 
 class Autoplayer : public Component {
 public:
@@ -38,7 +59,8 @@ protected:
     void OnStart() override { StartRoutine(Run()); }
 
 private:
-    input::InputService& In() { return Engine::Current().Service<input::InputService>(); }
+    Engine& E() { return Engine::Current(); }
+    input::InputService& In() { return E().Service<input::InputService>(); }
     Camera* Cam() {
         LevelCreator* d = LevelCreator::instance.get();
         return d && d->gameCamera ? d->gameCamera->GetCamera() : nullptr;
@@ -75,12 +97,31 @@ private:
     }
 
     Routine Run() {
-        int completed = 0;
-        double started = Engine::Current().time().time;
-        auto timedOut = [&] {
-            return Engine::Current().time().time - started > options.timeoutSeconds;
-        };
-        while (completed < options.levels && !timedOut()) {
+        levelsCompleted = 0;
+        double started = E().time().time;
+        // The level whose win screen was last counted, so a screen that stays up counts once.
+        Ref<LevelView> counted;
+        // The item being brought on screen, and whether the last drag left it where it was.
+        Ref<CollectableItem> aimedAt;
+        bool stuck = false;
+        while (levelsCompleted < options.levels &&
+               E().time().time - started <= options.timeoutSeconds) {
+            if (E().scenes().LoadPending()) {
+                co_await NextFrame();
+                continue;
+            }
+            if (Button* close = PopupInTheWay()) {
+                co_await Wait(kLookSeconds);
+                co_await TapControl(*close);
+                continue;
+            }
+            if (BtnPlay* play = E().FindObjectOfType<BtnPlay>()) {
+                // The decoration scene: back to the painting.
+                co_await Wait(kLookSeconds);
+                if (Button* b = PressableButton(&play->sceneObject())) co_await TapControl(*b);
+                co_await Wait(0.2f);
+                continue;
+            }
             LevelCreator* d = LevelCreator::instance.get();
             LevelView* view = d ? d->levelView.get() : nullptr;
             Camera* cam = Cam();
@@ -88,22 +129,36 @@ private:
                 co_await Wait(0.2f);
                 continue;
             }
-            if (SceneObject* card = BlockingCard()) {
-                // A card over the painting (the one-time guide): press its button.
-                co_await Wait(0.5f);
-                if (Button* b = card->GetComponentInChildren<Button>()) co_await TapControl(*b);
+            if (Win* win = WinScreen()) {
+                if (counted.get() != view) {
+                    counted = Ref<LevelView>(view);
+                    ++levelsCompleted;
+                    started = E().time().time;
+                    if (levelsCompleted >= options.levels) break;
+                }
+                if (win->buttonNext && Shown(&win->buttonNext->sceneObject())) {
+                    co_await Wait(kLookSeconds);
+                    co_await TapControl(*win->buttonNext);
+                } else {
+                    co_await Wait(0.2f);
+                }
                 continue;
             }
-            if (view->startUI && view->startUI->activeSelf()) {
-                // The player presses the start screen's play button.
-                co_await Wait(0.5f);
-                d->CompleteStartLevel();
+            if (Shown(view->endUI.get())) {
+                co_await Wait(kLookSeconds);
+                co_await PressStoryEnding(*view->endUI);
+                continue;
+            }
+            if (Shown(view->startUI.get())) {
+                co_await Wait(kLookSeconds);
+                if (Button* b = PressableButton(view->startUI.get()))
+                    co_await TapControl(*b);
+                else
+                    d->CompleteStartLevel();  // its screen has no play button to press
                 continue;
             }
             if (view->IsComplete) {
-                ++completed;
-                co_await Wait(LevelView::kWinEventDelay + 0.5f);
-                if (completed < options.levels) d->LoadLevel(d->levelData);
+                co_await Wait(0.2f);  // the win sequence runs; its screen follows
                 continue;
             }
             CollectableItem* next = nullptr;
@@ -124,12 +179,27 @@ private:
             const bool inside =
                 at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
                 at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
-            if (!inside) {
+            const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
+            if (next != aimedAt.get()) {
+                aimedAt = Ref<CollectableItem>(next);
+                stuck = false;
+            }
+            if (!inside && (!stuck || !canZoomIn)) {
                 co_await Drag(at, centre, screen);
+                // Against the painting's edge a drag moves nothing: zoom in to get room.
+                const Vec2 after = Vec2(cam->WorldToScreenPoint(TapPoint(*next)));
+                stuck = glm::length(after - at) < 4;
                 continue;
             }
-            if (OnScreenPixels(*next, *cam) < kComfortablePixels &&
-                view->transform().localScale().x < view->scaleLimit * 0.99f) {
+            if (!inside) {
+                // About the nearest point of the free area, so the item stays near it.
+                const Vec2 lo{screen.x * kMarginFraction, screen.y * kBottomFraction};
+                const Vec2 hi{screen.x * (1 - kMarginFraction), screen.y * (1 - kMarginFraction)};
+                co_await Pinch(glm::clamp(at, lo, hi), screen);
+                stuck = false;
+                continue;
+            }
+            if (OnScreenPixels(*next, *cam) < kComfortablePixels && canZoomIn) {
                 co_await Pinch(at, screen);
                 continue;
             }
@@ -144,16 +214,49 @@ private:
             co_await Wait(0.45f);
         }
         finished = true;
-        exitCode = completed >= options.levels ? 0 : 1;
-        if (exitCode != 0) Log::Error("Autoplay gave up before completing its levels");
-        if (options.quitWhenDone) Engine::Current().RequestQuit();
+        exitCode = levelsCompleted >= options.levels ? 0 : 1;
+        if (exitCode != 0)
+            Log::Error("Autoplay gave up after " + std::to_string(levelsCompleted) + " of " +
+                       std::to_string(options.levels) + " levels: no progress for " +
+                       std::to_string(int(options.timeoutSeconds)) + " s of game time");
+        if (options.quitWhenDone) E().RequestQuit();
     }
 
-    // The screen's overlay card that takes the player's taps, when one is up.
-    static SceneObject* BlockingCard() {
+    // The win screen, once it is up.
+    static Win* WinScreen() {
         UiManager* ui = UiManager::instance.get();
-        SceneObject* card = ui ? ui->tutorial.get() : nullptr;
-        return card && card->activeInHierarchy() ? card : nullptr;
+        Win* win = ui ? ui->win.get() : nullptr;
+        return win && Shown(&win->sceneObject()) ? win : nullptr;
+    }
+
+    // The button that takes away whatever card lies over the screen: the no-connection popup's
+    // close, the one-time guide's play, the load failure's retry, any dismissible popup's close.
+    static Button* PopupInTheWay() {
+        UiManager* ui = UiManager::instance.get();
+        if (!ui) return nullptr;
+        if (PopupLoadFailed* p = ui->popupLoadFailed.get(); p && Shown(&p->sceneObject()))
+            return PressableButton(&p->sceneObject());
+        if (SceneObject* p = ui->popupCheckInternet.get(); Shown(p)) return PressableButton(p, "Close");
+        if (PopupRate* p = ui->popupRate.get(); p && Shown(&p->sceneObject()))
+            return PressableButton(&p->sceneObject(), "Close");
+        if (PopupSettings* p = ui->popupSettings.get(); p && Shown(&p->sceneObject()))
+            return PressableButton(&p->sceneObject(), "Close");
+        if (SceneObject* t = ui->tutorial.get(); Shown(t)) return PressableButton(t);
+        return nullptr;
+    }
+
+    // A story ending: skip to its whole text, then press the button that moves on.
+    Routine PressStoryEnding(SceneObject& endUI) {
+        auto* story = endUI.GetComponent<BtnStoryLevel>();
+        SceneObject* target = nullptr;
+        if (story && Shown(story->btnSkip.get()))
+            target = story->btnSkip.get();
+        else if (story && Shown(story->btnActive.get()))
+            target = story->btnActive.get();
+        else
+            target = endUI.FindChild("BtnNext");
+        if (Button* b = target ? PressableButton(target) : nullptr) co_await TapControl(*b);
+        co_await Wait(0.2f);
     }
 
     // A tap in the middle of an on-screen control (overlay canvases are laid out in pixels).
@@ -186,15 +289,16 @@ private:
         co_await Frames(4);
     }
 
-    // Two fingers about `at`, spreading to twice their distance.
+    // Two fingers about `at`, spreading to three times their distance, so a deep-zoom painting
+    // reaches its far items in a few dozen pinches.
     Routine Pinch(Vec2 at, Vec2 screen) {
-        const float spread = std::min(screen.x, screen.y) * 0.1f;
+        const float spread = std::min(screen.x, screen.y) * 0.05f;
         In().PressFinger(kFingerA, at - Vec2(spread, 0));
         In().PressFinger(kFingerB, at + Vec2(spread, 0));
         co_await NextFrame();
         constexpr int kSteps = 15;
         for (int i = 1; i <= kSteps; ++i) {
-            const float s = spread * (1 + float(i) / kSteps);
+            const float s = spread * (1 + 2 * float(i) / kSteps);
             In().MoveFinger(kFingerA, at - Vec2(s, 0));
             In().MoveFinger(kFingerB, at + Vec2(s, 0));
             co_await NextFrame();
@@ -210,6 +314,7 @@ private:
 void StartAutoplay(Engine& engine, AutoplayOptions options) {
     exitCode = 1;
     finished = false;
+    levelsCompleted = 0;
     SceneObject* o = engine.scenes().persistent().CreateObject("Autoplay");
     o->AddComponent<Autoplayer>()->options = options;
 }
@@ -219,6 +324,9 @@ int AutoplayExitCode() {
 }
 bool AutoplayFinished() {
     return finished;
+}
+int AutoplayLevelsCompleted() {
+    return levelsCompleted;
 }
 
 }  // namespace hc::game

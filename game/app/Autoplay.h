@@ -1,6 +1,8 @@
-// The autoplayer: plays the current level the way a player would, only through simulated
-// fingers — pan the painting until the next item is on screen, pinch in while it is too small to
-// tap comfortably, tap it — and asks the engine to quit once the level is completed.
+// The autoplayer: plays levels in a row the way a player would, only through simulated fingers —
+// pan the painting until the next item is on screen, pinch in while it is too small to tap
+// comfortably, tap it; then the win screen's Next, a story ending's buttons, the decoration
+// scene's play button, and any popup's close button in the way — and asks the engine to quit once
+// its levels are completed.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -9,14 +11,16 @@ namespace hc::game {
 
 struct AutoplayOptions {
     int levels = 1;              // levels to complete before quitting
-    float timeoutSeconds = 900;  // of game time; then it gives up and quits
+    float timeoutSeconds = 900;  // of game time for each level; then it gives up and quits
     bool quitWhenDone = true;
 };
 
-// Adds the autoplayer to the persistent scene of `engine`.
+// Adds the autoplayer to the persistent scene of `engine`, so it lives on across scene loads.
 void StartAutoplay(Engine& engine, AutoplayOptions options = {});
 // 0 once the autoplayer has completed its levels, 1 before that or when it gave up.
 int AutoplayExitCode();
 bool AutoplayFinished();
+// Levels whose win screen the autoplayer has seen in this run.
+int AutoplayLevelsCompleted();
 
 }  // namespace hc::game
