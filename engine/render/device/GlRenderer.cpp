@@ -85,6 +85,10 @@ void main() {
 // Meshes up to this many vertices are drawn through the frame's colour batch. Past it the
 // per-draw cost of the driver is small beside the vertex work, which the GPU does better.
 constexpr size_t kBatchedMeshVertices = 4096;
+// On a software rasteriser the colour batch is handed over in pieces of about this many
+// triangles with a flush after each, so the rasteriser threads paint one piece while this thread
+// sets up the next, instead of all setup first and all painting after.
+constexpr size_t kPipelinedTriangles = 32768;
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -193,6 +197,9 @@ bool GlRenderer::Init() {
                           (void*)offsetof(ColorVertex, rgba));
     glBindVertexArray(0);
     boundVao_ = 0;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    pipelined_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
     return true;
 }
 
@@ -366,6 +373,10 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     pendingIndices_.resize(firstIndex + m.indices.size());
     uint32_t* idx = pendingIndices_.data() + firstIndex;
     for (size_t i = 0; i < m.indices.size(); ++i) idx[i] = base + m.indices[i];
+    if (pipelined_ && pendingIndices_.size() >= 3 * kPipelinedTriangles) {
+        Flush();
+        glFlush();
+    }
 }
 
 void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> vertices,

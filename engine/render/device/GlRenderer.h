@@ -82,6 +82,7 @@ private:
     // The colour batch being gathered: clip-space vertices with the tint folded in.
     std::vector<ColorVertex> pendingColor_;
     Pending pending_ = Pending::None;
+    bool pipelined_ = false;  // a software rasteriser: hand the colour batch over in pieces
 
     int width_ = 0, height_ = 0;
     std::optional<PixelRect> scissor_;

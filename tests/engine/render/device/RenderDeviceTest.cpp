@@ -201,6 +201,16 @@ TEST_F(OffscreenTest, MeshDrawsMergeInPaintOrderAndLargeMeshesDrawOnTheirOwn) {
     ExpectPixel(img, 4, 28, {255, 0, 0, 255});    // inside the scissor
     ExpectPixel(img, 9, 28, {0, 0, 255, 255});    // just outside it
     device->ReleaseMesh(blue);
+
+    // A batch too big to hand over in one piece keeps its order across the pieces.
+    MeshHandle fullBlue = QuadMesh(-1, -1, 1, 1, PackRgba(0, 0, 255, 255));
+    img = Draw([&] {
+        for (int i = 0; i < 20000; ++i) device->DrawMesh(i % 2 ? fullBlue : white, kIdentity);
+        device->DrawMesh(red, kIdentity);
+    });
+    EXPECT_EQ(device->Stats().triangles, 40002);
+    ExpectPixel(img, 4, 16, {255, 0, 0, 255});
+    ExpectPixel(img, 28, 16, {0, 0, 255, 255});
 }
 
 TEST_F(OffscreenTest, MultisamplingSmoothsEdgesAndFramesResize) {
