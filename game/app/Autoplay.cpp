@@ -36,6 +36,8 @@ constexpr float kMarginFraction = 0.15f;
 constexpr float kBottomFraction = 0.22f;
 // A player's pause before pressing a control that has just appeared (it may still pop in).
 constexpr float kLookSeconds = 0.5f;
+// A pinch triples the zoom, so a deep-zoom painting reaches its far items in a few dozen.
+constexpr float kPinchFactor = 3;
 
 bool Shown(const SceneObject* o) {
     return o && o->activeInHierarchy();
@@ -104,6 +106,8 @@ private:
         // The item being brought on screen, and whether the last drag left it where it was.
         Ref<CollectableItem> aimedAt;
         bool stuck = false;
+        // Whether the painting would not zoom out any further for it.
+        bool atLeast = false;
         while (levelsCompleted < options.levels &&
                E().time().time - started <= options.timeoutSeconds) {
             if (E().scenes().LoadPending()) {
@@ -183,6 +187,17 @@ private:
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
                 stuck = false;
+                atLeast = false;
+            }
+            // Far past the screen, or filling it: step back first (a deep zoom for the last
+            // item leaves the next one a long way off).
+            const float pixels = OnScreenPixels(*next, *cam);
+            const bool far = glm::length(at - centre) > 2 * std::max(screen.x, screen.y);
+            if (!atLeast && (far || pixels > screen.x * 0.6f)) {
+                const float before = view->transform().localScale().x;
+                co_await Pinch(centre, screen, 1 / kPinchFactor);
+                atLeast = view->transform().localScale().x > before * 0.99f;
+                continue;
             }
             if (!inside && (!stuck || !canZoomIn)) {
                 co_await Drag(at, centre, screen);
@@ -199,7 +214,7 @@ private:
                 stuck = false;
                 continue;
             }
-            if (OnScreenPixels(*next, *cam) < kComfortablePixels && canZoomIn) {
+            if (pixels < kComfortablePixels && canZoomIn) {
                 co_await Pinch(at, screen);
                 continue;
             }
@@ -289,16 +304,17 @@ private:
         co_await Frames(4);
     }
 
-    // Two fingers about `at`, spreading to three times their distance, so a deep-zoom painting
-    // reaches its far items in a few dozen pinches.
-    Routine Pinch(Vec2 at, Vec2 screen) {
-        const float spread = std::min(screen.x, screen.y) * 0.05f;
-        In().PressFinger(kFingerA, at - Vec2(spread, 0));
-        In().PressFinger(kFingerB, at + Vec2(spread, 0));
+    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread).
+    Routine Pinch(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
+        const float unit = std::min(screen.x, screen.y) * 0.05f;
+        const float from = factor >= 1 ? unit : unit / factor;
+        const float to = from * factor;
+        In().PressFinger(kFingerA, at - Vec2(from, 0));
+        In().PressFinger(kFingerB, at + Vec2(from, 0));
         co_await NextFrame();
         constexpr int kSteps = 15;
         for (int i = 1; i <= kSteps; ++i) {
-            const float s = spread * (1 + 2 * float(i) / kSteps);
+            const float s = from + (to - from) * float(i) / kSteps;
             In().MoveFinger(kFingerA, at - Vec2(s, 0));
             In().MoveFinger(kFingerB, at + Vec2(s, 0));
             co_await NextFrame();
