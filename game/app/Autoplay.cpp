@@ -162,7 +162,18 @@ private:
                 continue;
             }
             if (view->IsComplete) {
-                co_await Wait(0.2f);  // the win sequence runs; its screen follows
+                UiManager* ui = UiManager::instance.get();
+                if (ui && ui->win) {
+                    co_await Wait(0.2f);  // the win sequence runs; its screen follows
+                    continue;
+                }
+                // A play scene without a win screen: the level is done once its win event is.
+                co_await Wait(LevelView::kWinEventDelay + 0.5f);
+                if (counted.get() != view) {
+                    counted = Ref<LevelView>(view);
+                    ++levelsCompleted;
+                    started = E().time().time;
+                }
                 continue;
             }
             CollectableItem* next = nullptr;

@@ -1,0 +1,125 @@
+// The autoplayer on the real scenes and the shipped levels: it plays levels in a row through the
+// win screen's Next, story endings, the decoration scene's play button and the popups in the
+// way, all by finger, and quits once its levels are done (or gives up when they take too long).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/store/SettingsStore.h"
+#include "game/app/Autoplay.h"
+#include "game/content/ContentPaths.h"
+#include "game/framework/LocalStorage.h"
+#include "game/level/LevelCreator.h"
+#include "game/level/LevelView.h"
+#include "game/scenes/Scenes.h"
+#include "game/screens/Win.h"
+#include "game/screens/UiManager.h"
+#include "tests/game/app/GameFixture.h"
+
+namespace hc::game::testing {
+namespace {
+
+class AutoplayTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        content::UseContentDir(h.engine, std::filesystem::path(HC_SOURCE_DIR) / "content");
+        LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
+        if (Levels().size() < 8) GTEST_SKIP() << "fewer than eight shipped levels";
+        RegisterScenes(h.engine);
+    }
+    static std::vector<LevelDataPtr>& Levels() {
+        return LevelManager::GetLevelCollectionData()->levelDatas;
+    }
+    // As a player coming back after finishing the levels before `level`.
+    void ResumeAt(int level) {
+        for (int i = 0; i + 1 < level; ++i) Levels()[size_t(i)]->Completed();
+    }
+    // Starts the game as the application does, the autoplayer with it, and runs until it ends.
+    bool Play(AutoplayOptions options) {
+        h.engine.scenes().Load(kLoadingScene);
+        StartAutoplay(h.engine, options);
+        return h.StepUntil([] { return AutoplayFinished(); }, 60 * 60 * 60);
+    }
+    size_t SceneLoads(const std::string& name) const {
+        size_t n = 0;
+        for (const LogEntry& e : h.log.Entries())
+            if (e.message == "Scene '" + name + "' loaded") ++n;
+        return n;
+    }
+    bool IsCompleted(int level) const {
+        return h.store->GetInt(Levels()[size_t(level - 1)]->levelAddress() + "_IsCompleted", 0) == 1;
+    }
+};
+
+TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButton) {
+    ASSERT_TRUE(Play({3, 900, true}));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    EXPECT_EQ(AutoplayLevelsCompleted(), 3);
+    EXPECT_TRUE(h.engine.quitRequested());
+    for (int level : {1, 2, 3}) EXPECT_TRUE(IsCompleted(level)) << "level " << level;
+    EXPECT_FALSE(IsCompleted(4));
+    // Next on the first level stays in play; after the second it leads to decoration, whose
+    // play button brings the painting back.
+    EXPECT_EQ(SceneLoads(kHomeDecorScene), 1u);
+    EXPECT_EQ(SceneLoads(kGameScene), 2u);
+    // Next was pressed twice (the third win screen is where it stops).
+    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin), 2 * Win::CoinReward);
+    EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(AutoplayTest, ClosesTheNoConnectionPopupByItsCloseButton) {
+    h.engine.scenes().Load(kLoadingScene);
+    ASSERT_TRUE(h.StepUntil([] { return LevelCreator::instance && LevelCreator::instance->levelView; },
+                            60 * 60));
+    UiManager* ui = UiManager::instance.get();
+    ASSERT_TRUE(ui && ui->popupCheckInternet);
+    // Offline for good: its retry would only show it again.
+    ui->reachability = [] { return false; };
+    ui->CheckInternet();
+    ASSERT_TRUE(ui->popupCheckInternet->activeSelf());
+
+    StartAutoplay(h.engine, {1, 900, false});
+    ASSERT_TRUE(h.StepUntil([ui] { return !ui->popupCheckInternet->activeSelf(); }, 60 * 5));
+    ASSERT_TRUE(h.StepUntil([] { return AutoplayFinished(); }, 60 * 60 * 10));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    EXPECT_TRUE(IsCompleted(1));
+}
+
+TEST_F(AutoplayTest, GivesUpWhenALevelTakesLongerThanItsTimeout) {
+    ASSERT_TRUE(Play({2, 3, true}));
+    EXPECT_EQ(AutoplayExitCode(), 1);
+    EXPECT_EQ(AutoplayLevelsCompleted(), 0);
+    EXPECT_TRUE(h.engine.quitRequested());
+    EXPECT_TRUE(h.log.Contains("Autoplay gave up after 0 of 2 levels", LogLevel::Error));
+}
+
+// A story level (start screen and ending) then the next, and the deep-zoom level; both runs
+// begin in the decoration scene, as a returning player's do.
+struct Resumed {
+    const char* name;
+    int from, levels, decorationVisits;
+};
+
+class ResumedAutoplay : public AutoplayTest, public ::testing::WithParamInterface<Resumed> {};
+
+TEST_P(ResumedAutoplay, FinishesItsLevels) {
+    const Resumed c = GetParam();
+    ResumeAt(c.from);
+    ASSERT_TRUE(Play({c.levels, 900, false}));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    for (int level = c.from; level < c.from + c.levels; ++level)
+        EXPECT_TRUE(IsCompleted(level)) << "level " << level;
+    EXPECT_FALSE(IsCompleted(c.from + c.levels));
+    EXPECT_EQ(SceneLoads(kHomeDecorScene), size_t(c.decorationVisits));
+    EXPECT_FALSE(h.engine.quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ResumedAutoplay,
+                         ::testing::Values(Resumed{"StoryLevelThenTheNext", 6, 2, 2},
+                                           Resumed{"DeepZoom", 8, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hc::game::testing
