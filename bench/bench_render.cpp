@@ -7,9 +7,11 @@
 // finished frame in memory", as cairo's are. Cairo: a simple engine with no renderer of its own
 // rasterises its painting (one SVG) to a bitmap at the zoom. At zoom 20 that bitmap is 38400 px
 // square, past what cairo's image surfaces and librsvg allow in one piece, so it has to be drawn
-// in frame-sized tiles, each a full pass over the document; that is the figure on the last line.
-// The earlier "window" figure gives cairo only the visible part of the painting as its view box,
-// which is what an engine smart enough to cull by view would pay per frame.
+// in frame-sized tiles, each a full pass over the document (parsing not timed); that is the figure
+// on the last line, at zoom 20 estimated from every 8th of its 720 tiles to keep the run short.
+// The earlier "window" line gives cairo only the visible part of the painting as its view box,
+// which is what an engine smart enough to cull by view would pay per frame. HC_BENCH_PNG=dir
+// writes both sides' frames for a look.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -275,8 +277,8 @@ int main() {
         std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms\n", zooms[z], drawn,
                     kInstances, result[z][0], result[z][0] / result[z][1], result[z][1]);
         std::printf("  cairo, visible window only: %.2f ms (%.1f x ours)\n", window[z], window[z] / result[z][0]);
-        std::printf("  cairo, whole painting at this zoom (%.0f px square, %d frame tiles): %.2f ms (%.1f x ours)\n",
-                    pixels, tiles, result[z][2], result[z][2] / result[z][0]);
+        std::printf("  cairo, whole painting at this zoom (%.0f px square, %d frame tiles%s): %.2f ms (%.1f x ours)\n",
+                    pixels, tiles, zooms[z] > 1 ? ", every 8th timed" : "", result[z][2], result[z][2] / result[z][0]);
     }
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
     std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n", result[0][0],
