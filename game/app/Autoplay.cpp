@@ -115,14 +115,12 @@ private:
                 continue;
             }
             if (Button* close = PopupInTheWay()) {
-                co_await Wait(kLookSeconds);
-                co_await TapControl(*close);
+                co_await PressAfterALook(Ref<Button>(close));
                 continue;
             }
             if (BtnPlay* play = E().FindObjectOfType<BtnPlay>()) {
                 // The decoration scene: back to the painting.
-                co_await Wait(kLookSeconds);
-                if (Button* b = PressableButton(&play->sceneObject())) co_await TapControl(*b);
+                co_await PressAfterALook(Ref<Button>(PressableButton(&play->sceneObject())));
                 co_await Wait(0.2f);
                 continue;
             }
@@ -141,24 +139,24 @@ private:
                     if (levelsCompleted >= options.levels) break;
                 }
                 if (win->buttonNext && Shown(&win->buttonNext->sceneObject())) {
-                    co_await Wait(kLookSeconds);
-                    co_await TapControl(*win->buttonNext);
+                    co_await PressAfterALook(win->buttonNext);
                 } else {
                     co_await Wait(0.2f);
                 }
                 continue;
             }
             if (Shown(view->endUI.get())) {
-                co_await Wait(kLookSeconds);
-                co_await PressStoryEnding(*view->endUI);
+                co_await PressStoryEnding(view->endUI);
                 continue;
             }
             if (Shown(view->startUI.get())) {
+                if (Button* b = PressableButton(view->startUI.get())) {
+                    co_await PressAfterALook(Ref<Button>(b));
+                    continue;
+                }
+                Ref<LevelCreator> driver(d);
                 co_await Wait(kLookSeconds);
-                if (Button* b = PressableButton(view->startUI.get()))
-                    co_await TapControl(*b);
-                else
-                    d->CompleteStartLevel();  // its screen has no play button to press
+                if (driver) driver->CompleteStartLevel();  // its screen has no play button yet
                 continue;
             }
             if (view->IsComplete) {
@@ -204,16 +202,20 @@ private:
             // item leaves the next one a long way off).
             const float pixels = OnScreenPixels(*next, *cam);
             const bool far = glm::length(at - centre) > 2 * std::max(screen.x, screen.y);
+            Ref<LevelView> viewRef(view);
+            Ref<CollectableItem> nextRef(next);
+            Ref<Camera> camRef(cam);
             if (!atLeast && (far || pixels > screen.x * 0.6f)) {
                 const float before = view->transform().localScale().x;
                 co_await Pinch(centre, screen, 1 / kPinchFactor);
-                atLeast = view->transform().localScale().x > before * 0.99f;
+                atLeast = viewRef && viewRef->transform().localScale().x > before * 0.99f;
                 continue;
             }
             if (!inside && (!stuck || !canZoomIn)) {
                 co_await Drag(at, centre, screen);
                 // Against the painting's edge a drag moves nothing: zoom in to get room.
-                const Vec2 after = Vec2(cam->WorldToScreenPoint(TapPoint(*next)));
+                if (!nextRef || !camRef) continue;
+                const Vec2 after = Vec2(camRef->WorldToScreenPoint(TapPoint(*nextRef)));
                 stuck = glm::length(after - at) < 4;
                 continue;
             }
@@ -272,17 +274,23 @@ private:
     }
 
     // A story ending: skip to its whole text, then press the button that moves on.
-    Routine PressStoryEnding(SceneObject& endUI) {
-        auto* story = endUI.GetComponent<BtnStoryLevel>();
+    Routine PressStoryEnding(Ref<SceneObject> endUI) {
+        auto* story = endUI ? endUI->GetComponent<BtnStoryLevel>() : nullptr;
         SceneObject* target = nullptr;
         if (story && Shown(story->btnSkip.get()))
             target = story->btnSkip.get();
         else if (story && Shown(story->btnActive.get()))
             target = story->btnActive.get();
-        else
-            target = endUI.FindChild("BtnNext");
-        if (Button* b = target ? PressableButton(target) : nullptr) co_await TapControl(*b);
+        else if (endUI)
+            target = endUI->FindChild("BtnNext");
+        co_await PressAfterALook(Ref<Button>(target ? PressableButton(target) : nullptr));
         co_await Wait(0.2f);
+    }
+
+    // A player's pause on a control that has just appeared, then a tap on it if it is still up.
+    Routine PressAfterALook(Ref<Button> control) {
+        co_await Wait(kLookSeconds);
+        if (control && Shown(&control->sceneObject())) co_await TapControl(*control);
     }
 
     // A tap in the middle of an on-screen control (overlay canvases are laid out in pixels).
