@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
+#include "game/content/ContentFields.h"
 
 namespace hc::content {
 namespace {
@@ -23,64 +24,19 @@ bool IsDecimal(std::string_view s) {
 // A kind number as the game names items: "1", "2", … without leading zeros.
 bool IsKindName(std::string_view s) { return IsDecimal(s) && s.front() != '0' && s.size() < 6; }
 
-// FieldReader says "<file>: <field> <message>"; problems read "<file>: <field>: <message>".
+// The shared field readers (ContentFields.h) under the names this file has always used.
 std::string AsProblem(const std::string& error, const std::string& file) {
-    const std::string prefix = file + ": ";
-    if (error.rfind(prefix, 0) != 0) return error;
-    std::string rest = error.substr(prefix.size());
-    if (rest.rfind("the file ", 0) == 0) return prefix + "(file): " + rest.substr(9);
-    const size_t space = rest.find(' ');
-    if (space == std::string::npos) return error;
-    return prefix + rest.substr(0, space) + ": " + rest.substr(space + 1);
+    return FieldProblem(error, file);
 }
-
 Vec2 ReadVec2(FieldReader& r, std::string_view key, Vec2 fallback, bool required = false) {
-    if (!r.Has(key)) {
-        if (required) r.Fail(key, "is missing");
-        return fallback;
-    }
-    std::vector<float> v = r.FloatList(key);
-    if (!r.ok()) return fallback;
-    if (v.size() != 2) {
-        r.Fail(key, "should be [x, y]");
-        return fallback;
-    }
-    return {v[0], v[1]};
+    return ReadVec2Field(r, key, fallback, required);
 }
-
 Color ReadColor(FieldReader& r, std::string_view key, Color fallback) {
-    if (!r.Has(key)) return fallback;
-    const std::string text = r.String(key);
-    if (!r.ok()) return fallback;
-    auto c = ParseHexColor(text);
-    if (!c) {
-        r.Fail(key, "should be a colour #RRGGBB or #RRGGBBAA, found \"" + text + "\"");
-        return fallback;
-    }
-    return *c;
+    return ReadColorField(r, key, fallback);
 }
-
-PlacedArt ReadPlaced(FieldReader& r) {
-    PlacedArt p;
-    p.art = r.String("art");
-    p.position = ReadVec2(r, "position", {0, 0}, true);
-    p.scale = r.FloatOr("scale", 1);
-    p.rotation = r.FloatOr("rotation", 0);
-    p.tint = ReadColor(r, "tint", {1, 1, 1, 1});
-    p.sortingOrder = r.IntOr("sortingOrder", 0);
-    if (r.ok() && !(p.scale > 0)) r.Fail("scale", "should be positive");
-    return p;
-}
-
+PlacedArt ReadPlaced(FieldReader& r) { return ReadPlacedArt(r); }
 std::vector<PlacedArt> ReadPlacedList(FieldReader& r, std::string_view key) {
-    std::vector<PlacedArt> out;
-    if (!r.Has(key)) return out;
-    const size_t n = r.ArraySize(key);
-    for (size_t i = 0; i < n && r.ok(); ++i) {
-        FieldReader e = r.Element(key, i);
-        out.push_back(ReadPlaced(e));
-    }
-    return out;
+    return ReadPlacedArtList(r, key);
 }
 
 std::optional<Backdrop> ReadBackdrop(FieldReader& r) {
