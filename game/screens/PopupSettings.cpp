@@ -6,6 +6,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/SoundManager.h"
 #include "game/app/VibrationManager.h"
+#include "game/level/IndicatorManager.h"
 
 namespace hc::game {
 
@@ -23,6 +24,8 @@ void PopupSettings::OnStart() {
 }
 
 void PopupSettings::OnEnable() {
+    // The edge pointers would show through the popup: hide their layer while it is open.
+    if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(false);
     Node::OnEnable();
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
@@ -31,6 +34,7 @@ void PopupSettings::OnEnable() {
 
 void PopupSettings::OnDisable() {
     Node::OnDisable();
+    if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(true);
 }
 
 void PopupSettings::OnToggleSoundClicked() {

@@ -17,6 +17,7 @@
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
+#include "game/level/IndicatorManager.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace hc::game::testing {
@@ -145,6 +146,19 @@ TEST_F(PopupSettingsTest, SwitchesStoreAndActAtOnce) {
     h.Step(1);
     EXPECT_FALSE(Shows(popup->toggleSound.get()));
     EXPECT_TRUE(Shows(popup->toggleMusic.get()));
+}
+
+TEST_F(PopupSettingsTest, OpeningItDuringALevelHidesTheEdgeIndicatorsAndClosingShowsThem) {
+    popup->Deactivate();
+    SceneObject* holder = h.Make("Indicators");
+    IndicatorManager* indicators = holder->AddComponent<IndicatorManager>();
+    indicators->root = h.Make("IndicatorRoot", holder);
+    h.Step(1);
+    ASSERT_EQ(IndicatorManager::instance.get(), indicators);
+    ui->ShowPopupSettings();
+    EXPECT_FALSE(indicators->root->activeSelf());
+    popup->Deactivate();
+    EXPECT_TRUE(indicators->root->activeSelf());
 }
 
 TEST_F(PopupSettingsTest, PrivacyButtonsFollowTheConsentAnswer) {
