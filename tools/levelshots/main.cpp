@@ -51,18 +51,7 @@ public:
         root->transform().SetLocalPosition({float(-focus.x * zoom), float(-focus.y * zoom), 0});
         std::map<std::string, SceneObject*> layers;
         const double pixelsPerUnit = h / viewHeight;
-        auto place = [&](SceneObject* parent, const PlacedArt& p) {
-            auto art = Art(p.art);
-            if (!art || !art->Ok()) return;
-            SceneObject* o = CreateObject(p.art, parent);
-            o->transform().SetLocalPosition({p.position.x, p.position.y, 0});
-            o->transform().SetLocalEulerAngles({0, 0, p.rotation});
-            o->transform().SetLocalScale({p.scale, p.scale, 1});
-            auto* r = o->AddComponent<VectorRenderer>();
-            r->art = art;
-            r->color = p.tint;
-            r->sortingOrder = p.sortingOrder;
-        };
+        auto place = [&](SceneObject* parent, const PlacedArt& p) { Place(parent, p); };
         for (const Layer& l : level.layers) {
             SceneObject* parent = l.parent.empty() ? root : layers[l.parent];
             if (!parent) parent = root;
@@ -102,23 +91,26 @@ public:
     }
 
     // The special level through its own perspective camera, each depth layer at its distance.
+    // One placed picture of the content as a vector renderer under `parent`.
+    void Place(SceneObject* parent, const PlacedArt& p) {
+        auto art = Art(p.art);
+        if (!art || !art->Ok()) return;
+        SceneObject* o = CreateObject(p.art, parent);
+        o->transform().SetLocalPosition({p.position.x, p.position.y, 0});
+        o->transform().SetLocalEulerAngles({0, 0, p.rotation});
+        o->transform().SetLocalScale({p.scale, p.scale, 1});
+        auto* r = o->AddComponent<VectorRenderer>();
+        r->art = art;
+        r->color = p.tint;
+        r->sortingOrder = p.sortingOrder;
+    }
+
     render::Image ShootSpecial(const SpecialLevelContent& level, int w, int h) {
         RenderService& rs = engine_.Service<RenderService>();
         rs.UseOffscreen(w, h, 4);
         SceneObject* root = CreateObject("LevelViewSpecial");
         std::map<std::string, SceneObject*> layers;
-        auto place = [&](SceneObject* parent, const PlacedArt& p) {
-            auto art = Art(p.art);
-            if (!art || !art->Ok()) return;
-            SceneObject* o = CreateObject(p.art, parent);
-            o->transform().SetLocalPosition({p.position.x, p.position.y, 0});
-            o->transform().SetLocalEulerAngles({0, 0, p.rotation});
-            o->transform().SetLocalScale({p.scale, p.scale, 1});
-            auto* r = o->AddComponent<VectorRenderer>();
-            r->art = art;
-            r->color = p.tint;
-            r->sortingOrder = p.sortingOrder;
-        };
+        auto place = [&](SceneObject* parent, const PlacedArt& p) { Place(parent, p); };
         for (const DepthLayer& l : level.layers) {
             SceneObject* o = CreateObject(l.name, root);
             o->transform().SetLocalPosition({l.position.x, l.position.y, l.depth});
