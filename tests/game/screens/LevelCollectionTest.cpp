@@ -85,3 +85,36 @@ TEST_F(LevelCollectionTest, ChoosingTheRunningLevelGoesBackToIt) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(LevelCollectionTest, LoadsItsListOnceAndRefreshesTheCellsWhenOpenedAgain) {
+    UseOffscreen();
+    for (int i = 1; i <= 4; ++i) AddLevel(std::to_string(i), SmallLevel());
+    list->levelDatas[0]->Completed();  // past the first levels, whose HUD has no collection button
+    list->levelDatas[1]->Completed();
+    StartGame();
+    Open();
+    auto* c = LevelCollectionController::instance.get();
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->datas.size(), 4u);
+    auto cellOf = [&](const std::string& level) -> LevelRowCellView* {
+        for (auto* row : Rows())
+            for (auto& cell : row->rowCellViews)
+                if (cell && cell->data && cell->data->name == level) return cell.get();
+        return nullptr;
+    };
+    c->scroller->JumpToDataIndex(0);
+    h.Step(2);
+    ASSERT_TRUE(cellOf("4"));
+    EXPECT_FALSE(cellOf("4")->completed->activeSelf());
+    registry->levelCollection->OnBackButtonClicked();
+    h.Step(2);
+    list->levelDatas[3]->Completed();
+    Open();
+    EXPECT_EQ(c->datas.size(), 4u) << "the list is read once";
+    c->scroller->JumpToDataIndex(0);
+    h.Step(2);
+    ASSERT_TRUE(cellOf("4"));
+    EXPECT_TRUE(cellOf("4")->completed->activeSelf()) << "opened again, the cells are redrawn";
+}
+}  // namespace
