@@ -129,59 +129,16 @@ std::optional<WinAnim> ReadAnim(FieldReader& r) {
 
 // ---- validation helpers ---------------------------------------------------------------------
 
-// Collects problems and remembers which art was already looked at.
-class Checker {
+// The shared problem collector (ContentFields.h), plus placed pictures.
+class Checker : public ProblemList {
 public:
     Checker(std::string file, const ArtLocator& art, ValidateOptions options)
-        : file_(std::move(file)), art_(art), options_(options) {}
-
-    void Problem(const std::string& field, const std::string& what) {
-        problems_.push_back(file_ + ": " + field + ": " + what);
-    }
-
-    void Art(const std::string& field, const std::string& ref) {
-        if (ref.empty()) {
-            Problem(field, "no art file given");
-            return;
-        }
-        auto path = art_.Resolve(ref);
-        if (!path) {
-            Problem(field, "\"" + ref + "\" is not an allowed art path");
-            return;
-        }
-        auto known = seen_.find(ref);
-        std::string verdict;
-        if (known != seen_.end()) {
-            verdict = known->second;
-        } else {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(*path, ec)) {
-                verdict = "art file \"" + ref + "\" does not exist";
-            } else if (options_.importArt) {
-                LogCapture quiet;  // the importer's own log line would repeat ours
-                auto a = vector::VectorArt::FromFile(path->string());
-                if (!a.Ok()) verdict = "art file \"" + ref + "\" does not import: " + a.Error();
-            }
-            seen_.emplace(ref, verdict);
-        }
-        if (!verdict.empty()) Problem(field, verdict);
-    }
+        : ProblemList(std::move(file), art, options.importArt) {}
 
     void Placed(const std::string& field, const PlacedArt& p) { Art(field + ".art", p.art); }
-
-    std::vector<std::string> Take() { return std::move(problems_); }
-
-private:
-    std::string file_;
-    const ArtLocator& art_;
-    ValidateOptions options_;
-    std::vector<std::string> problems_;
-    std::map<std::string, std::string> seen_;
 };
 
-std::string Index(std::string_view key, size_t i) {
-    return std::string(key) + "[" + std::to_string(i) + "]";
-}
+std::string Index(std::string_view key, size_t i) { return IndexedField(key, i); }
 
 // Names 1…K, every kind present, pictures and silhouettes for every kind.
 template <class Item>
