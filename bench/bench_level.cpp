@@ -18,6 +18,7 @@
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
+#include "engine/core/BuildPaths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ hc::game::LevelDataPtr Largest() {
     for (const auto& d : hc::game::LevelManager::GetLevelCollectionData()->levelDatas) {
         std::error_code ec;
         const auto size = fs::file_size(
-            fs::path(HC_SOURCE_DIR) / "content/levels" / (d->levelAddress() + ".json"), ec);
+            fs::path(hc::SourceDir()) / "content/levels" / (d->levelAddress() + ".json"), ec);
         if (!ec && size > bestSize) bestSize = size, best = d;
     }
     return best;

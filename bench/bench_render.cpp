@@ -31,6 +31,7 @@
 #ifdef HC_HAVE_RSVG
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include "engine/core/BuildPaths.h"
 #endif
 
 namespace {
@@ -48,7 +49,7 @@ struct Instance {
 
 std::vector<Instance> MakePainting() {
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(HC_ART_DIR) + "/@twemoji/svg"))
+    for (const auto& e : std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
         if (e.path().extension() == ".svg") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     std::vector<Instance> out;
@@ -249,7 +250,7 @@ int main() {
     Log::SetMinimumLevel(LogLevel::Warning);
     const std::vector<Instance> painting = MakePainting();
     if (painting.empty()) {
-        std::fprintf(stderr, "bench_render: no emoji under %s/@twemoji/svg\n", HC_ART_DIR);
+        std::fprintf(stderr, "bench_render: no emoji under %s/@twemoji/svg\n", hc::ArtDir());
         return 1;
     }
     double result[2][3] = {}, window[2] = {};

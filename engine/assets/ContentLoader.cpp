@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetPath.h"
 #include "engine/core/Log.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc {
 
@@ -161,7 +162,7 @@ void ContentLoader::SetContentRoot(std::filesystem::path root) {
 
 void ContentLoader::EnsureCatalogue() {
     if (catalogueReady_) return;
-    SetContentRoot(std::filesystem::path(HC_SOURCE_DIR) / "content");
+    SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
 }
 
 const std::filesystem::path& ContentLoader::contentRoot() {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetPath.h"
 #include "engine/core/Log.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc {
 namespace {
@@ -16,7 +17,7 @@ std::mutex& RootMutex() {
 }
 std::filesystem::path& RootStorage() {
     static std::filesystem::path root =
-        std::filesystem::path(HC_SOURCE_DIR) / "content" / "resources";
+        std::filesystem::path(hc::SourceDir()) / "content" / "resources";
     return root;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc {
 namespace {
@@ -36,7 +37,7 @@ AudioService::AudioService(Engine& engine)
       factory_([](std::string& error) -> std::unique_ptr<AudioBackend> {
           return SdlMixerBackend::Open(error);
       }),
-      root_(std::filesystem::path(HC_SOURCE_DIR) / "content" / "resources") {}
+      root_(std::filesystem::path(hc::SourceDir()) / "content" / "resources") {}
 
 AudioService::~AudioService() = default;
 

@@ -11,13 +11,14 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc {
 namespace {
 
 std::mutex gRootMutex;
 std::filesystem::path& Root() {
-    static std::filesystem::path root = std::filesystem::path(HC_SOURCE_DIR) / "content" / "resources";
+    static std::filesystem::path root = std::filesystem::path(hc::SourceDir()) / "content" / "resources";
     return root;
 }
 

@@ -42,7 +42,7 @@ public:
     // A 4 × 4 opaque white raster named "white-square" (pixels per unit 4, so 1 × 1 units).
     static std::shared_ptr<Sprite> WhiteSquare();
 
-    // Defaults to HC_SOURCE_DIR "/content/resources".
+    // Defaults to the source tree's content/resources.
     static void SetResourceRoot(const std::filesystem::path& root);
     static std::filesystem::path ResourceRoot();
 

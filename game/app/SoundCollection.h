@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::game {
 
@@ -42,7 +43,7 @@ public:
 
 private:
     static inline std::filesystem::path folder_ =
-        std::filesystem::path(HC_SOURCE_DIR) / "content" / "sounds";
+        std::filesystem::path(hc::SourceDir()) / "content" / "sounds";
 };
 
 }  // namespace hc::game

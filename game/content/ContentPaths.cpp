@@ -5,6 +5,7 @@
 #include "engine/assets/DataAssets.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::content {
 
@@ -42,7 +43,7 @@ std::optional<fs::path> FindContentDir(std::string_view requested, const fs::pat
 }
 
 std::optional<fs::path> FindContentDir(std::string_view requested, std::string& error) {
-    return FindContentDir(requested, ExecutableDir(), fs::path(HC_SOURCE_DIR) / "content", error);
+    return FindContentDir(requested, ExecutableDir(), fs::path(hc::SourceDir()) / "content", error);
 }
 
 void UseContentDir(Engine& engine, const fs::path& dir) {

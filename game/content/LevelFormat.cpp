@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
 #include "game/content/ContentFields.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::content {
 namespace {
@@ -229,7 +230,7 @@ ArtLocator ArtLocator::ForContent(const std::filesystem::path& contentRoot) {
     if (std::filesystem::is_directory(contentRoot / "emoji", ec))
         a.emojiDir = contentRoot / "emoji";
     else
-        a.emojiDir = std::filesystem::path(HC_ART_DIR) / "@twemoji" / "svg";
+        a.emojiDir = std::filesystem::path(hc::ArtDir()) / "@twemoji" / "svg";
     return a;
 }
 

@@ -247,7 +247,7 @@ struct ArtLocator {
     std::filesystem::path contentRoot;
     std::filesystem::path emojiDir;
 
-    // The emoji package's own folder (HC_ART_DIR/@twemoji/svg) unless <content>/emoji exists.
+    // The emoji package's own folder (the art packages' @twemoji/svg) unless <content>/emoji exists.
     static ArtLocator ForContent(const std::filesystem::path& contentRoot);
     std::optional<std::filesystem::path> Resolve(std::string_view ref) const;
 };

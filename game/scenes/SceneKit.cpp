@@ -1,6 +1,7 @@
 #include "game/scenes/SceneKit.h"
 
 #include <map>
+#include "engine/core/BuildPaths.h"
 
 namespace hc::game::kit {
 
@@ -8,7 +9,7 @@ std::shared_ptr<Sprite> Emoji(const std::string& code) {
     static std::map<std::string, std::shared_ptr<Sprite>> cache;
     auto it = cache.find(code);
     if (it != cache.end()) return it->second;
-    auto sprite = Sprite::FromFile(std::string(HC_ART_DIR) + "/@twemoji/svg/" + code + ".svg");
+    auto sprite = Sprite::FromFile(std::string(hc::ArtDir()) + "/@twemoji/svg/" + code + ".svg");
     cache[code] = sprite;
     return sprite;
 }

@@ -10,13 +10,14 @@
 #include <sstream>
 
 #include "game/content/ContentCheck.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kContent = fs::path(HC_TESTS_DIR) / ".." / "content";
+const fs::path kContent = fs::path(hc::testing::TestsDir()) / ".." / "content";
 
 json ReadJson(const fs::path& p) {
     std::ifstream in(p);

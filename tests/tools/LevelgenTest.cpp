@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "tests/support/TestPaths.h"
+#include "engine/core/BuildPaths.h"
 
 extern char** environ;
 
@@ -35,10 +37,10 @@ int RunProgram(std::vector<std::string> args) {
 }
 
 TEST(Levelgen, RegeneratesTheCommittedFilesByteForByte) {
-    const fs::path tool = fs::path(HC_BINARY_DIR) / "tools/levelgen/levelgen";
+    const fs::path tool = fs::path(hc::testing::BinaryDir()) / "tools/levelgen/levelgen";
     if (!fs::exists(tool)) GTEST_SKIP() << "levelgen is not built in this tree";
-    if (!fs::exists(fs::path(HC_ART_DIR) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
-    const fs::path content = fs::path(HC_SOURCE_DIR) / "content";
+    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
+    const fs::path content = fs::path(hc::SourceDir()) / "content";
     const fs::path out = fs::temp_directory_path() / ("hc-levelgen-determinism-" + std::to_string(::getpid()));
     fs::remove_all(out);
     ASSERT_EQ(RunProgram({tool.string(), "--recipes", (content / "recipes").string(), "--out", out.string()}), 0);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/levelgen/Gen.h"
+#include "engine/core/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using levelgen::Json;
@@ -34,9 +35,9 @@ bool ReadRecipe(const fs::path& path, Json& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path content = fs::path(HC_SOURCE_DIR) / "content";
+    fs::path content = fs::path(hc::SourceDir()) / "content";
     fs::path recipes, out;
-    fs::path emoji = fs::path(HC_ART_DIR) / "@twemoji" / "svg";
+    fs::path emoji = fs::path(hc::ArtDir()) / "@twemoji" / "svg";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();

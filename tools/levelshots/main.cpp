@@ -14,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
 #include "game/content/LevelFormat.h"
+#include "engine/core/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using namespace hc;
@@ -192,7 +193,7 @@ void Paste(render::Image& sheet, const render::Image& tile, int x0, int y0, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path content = fs::path(HC_SOURCE_DIR) / "content";
+    fs::path content = fs::path(hc::SourceDir()) / "content";
     fs::path shots;
     bool thumbnails = true;
     for (int i = 1; i < argc; ++i) {

@@ -25,6 +25,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/content/MapFormat.h"
 #include "game/content/RoomFormat.h"
+#include "engine/core/BuildPaths.h"
 
 namespace {
 
@@ -724,7 +725,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = args[0];
-    const fs::path emojiDir = fs::path(HC_ART_DIR) / "@twemoji" / "svg";
+    const fs::path emojiDir = fs::path(hc::ArtDir()) / "@twemoji" / "svg";
     const Output out = Generate(emojiDir);
     int bad = 0;
     for (const auto& [file, bytes] : out.files) {

@@ -7,6 +7,7 @@
 
 #include "engine/assets/Assets.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TestPaths.h"
 
 using namespace hc;
 using namespace hc::testing;
@@ -14,7 +15,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(HC_TESTS_DIR) / "data/assets/content";
+const std::filesystem::path kContent = std::filesystem::path(hc::testing::TestsDir()) / "data/assets/content";
 
 void SleepAMoment() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "tests/support/TestPaths.h"
 
 using namespace hc;
 using ::testing::ElementsAre;
@@ -11,7 +12,7 @@ using ::testing::ElementsAre;
 namespace {
 
 const std::filesystem::path kResources =
-    std::filesystem::path(HC_TESTS_DIR) / "data/assets/resources";
+    std::filesystem::path(hc::testing::TestsDir()) / "data/assets/resources";
 
 struct LevelRecord {
     int paintingID = 0;

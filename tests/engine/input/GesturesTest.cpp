@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/engine/input/InputFixture.h"
+#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::input;
@@ -67,7 +68,7 @@ TEST_F(GesturesTest, RequiredTapCountsAndGuiFingersFilterTaps) {
 class SelectorTest : public GesturesTest {
 protected:
     std::shared_ptr<vector::VectorArt> face = std::make_shared<vector::VectorArt>(
-        vector::VectorArt::FromFile(std::string(HC_ART_DIR) + "/@twemoji/svg/1f600.svg"));
+        vector::VectorArt::FromFile(std::string(hc::ArtDir()) + "/@twemoji/svg/1f600.svg"));
     FingerSelector* selector = nullptr;
     TapDetector* tap = nullptr;
     std::vector<std::string> picked;

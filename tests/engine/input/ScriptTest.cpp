@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/engine/input/InputFixture.h"
+#include "tests/support/TestPaths.h"
 
 using namespace hc;
 using namespace hc::input;
@@ -56,7 +57,7 @@ TEST(ScriptParseTest, ABadLineIsReportedWithItsNumber) {
 
 class ScriptPlayTest : public InputTest {
 protected:
-    std::filesystem::path file = std::filesystem::path(HC_BINARY_DIR) / "input-script-test.txt";
+    std::filesystem::path file = std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
     void Write(const std::string& text) { std::ofstream(file) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };

@@ -7,6 +7,8 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TestPaths.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::ui {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 const Color kCream = Color::FromHex(0xFFF6E5);
 const Color kInk = Color::FromHex(0x2B2D42);
 
-std::string Emoji(const char* code) { return std::string(HC_ART_DIR) + "/@twemoji/svg/" + code + ".svg"; }
+std::string Emoji(const char* code) { return std::string(hc::ArtDir()) + "/@twemoji/svg/" + code + ".svg"; }
 
 class Showcase : public hc::testing::HarnessTest {
 protected:
@@ -159,7 +161,7 @@ TEST_F(Showcase, WritesTheScreenshot) {
 
     rs.RenderFrame();
     const render::Image frame = rs.LastFrame();
-    const std::string path = std::string(HC_BINARY_DIR) + "/ui_showcase.png";
+    const std::string path = std::string(hc::testing::BinaryDir()) + "/ui_showcase.png";
     ASSERT_TRUE(render::WritePng(frame, path));
     // The top panel is cream where nothing else covers it.
     const float f = 1280.f / 1920.f;

@@ -16,6 +16,7 @@
 #include "game/screens/Win.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -24,7 +25,7 @@ class AutoplayTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        content::UseContentDir(h.engine, std::filesystem::path(HC_SOURCE_DIR) / "content");
+        content::UseContentDir(h.engine, std::filesystem::path(hc::SourceDir()) / "content");
         LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
         if (Levels().size() < 8) GTEST_SKIP() << "fewer than eight shipped levels";
         RegisterScenes(h.engine);

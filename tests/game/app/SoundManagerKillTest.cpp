@@ -19,6 +19,7 @@
 #include "game/app/VibrationManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
+#include "tests/support/TestPaths.h"
 
 namespace hc::game {
 namespace {
@@ -56,7 +57,7 @@ bool VibrateAt(int i) {
 }
 
 TEST(SoundManagerKillTest, EveryReportedWriteSurvivesSigkill) {
-    const auto dir = std::filesystem::path(HC_BINARY_DIR) / "kill-test" / std::to_string(getpid());
+    const auto dir = std::filesystem::path(hc::testing::BinaryDir()) / "kill-test" / std::to_string(getpid());
     std::filesystem::remove_all(dir);
     for (int killAfter : {1, 7, 40}) {
         int fds[2], goes[2];

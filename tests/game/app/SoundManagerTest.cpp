@@ -10,6 +10,8 @@
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
 #include "tests/game/app/GameFixture.h"
+#include "tests/support/TestPaths.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -152,9 +154,9 @@ TEST_F(SoundManagerTest, EffectsFollowTheSoundSwitch) {
 }
 
 TEST_F(SoundManagerTest, MissingClipsAreReportedOnceAndPlayNothing) {
-    SoundCollection::SetSoundsFolder(std::string(HC_BINARY_DIR) + "/no-such-sounds");
+    SoundCollection::SetSoundsFolder(std::string(hc::testing::BinaryDir()) + "/no-such-sounds");
     SoundManager& s = Start();
-    SoundCollection::SetSoundsFolder(std::filesystem::path(HC_SOURCE_DIR) / "content" / "sounds");
+    SoundCollection::SetSoundsFolder(std::filesystem::path(hc::SourceDir()) / "content" / "sounds");
     EXPECT_FALSE(s.tapClip);
     EXPECT_FALSE(s.lobbyAudioSource->IsPlaying());
     s.OnButtonClicked();

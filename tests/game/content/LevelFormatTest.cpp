@@ -10,6 +10,7 @@
 #include <set>
 
 #include "game/content/LevelFormat.h"
+#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::content;
@@ -194,8 +195,8 @@ TEST(LevelListFormat, RecordsAndTheirRules) {
 
 // The levels we ship: every file valid, and the promises the game's onboarding relies on.
 TEST(ShippedLevels, ValidateAndKeepTheirPromises) {
-    const fs::path content = fs::path(HC_SOURCE_DIR) / "content";
-    if (!fs::exists(fs::path(HC_ART_DIR) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
+    const fs::path content = fs::path(hc::SourceDir()) / "content";
+    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
     const LevelCheckSummary s = ValidateLevels(content, {false});
     EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
     EXPECT_EQ(s.levels, 20);

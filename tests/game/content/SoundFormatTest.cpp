@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "game/content/SoundFormat.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 using namespace hc::content;
@@ -17,7 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const fs::path kContent = fs::path(HC_TESTS_DIR) / ".." / "content";
+const fs::path kContent = fs::path(hc::testing::TestsDir()) / ".." / "content";
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -12,6 +12,8 @@
 #include "game/framework/Button.h"
 #include "game/framework/Events.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TestPaths.h"
+#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::game;
@@ -54,7 +56,7 @@ std::shared_ptr<Sprite> Face(const Look& look, int w, int h, bool pressed) {
 }
 
 std::string Emoji(const char* code) {
-    return std::string(HC_ART_DIR) + "/@twemoji/svg/" + code + ".svg";
+    return std::string(hc::ArtDir()) + "/@twemoji/svg/" + code + ".svg";
 }
 
 class ButtonSample : public hc::testing::HarnessTest {
@@ -171,7 +173,7 @@ TEST_F(ButtonSample, WritesTheScreenshotWithOneButtonHeldDown) {
     EXPECT_EQ(play->sceneObject().FindChild("Label")->transform().localPosition(),
               labelBefore + Vec3(0, -kLip, 0));
 
-    const std::string path = std::string(HC_BINARY_DIR) + "/button_sample.png";
+    const std::string path = std::string(hc::testing::BinaryDir()) + "/button_sample.png";
     ASSERT_TRUE(rs.Screenshot(path));
     const render::Image frame = rs.LastFrame();
     // The held face shows the pressed coral, the free one the normal coral.

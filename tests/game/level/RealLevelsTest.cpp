@@ -4,6 +4,7 @@
 
 #include "game/app/Autoplay.h"
 #include "tests/game/level/LevelFixture.h"
+#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::game;
@@ -15,7 +16,7 @@ class RealLevelsTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        loader.SetContentRoot(std::filesystem::path(HC_SOURCE_DIR) / "content");
+        loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
         game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
         if (game::LevelManager::GetLevelCollectionData()->levelDatas.empty())
             GTEST_SKIP() << "no shipped levels";

@@ -11,6 +11,7 @@
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(LoadFailureRetryTest, RetryRepeatsTheWholeStart) {
-    content::UseContentDir(h.engine, std::filesystem::path(HC_SOURCE_DIR) / "content");
+    content::UseContentDir(h.engine, std::filesystem::path(hc::SourceDir()) / "content");
     // A level the catalogue resolves to a file that is not there.
     auto list = std::make_shared<LevelCollectionData>();
     auto missing = std::make_shared<LevelData>();

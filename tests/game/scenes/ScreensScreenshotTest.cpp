@@ -16,6 +16,7 @@
 #include "game/screens/PopupSettings.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -30,7 +31,7 @@ protected:
             GTEST_SKIP() << "no offscreen device";
         std::filesystem::create_directories(Dir());
     }
-    static std::string Dir() { return std::string(HC_BINARY_DIR) + "/screens"; }
+    static std::string Dir() { return std::string(hc::testing::BinaryDir()) + "/screens"; }
     // A painting-like backdrop for popups to dim.
     void Backdrop() {
         BuildPlainCamera("Main Camera", kit::palette::kCream);

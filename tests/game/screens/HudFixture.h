@@ -14,6 +14,7 @@
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace hc::testing {
 
@@ -90,7 +91,7 @@ public:
         return true;
     }
     void Shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HC_BINARY_DIR) / "screens";
+        const std::filesystem::path dir = std::filesystem::path(hc::testing::BinaryDir()) / "screens";
         std::filesystem::create_directories(dir);
         h.Step();
         EXPECT_TRUE(h.engine.Service<RenderService>().Screenshot((dir / (name + ".png")).string()));

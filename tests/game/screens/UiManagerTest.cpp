@@ -19,6 +19,7 @@
 #include "game/screens/PopupSettings.h"
 #include "game/level/IndicatorManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -176,10 +177,10 @@ TEST_F(PopupSettingsTest, PrivacyButtonsFollowTheConsentAnswer) {
 
 TEST_F(PopupSettingsTest, PagesAndStoreOpenThroughTheBridge) {
     auto& bridge = h.engine.Service<PlatformBridge>();
-    const std::string record = std::string(HC_BINARY_DIR) + "/opened-addresses.txt";
+    const std::string record = std::string(hc::testing::BinaryDir()) + "/opened-addresses.txt";
     std::filesystem::remove(record);
     // An opener that writes down its argument, so the addresses can be read back.
-    const std::string opener = std::string(HC_BINARY_DIR) + "/record-opener.sh";
+    const std::string opener = std::string(hc::testing::BinaryDir()) + "/record-opener.sh";
     {
         std::ofstream o(opener);
         o << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
