@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/services/LocalPublisherServices.h"
+#include "game/level/Boundary.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
@@ -265,6 +266,13 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>()) driver.scrollRect = scroll;
+    // The camera's framing keeps the painting clear of the card strip.
+    if (Boundary* boundary = driver.boundary.get()) {
+        boundary->canvasGameUI = canvas->GetComponent<RectTransform>();
+        boundary->safeArea = game->sceneObject().GetComponent<RectTransform>();
+        if (SceneObject* strip = game->sceneObject().FindChild("Strip"))
+            boundary->uiContent = strip->GetComponent<RectTransform>();
+    }
     Ref<Game> hud(game);
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
