@@ -165,6 +165,8 @@ void LevelCreator::ActiveScale() {
     levelView->CanZoom = true;
     const float s = (boundary ? boundary->GetGameSpace() : kPaintingSize) / kPaintingSize;
     levelView->transform().SetLocalScale({s, s, s});
+    // The fitted painting is as small as zooming out makes it.
+    if (levelView->pinchZoom) levelView->pinchZoom->minScale = s;
     if (screens.showHud) screens.showHud();
 }
 
@@ -372,7 +374,9 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     const float m = std::max(view->hintItem->maxWidth(), 1e-3f);
     const float k = 150.f / (s * m);
     float t = s * k;
-    if (t < 1) t = 1;
+    // Never below the fitted painting, the smallest a zoom-out makes it either.
+    const float floor = std::max(1.f, view->pinchZoom ? view->pinchZoom->minScale : 0.f);
+    if (t < floor) t = floor;
     if (t > view->scaleLimit) t = view->scaleLimit;
     if (view->flag) view->flag->transform().SetPosition(view->hintItem->transform().position());
     const Vec3 L = view->transform().position();

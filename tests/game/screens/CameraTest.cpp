@@ -102,3 +102,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraShapeTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// Forty wheel notches out leave the fitted painting as it is; fingers pinching out stop at the
+// fit too, and a painting found smaller eases back up to it.
+TEST_F(CameraTest, ZoomingOutStopsAtTheFittedPainting) {
+    AddLevel("3", SmallLevel());
+    StartGame();
+    const float fit = Scale();
+    ASSERT_GT(fit, 1);
+    Wheel({270, 480}, -40);
+    EXPECT_NEAR(Scale(), fit, 1e-3f * fit);
+    Pinch({270, 480}, 2.f, 10);
+    ASSERT_GT(Scale(), 1.5f * fit);
+    Pinch({270, 480}, 0.2f, 20, 300);
+    EXPECT_NEAR(Scale(), fit, 1e-3f * fit);
+    View()->transform().SetLocalScale(Vec3(fit * 0.5f));
+    h.StepSeconds(1);
+    EXPECT_NEAR(Scale(), fit, 1e-3f * fit);
+}
+
+// One wheel notch zooms by about 1.25, about the pointer: the painting's point under the pointer
+// stays under it.
+TEST_F(CameraTest, AWheelNotchZoomsByAQuarterAboutThePointer) {
+    AddLevel("3", SmallLevel());
+    StartGame();
+    const Vec2 at(200, 600);
+    Wheel(at, 1);  // above scale 1 the zoom keeps its centre
+    const float before = Scale();
+    const Vec3 world = Cam().ScreenToWorldPoint(Vec3(at, 10));
+    const Vec3 local = View()->transform().InverseTransformPoint(world);
+    Wheel(at, 1);
+    EXPECT_NEAR(Scale() / before, 1.25f, 0.01f);
+    const Vec2 now = ScreenOf(View()->transform().TransformPoint(local));
+    EXPECT_NEAR(now.x, at.x, 3);
+    EXPECT_NEAR(now.y, at.y, 3);
+}
+
+}  // namespace
