@@ -141,3 +141,124 @@ TEST_F(CameraTest, AWheelNotchZoomsByAQuarterAboutThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+class HintCameraTest : public CameraTest {
+public:
+    // The hand the hint shows, or null when neither is shown.
+    SceneObject* ShownHand() {
+        for (auto& hand : {Driver()->hintHandClick, Driver()->hintHandZoom})
+            if (hand && hand->activeInHierarchy()) return hand.get();
+        return nullptr;
+    }
+    static float Alpha(SceneObject& hand) {
+        auto* r = hand.GetComponent<VectorRenderer>();
+        return r ? r->color.a : -1.f;
+    }
+    // A screen rectangle in pixels: lower left and upper right.
+    struct Box {
+        Vec2 min, max;
+        bool Overlaps(const Box& o) const {
+            return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+        }
+    };
+    static Box BoxOf(SceneObject& o) {
+        const auto c = o.GetComponent<RectTransform>()->GetWorldCorners();
+        return {Vec2(c[0]), Vec2(c[2])};
+    }
+    Box ItemBox(CollectableItem& item) {
+        const Vec2 at = ScreenOf(item.transform().position());
+        const float half =
+            0.5f * item.maxWidth() * Scale() * float(screen.y / (2 * Cam().orthographicSize));
+        return {at - Vec2(half), at + Vec2(half)};
+    }
+};
+
+// Hint after hint, each shows its hand on its item once the zoom has run, transparent while it
+// runs; the zoom leaves the item above the card strip and clear of the HUD's buttons, also for
+// items at the painting's bottom edge and corners.
+TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
+    content::LevelContent level = SmallLevel();
+    level.items.clear();
+    for (Vec2 at :
+         {Vec2(0, -480), Vec2(-470, -470), Vec2(470, -470), Vec2(470, 470), Vec2(-200, 100)})
+        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 0.5f)});
+    AddLevel("3", level);
+    h.store->SetInt("hint_qty", 10);
+    StartGame();
+    SceneObject* strip = Hud().sceneObject().FindChild("Strip");
+    ASSERT_TRUE(strip);
+    const Box stripBox = BoxOf(*strip);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        TapControl(*Hud().hintButton);
+        CollectableItem* item = View()->hintItem.get();
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(View()->GetTween("hint_zoom"));
+        h.Step(3);
+        if (SceneObject* hand = ShownHand()) {
+            EXPECT_LT(Alpha(*hand), 0.05f);
+        }
+        h.StepSeconds(2);
+        SceneObject* hand = ShownHand();
+        ASSERT_TRUE(hand);
+        EXPECT_NEAR(Alpha(*hand), 1, 1e-3);
+        const Vec2 at = ScreenOf(item->transform().position());
+        EXPECT_LT(glm::length(ScreenOf(hand->transform().position()) - at), 1);
+        const Box box = ItemBox(*item);
+        EXPECT_GT(box.min.x, 0);
+        EXPECT_LT(box.max.x, screen.x);
+        EXPECT_GT(box.min.y, stripBox.max.y);
+        EXPECT_LT(box.max.y, screen.y);
+        for (SceneObject* button :
+             {Hud().hintButton.get(), Hud().btnCompass.get(), Hud().btnDailyQuest.get(),
+              &Hud().buttonSettings->sceneObject()})
+            if (button && button->activeInHierarchy()) {
+                EXPECT_FALSE(box.Overlaps(BoxOf(*button))) << button->name();
+            }
+        TapAlone(at);
+        ASSERT_TRUE(item->IsFound());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn, each hint's hand shows over its item, also over items on the high layers of a real
+// painting.
+TEST_F(HintCameraTest, EachHintsHandIsDrawnOverItsItem) {
+    if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+    content::LevelContent level = SmallLevel();
+    level.items.clear();
+    int order = 10;
+    for (Vec2 at : {Vec2(-200, 200), Vec2(150, -150), Vec2(250, 300)})
+        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 1.5f, order *= 40)});
+    AddLevel("3", level);
+    h.store->SetInt("hint_qty", 10);
+    StartGame();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TapControl(*Hud().hintButton);
+        h.StepSeconds(2);
+        CollectableItem* item = View()->hintItem.get();
+        ASSERT_TRUE(item);
+        h.Step();
+        const render::Image frame = h.engine.Service<RenderService>().LastFrame();
+        // The hand's yellow around the item's centre (the apple is red and green).
+        const Vec2 at = ScreenOf(item->transform().position());
+        int yellow = 0;
+        for (int y = int(at.y) - 30; y <= int(at.y) + 30; ++y)
+            for (int x = int(at.x) - 30; x <= int(at.x) + 30; ++x) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const uint8_t* p = frame.Pixel(x, frame.height - 1 - y);
+                if (p[0] > 220 && p[1] > 170 && p[2] < 140) ++yellow;
+            }
+        EXPECT_GT(yellow, 300);
+        TapAlone(at);
+        ASSERT_TRUE(item->IsFound());
+    }
+}
+
+}  // namespace
