@@ -219,12 +219,13 @@ IndicatorManager* BuildIndicators() {
     arrow->AddComponent<ui::CanvasGroup>();
     SceneObject* disc = Rect(arrow, "Disc", at::kCenter, {0, 0}, {120, 120});
     Panel(disc, palette::kWhite, 60)->raycastTarget = false;
-    // A chevron pointing left: two coral bars meeting at the tip.
+    // A chevron pointing left, the way the arrow points unturned (on the left edge): two coral
+    // bars meeting at the tip.
     for (int s : {1, -1}) {
         SceneObject* bar =
-            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {-4, 16.f * float(s)}, {64, 22});
         Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
-        bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+        bar->transform().SetLocalEulerAngles({0, 0, 40.f * float(s)});
     }
     manager->indicator = arrow->AddComponent<Indicator>();
     arrow->SetActive(false);

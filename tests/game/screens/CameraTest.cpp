@@ -262,3 +262,57 @@ TEST_F(HintCameraTest, EachHintsHandIsDrawnOverItsItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the edge arrow's chevron points on screen: from the middle of its bars' open ends to
+// the tip where they meet.
+Vec2 ChevronDirection(SceneObject& arrow) {
+    std::vector<Vec2> ends;
+    for (const char* name : {"Upper", "Lower"}) {
+        SceneObject* bar = arrow.FindChild(name);
+        if (!bar) return Vec2(0.f);
+        const auto c = bar->GetComponent<RectTransform>()->GetWorldCorners();
+        ends.push_back(Vec2(c[0] + c[1]) * 0.5f);
+        ends.push_back(Vec2(c[2] + c[3]) * 0.5f);
+    }
+    // The tip is the pair of ends, one of each bar, that lie closest together.
+    int bestA = 0, bestB = 2;
+    for (int a : {0, 1})
+        for (int b : {2, 3})
+            if (glm::length(ends[a] - ends[b]) < glm::length(ends[bestA] - ends[bestB])) {
+                bestA = a;
+                bestB = b;
+            }
+    const Vec2 tip = (ends[bestA] + ends[bestB]) * 0.5f;
+    const Vec2 open = (ends[1 - bestA] + ends[5 - bestB]) * 0.5f;
+    return glm::normalize(tip - open);
+}
+
+// With the hinted item panned off screen the chevron points towards it, on every edge.
+TEST_F(HintCameraTest, TheEdgeArrowPointsTowardsTheItemOffScreen) {
+    AddLevel("3", SmallLevel());
+    h.store->SetInt("hint_qty", 10);
+    StartGame();
+    TapControl(*Hud().hintButton);
+    h.StepSeconds(2);
+    CollectableItem* item = View()->hintItem.get();
+    ASSERT_TRUE(item);
+    SceneObject& arrow = IndicatorManager::instance->indicator->sceneObject();
+    for (Vec2 drag : {Vec2(-400, 0), Vec2(0, -600), Vec2(0, 600)}) {
+        SCOPED_TRACE(::testing::Message() << drag.x << "," << drag.y);
+        auto off = [&] {
+            const Vec2 p = ScreenOf(item->transform().position());
+            return p.x < 0 || p.x > 540 || p.y < 0 || p.y > 960;
+        };
+        for (int i = 0; i < 6 && (i < 2 || !off()); ++i) DragBy({270, 480}, drag * 0.5f);
+        const Vec2 at = ScreenOf(item->transform().position());
+        ASSERT_TRUE(off()) << at.x << "," << at.y;
+        ASSERT_TRUE(arrow.activeInHierarchy());
+        EXPECT_EQ(arrow.GetComponent<ui::CanvasGroup>()->alpha, 1);
+        const Vec2 towards = glm::normalize(at - Vec2(270, 480));
+        EXPECT_GT(glm::dot(ChevronDirection(arrow), towards), 0.5f);
+    }
+}
+
+}  // namespace
