@@ -12,6 +12,7 @@
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
 
@@ -141,6 +142,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // Pulses while the button offers the video.
+    hint->sceneObject().AddComponent<VideoButton>()->SetEnabled(false);
     SceneObject* badge =
         Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
     Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
@@ -153,7 +156,9 @@ Game* BuildHudScreen(SceneObject* canvas) {
     Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
     game->hintVideoIcon = video->AddComponent<Node>();
     video->SetActive(false);
-    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {0, -50}, {260, 48});
+    // The video offer's text on a light pill of its own, readable over any painting.
+    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {-16, -56}, {224, 60});
+    Panel(ads, palette::kCream, 30)->raycastTarget = false;
     auto* adsLabel = ads->AddComponent<ui::Label>();
     adsLabel->text = "Get 4 hints";
     adsLabel->fontSize = type::kCaption;

@@ -229,7 +229,6 @@ namespace {
 // Drawn, each hint's hand shows over its item, also over items on the high layers of a real
 // painting.
 TEST_F(HintCameraTest, EachHintsHandIsDrawnOverItsItem) {
-    if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
     content::LevelContent level = SmallLevel();
     level.items.clear();
     int order = 10;
@@ -244,8 +243,11 @@ TEST_F(HintCameraTest, EachHintsHandIsDrawnOverItsItem) {
         h.StepSeconds(2);
         CollectableItem* item = View()->hintItem.get();
         ASSERT_TRUE(item);
-        h.Step();
+        // Drawn for this frame only: drawing every frame is slow.
+        if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+        h.Step(2);
         const render::Image frame = h.engine.Service<RenderService>().LastFrame();
+        h.engine.Service<RenderService>().UseNull(540, 960);
         // The hand's yellow around the item's centre (the apple is red and green).
         const Vec2 at = ScreenOf(item->transform().position());
         int yellow = 0;
@@ -313,6 +315,61 @@ TEST_F(HintCameraTest, TheEdgeArrowPointsTowardsTheItemOffScreen) {
         const Vec2 towards = glm::normalize(at - Vec2(270, 480));
         EXPECT_GT(glm::dot(ChevronDirection(arrow), towards), 0.5f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class VideoOfferTest : public HudTest {};
+
+// Out of hints, the hint button pulses to offer the video and its text sits on a light pill that
+// reads over a dark painting; with hints in stock again it rests.
+TEST_F(VideoOfferTest, TheVideoOfferPulsesAndItsTextReadsOverADarkPainting) {
+    content::LevelContent dark = SmallLevel();
+    dark.backgroundColor = Color(0.05f, 0.05f, 0.08f, 1);
+    dark.layers[0].backdrop->art = "emoji/2b1b.svg";
+    AddLevel("3", dark);
+    h.store->SetInt("hint_qty", 0);
+    video.ready = false;
+    StartGame();
+    ASSERT_TRUE(Hud().hintAdsTxt->sceneObject().activeInHierarchy());
+    auto peak = [&](double seconds) {
+        float most = 0;
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            h.Step();
+            most = std::max(most, Hud().hintButton->transform().localScale().x);
+        }
+        return most;
+    };
+    EXPECT_GT(peak(2.5), 1.1f);
+    if (UseOffscreen()) {  // drawn for this frame only: drawing every frame is slow
+        h.Step(2);
+        const render::Image frame = h.engine.Service<RenderService>().LastFrame();
+        const auto c =
+            Hud().hintAdsTxt->sceneObject().GetComponent<RectTransform>()->GetWorldCorners();
+        int light = 0, dark = 0, all = 0;
+        for (int y = int(c[0].y) + 4; y < int(c[2].y) - 4; ++y)
+            for (int x = int(c[0].x) + 12; x < int(c[2].x) - 12; ++x) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const uint8_t* p = frame.Pixel(x, frame.height - 1 - y);
+                const int luma = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+                ++all;
+                if (luma > 200) ++light;
+                if (luma < 90) ++dark;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_GT(light, all / 2) << "the pill behind the text";
+        EXPECT_GT(dark, all / 50) << "the text on it";
+        Shot("video_offer_dark");
+        h.engine.Service<RenderService>().UseNull(540, 960);
+    }
+    // A watched video brings hints: the button rests at its own size.
+    video.ready = true;
+    TapControl(*Hud().hintButton);
+    ASSERT_GE(h.store->GetInt("hint_qty", -1), 1);
+    EXPECT_NEAR(Hud().hintButton->transform().localScale().x, 1, 1e-3);
+    EXPECT_NEAR(peak(2.5), 1, 1e-3);
 }
 
 }  // namespace
