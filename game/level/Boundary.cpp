@@ -70,13 +70,52 @@ void Boundary::ApplyBounds(float s, bool endMoving) {
     plane->MaxY = s * initMaxY;
     plane->MinX = s * initMinX;
     plane->MaxX = s * initMaxX;
-    plane->MinY = endMoving ? s * initMinY : -(s * initMaxY) - HudBand();
+    plane->MinY = endMoving ? s * initMinY : -(s * initMaxY) - HudBand() - hintAllowanceBottom;
+    plane->MaxY += hintAllowanceTop;
+}
+
+Vec3 Boundary::FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera) {
+    hintAllowanceBottom = hintAllowanceTop = 0;
+    float height = 0, width = 0, ppu = 0;
+    if (!CameraView(height, width, ppu) || !uiContent) return camera;
+    const float screenH = height * ppu, screenW = width * ppu;
+    const float bottom = uiContent->GetWorldCorners()[1].y;
+    const float top = topContent ? topContent->GetWorldCorners()[0].y : screenH;
+    constexpr float kMargin = 8;  // pixels between the item and the HUD
+    const float half = halfSize * ppu + kMargin;
+    // The item's screen centre with the camera at height y.
+    const float itemX = screenW / 2 + (item.x - camera.x) * ppu;
+    auto itemY = [&](float y) { return screenH / 2 + (item.y - y) * ppu; };
+    // Centred in the band between the strip and the top bar...
+    camera.y = item.y - ((bottom + top) / 2 - screenH / 2) / ppu;
+    // ...and moved up or down, whichever is less, off any button it would cover.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Ref<RectTransform>& button : hudButtons) {
+            if (!button || !button->sceneObject().activeInHierarchy()) continue;
+            const auto c = button->GetWorldCorners();
+            const float y = itemY(camera.y);
+            if (itemX + half <= c[0].x || itemX - half >= c[2].x || y + half <= c[0].y ||
+                y - half >= c[2].y)
+                continue;
+            const float up = c[2].y + half - y, down = y - (c[0].y - half);
+            const bool upFits = y + up + half <= top, downFits = y - down - half >= bottom;
+            const float move = (upFits && (!downFits || up <= down)) ? up : -down;
+            camera.y -= move / ppu;
+        }
+    // The painting's bounds at zoom s, with the view's half height; a hint may pass them.
+    const float viewY = transform().position().y;
+    const float minY = viewY - s * initMaxY - HudBand() + height / 2;
+    const float maxY = viewY + s * initMaxY - height / 2;
+    if (camera.y < minY) hintAllowanceBottom = minY - camera.y;
+    if (camera.y > maxY) hintAllowanceTop = camera.y - maxY;
+    return camera;
 }
 
 void Boundary::OnUpdate() {
     LevelCreator* d = LevelCreator::instance.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (!view) return;
+    if (!view->hintItem) hintAllowanceBottom = hintAllowanceTop = 0;
     ApplyBounds(view->transform().localScale().x, view->IsEndMoving);
     transform().SetPosition(view->transform().position());
 }

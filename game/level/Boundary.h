@@ -2,6 +2,8 @@
 // with the bottom bound lowered during play by the height the HUD takes at the bottom.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "game/framework/Node.h"
@@ -18,6 +20,12 @@ public:
     // The HUD canvas's frames: the safe-area frame, the HUD's bottom content (the card strip)
     // and the HUD canvas itself, whose local scale is its pixels per canvas unit.
     Ref<RectTransform> safeArea, uiContent, canvasGameUI;
+    // The HUD's top bar and its buttons over the painting; a hint keeps its item clear of them.
+    Ref<RectTransform> topContent;
+    std::vector<Ref<RectTransform>> hudButtons;
+    // How far a hint's framing may take the camera past the bottom and top bounds; cleared once
+    // no item is hinted.
+    float hintAllowanceBottom = 0, hintAllowanceTop = 0;
 
     void SetInitBound() { transform().SetPosition(Vec3(0.f)); }
     // The size the painting's 1024 units take when play starts: the camera's visible height
@@ -26,6 +34,11 @@ public:
     // Height from the screen's bottom edge to the top of the HUD's bottom content, in world
     // units of the level camera at its normal size.
     float HudBand();
+    // The camera position that shows a hinted item, at world position `item` and `halfSize`
+    // world units across its half, clear of the HUD: centred in the free part of the screen,
+    // `camera` giving the horizontal position. A position past the bounds of a painting at zoom
+    // `s` sets the hint allowances that let the camera get there.
+    Vec3 FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera);
     input::PanLimitPlane* GetPlane() { return plane.get(); }
     // The camera bounds for a painting at zoom s (what every frame applies).
     void ApplyBounds(float s, bool endMoving);

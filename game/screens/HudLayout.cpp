@@ -287,6 +287,12 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
         boundary->safeArea = game->sceneObject().GetComponent<RectTransform>();
         if (SceneObject* strip = game->sceneObject().FindChild("Strip"))
             boundary->uiContent = strip->GetComponent<RectTransform>();
+        if (SceneObject* bar = game->sceneObject().FindChild("TopBar"))
+            boundary->topContent = bar->GetComponent<RectTransform>();
+        for (SceneObject* b :
+             {game->hintButton.get(), game->btnCompass.get(), game->btnDailyQuest.get(),
+              game->hintAdsTxt ? &game->hintAdsTxt->sceneObject() : nullptr})
+            if (b) boundary->hudButtons.emplace_back(b->GetComponent<RectTransform>());
     }
     Ref<Game> hud(game);
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {

@@ -181,15 +181,17 @@ public:
 TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
     content::LevelContent level = SmallLevel();
     level.items.clear();
+    // Apples 72 units wide, at the painting's bottom edge and in its corners.
     for (Vec2 at :
-         {Vec2(0, -480), Vec2(-470, -470), Vec2(470, -470), Vec2(470, 470), Vec2(-200, 100)})
-        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 0.5f)});
+         {Vec2(0, -475), Vec2(-475, -475), Vec2(475, -475), Vec2(475, 475), Vec2(-200, 100)})
+        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 2)});
     AddLevel("3", level);
     h.store->SetInt("hint_qty", 10);
     StartGame();
     SceneObject* strip = Hud().sceneObject().FindChild("Strip");
     ASSERT_TRUE(strip);
     const Box stripBox = BoxOf(*strip);
+    const Box barBox = BoxOf(*Hud().sceneObject().FindChild("TopBar"));
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         TapControl(*Hud().hintButton);
@@ -210,7 +212,7 @@ TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
         EXPECT_GT(box.min.x, 0);
         EXPECT_LT(box.max.x, screen.x);
         EXPECT_GT(box.min.y, stripBox.max.y);
-        EXPECT_LT(box.max.y, screen.y);
+        EXPECT_LT(box.max.y, barBox.min.y);
         for (SceneObject* button :
              {Hud().hintButton.get(), Hud().btnCompass.get(), Hud().btnDailyQuest.get(),
               &Hud().buttonSettings->sceneObject()})
