@@ -31,6 +31,43 @@ SceneObject* WorldEmoji(const std::string& name, const std::string& code, float 
     return o;
 }
 
+// The miss marker's ring: a coral ring drawn in the world at the touch point, on top of the
+// painting. Its radial fill is what the marker drains over its lifetime.
+constexpr float kMissRingSize = 150;
+constexpr int kMissRingOrder = 100000;
+constexpr const char* kMissRingSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
+    R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#FF6B5B" stroke-width="14"/></svg>)";
+
+std::shared_ptr<Sprite> MissRingSprite() {
+    static const std::shared_ptr<Sprite> sprite =
+        Sprite::FromVector(std::make_shared<const vector::VectorArt>(
+                               vector::VectorArt::FromString(kMissRingSvg, "miss ring")),
+                           "miss ring");
+    return sprite;
+}
+
+XNode* MakeMissMarker(SceneObject* parent) {
+    // Made inactive, so the marker starts draining only once its ring is wired and it is shown.
+    SceneObject* o = CreateObject("XNode", parent);
+    o->SetActive(false);
+    SceneObject* ring = CreateObject("circle", o);
+    ring->AddComponent<RectTransform>()->sizeDelta = {kMissRingSize, kMissRingSize};
+    auto* canvas = ring->AddComponent<ui::Canvas>();
+    canvas->SetRenderMode(ui::RenderMode::WorldSpace);
+    canvas->sortingOrder = kMissRingOrder;
+    auto* image = ring->AddComponent<ui::Image>();
+    image->sprite = MissRingSprite();
+    image->type = ui::ImageType::Filled;
+    image->fillMethod = ui::FillMethod::Radial360;
+    image->fillOrigin = ui::FillOrigin::Top;
+    image->raycastTarget = false;
+    ring->AddComponent<Node>();  // the marker drains the ring through it
+    auto* marker = o->AddComponent<XNode>();
+    marker->circle = ring;
+    return marker;
+}
+
 }  // namespace
 
 LevelCreator* BuildLevelRig(UiManager& registry) {
@@ -100,6 +137,7 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
 
     SceneObject* spawnerObj = CreateObject("Misses", effects);
     auto* spawner = spawnerObj->AddComponent<FailClickedSpawner>();
+    spawner->xNodeTemplate = MakeMissMarker;
 
     auto* creatorObj = CreateObject("LevelCreator");
     creatorObj->SetActive(false);
