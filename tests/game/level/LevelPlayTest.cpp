@@ -4,6 +4,7 @@
 
 #include "engine/fx/ScreenFader.h"
 #include "engine/render/Render.h"
+#include "game/app/SoundManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/FailClickedSpawner.h"
 #include "tests/game/level/LevelFixture.h"
@@ -137,6 +138,43 @@ TEST_F(LevelPlayTest, AMissDrawsACoralRingAtTheTouchThatDrainsAwayInASecond) {
     EXPECT_LT(half, full * 3 / 4) << "the ring's fill drains";
     h.StepSeconds(0.6);
     EXPECT_EQ(CoralPixelsNear(render.LastFrame(), empty, 60), 0) << "gone after a second";
+}
+
+// The clips started on the audio output, in order.
+std::vector<std::string> Started(const SilentAudioBackend& audio) {
+    std::vector<std::string> out;
+    for (const auto& e : audio.events())
+        if (e.action == SilentAudioBackend::Action::Start) out.push_back(e.clip);
+    return out;
+}
+
+TEST_F(LevelPlayTest, EachFindWithItemsLeftPlaysTheStepSoundAndTheLastFindTheFinalSound) {
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    SoundManager* sound = SoundManager::instance.get();
+    ASSERT_TRUE(sound && sound->completeStepClip && sound->finalStepClip);
+    const std::string step = sound->completeStepClip->name(), last = sound->finalStepClip->name();
+    ASSERT_NE(step, last);
+    audio->ClearEvents();
+    auto items = Items();
+    FindItem(*items[0]);
+    EXPECT_EQ(Started(*audio), std::vector<std::string>{step});
+    FindItem(*items[1]);
+    FindItem(*items[2]);
+    EXPECT_EQ(Started(*audio), (std::vector<std::string>{step, step, last}));
+}
+
+TEST_F(LevelPlayTest, FindsAreSilentWithSoundEffectsSwitchedOff) {
+    h.store->SetInt(StoredKeys::kIsSoundOn, 0);
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    audio->ClearEvents();
+    for (auto* item : Items()) FindItem(*item);
+    ASSERT_TRUE(View()->IsComplete);
+    for (const std::string& clip : Started(*audio))
+        EXPECT_TRUE(clip != SoundManager::instance->completeStepClip->name() &&
+                    clip != SoundManager::instance->finalStepClip->name())
+            << clip;
 }
 
 TEST_F(LevelPlayTest, ADoubleTapZoomsThreefoldTowardTheTappedPoint) {
