@@ -2,6 +2,7 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/fx/Fx.h"
+#include "engine/fx/ScreenFader.h"
 #include "engine/input/Input.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
@@ -34,6 +35,8 @@ SceneObject* WorldEmoji(const std::string& name, const std::string& code, float 
 // The miss marker's ring: a coral ring drawn in the world at the touch point, on top of the
 // painting. Its radial fill is what the marker drains over its lifetime.
 constexpr float kMissRingSize = 150;
+// How dark the win fade leaves the painting.
+constexpr float kWinDimAlpha = 0.4f;
 constexpr int kMissRingOrder = 100000;
 constexpr const char* kMissRingSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
@@ -139,6 +142,17 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
     auto* spawner = spawnerObj->AddComponent<FailClickedSpawner>();
     spawner->xNodeTemplate = MakeMissMarker;
 
+    // The win fade: the driver's fade-out dims the painting under the screens (the registry's
+    // canvas draws from order 100, the edge arrows from 50), leading into the win screen; a new
+    // level starts undimmed.
+    SceneObject* faderObj = CreateObject("ScreenFader");
+    auto* fader = faderObj->AddComponent<ScreenFader>();
+    fader->color = palette::kInk;
+    fader->activeAlpha = 0;
+    fader->inactiveAlpha = kWinDimAlpha;
+    fader->sortingOrder = 40;
+    Ref<ScreenFader> faderRef(fader);
+
     auto* creatorObj = CreateObject("LevelCreator");
     creatorObj->SetActive(false);
     auto* creator = creatorObj->AddComponent<LevelCreator>();
@@ -167,7 +181,8 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
         if (SceneObject* p = registry.loading->FindChild("Percent/PercentText"))
             creator->percentText = p->GetComponent<ui::Label>();
     Ref<UiManager> ui(&registry);
-    creator->screens.showLoading = [ui]() {
+    creator->screens.showLoading = [ui, faderRef]() {
+        if (faderRef) faderRef->Fade(0, FadeRequest{0});
         if (ui) ui->ShowLoading();
     };
     creator->screens.hideLoading = [ui]() {
