@@ -301,8 +301,8 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The quest board and the compass come with their own screens; until then their places stay
-    // empty rather than showing buttons that do nothing.
+    // The scene builds no quest board and no compass, so their places stay empty rather than
+    // showing buttons that do nothing.
     Show(btnDailyQuest, false);
     Show(btnCompass, false);
 }
@@ -317,7 +317,7 @@ void Game::OnButtonSettingsClicked() {
 }
 
 void Game::OnHomeButtonClicked() {
-    // The home screen with its maps arrives with its own screen; until then the button is hidden.
+    // This build has no home screen, so the button is hidden and its press does nothing.
 }
 
 void Game::OnLevelsButtonClicked() {
