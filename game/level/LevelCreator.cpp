@@ -12,7 +12,7 @@
 #include "engine/fx/ScreenFader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/app/AnalyticsEvents.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"

@@ -6,7 +6,7 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"

@@ -1,7 +1,7 @@
 #include "game/screens/Win.h"
 
-#include "game/app/AnalyticsEvents.h"
-#include "game/app/SoundManager.h"
+#include "game/level/AnalyticsEvents.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/GameCamera.h"

@@ -1,7 +1,7 @@
 #include "game/screens/WinLayout.h"
 
 #include "engine/assets/ContentLoader.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/BtnNextLevel.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"

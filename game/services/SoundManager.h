@@ -9,7 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/services/Notification.h"
-#include "game/app/SoundCollection.h"
+#include "game/services/SoundCollection.h"
 #include "game/framework/Singleton.h"
 
 namespace hc::game {

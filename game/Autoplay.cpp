@@ -1,7 +1,7 @@
 // The autoplayer's routine. It never touches the level's state: every action is a simulated
 // finger on the painting or on a control, so a run exercises the same paths as a player's hand.
 // The one exception is a story level's start screen, which has no button to press yet.
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Forwarding to the installed publisher services, the engine's local ones by default.
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 
 #include "engine/core/Engine.h"
 

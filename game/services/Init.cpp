@@ -1,6 +1,6 @@
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace hc::game {
 

@@ -1,8 +1,8 @@
-#include "game/app/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 #include "engine/store/SettingsStore.h"
-#include "game/app/GameServices.h"
-#include "game/app/Init.h"
+#include "game/services/GameServices.h"
+#include "game/services/Init.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 

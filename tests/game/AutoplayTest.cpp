@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/store/SettingsStore.h"
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 #include "game/content/ContentPaths.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
