@@ -96,8 +96,8 @@ TEST_F(AutoplayTest, GivesUpWhenALevelTakesLongerThanItsTimeout) {
     EXPECT_TRUE(h.log.Contains("Autoplay gave up after 0 of 2 levels", LogLevel::Error));
 }
 
-// A story level (start screen and ending) then the next, and the deep-zoom level; both runs
-// begin in the decoration scene, as a returning player's do.
+// A story level (start panel and ending) then the next, the other story level, and the
+// deep-zoom level; every run begins in the decoration scene, as a returning player's does.
 struct Resumed {
     const char* name;
     int from, levels, decorationVisits;
@@ -119,6 +119,7 @@ TEST_P(ResumedAutoplay, FinishesItsLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ResumedAutoplay,
                          ::testing::Values(Resumed{"StoryLevelThenTheNext", 6, 2, 2},
+                                           Resumed{"SecondStoryLevel", 14, 1, 1},
                                            Resumed{"DeepZoom", 8, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
