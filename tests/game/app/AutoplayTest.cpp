@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Autoplay.h"
 #include "game/content/ContentPaths.h"
@@ -13,10 +14,9 @@
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
 #include "game/scenes/Scenes.h"
-#include "game/screens/Win.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/Win.h"
 #include "tests/game/app/GameFixture.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -50,7 +50,8 @@ protected:
         return n;
     }
     bool IsCompleted(int level) const {
-        return h.store->GetInt(Levels()[size_t(level - 1)]->levelAddress() + "_IsCompleted", 0) == 1;
+        return h.store->GetInt(Levels()[size_t(level - 1)]->levelAddress() + "_IsCompleted", 0) ==
+               1;
     }
 };
 
@@ -72,8 +73,8 @@ TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButto
 
 TEST_F(AutoplayTest, ClosesTheNoConnectionPopupByItsCloseButton) {
     h.engine.scenes().Load(kLoadingScene);
-    ASSERT_TRUE(h.StepUntil([] { return LevelCreator::instance && LevelCreator::instance->levelView; },
-                            60 * 60));
+    ASSERT_TRUE(h.StepUntil(
+        [] { return LevelCreator::instance && LevelCreator::instance->levelView; }, 60 * 60));
     UiManager* ui = UiManager::instance.get();
     ASSERT_TRUE(ui && ui->popupCheckInternet);
     // Offline for good: its retry would only show it again.
