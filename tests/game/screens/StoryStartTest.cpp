@@ -77,6 +77,8 @@ TEST_F(StoryStartTest, ThePaintingIgnoresEveryTouchUntilPlayAndPlayBeginsTheLeve
     EXPECT_TRUE(Hud().sceneObject().activeInHierarchy());
     EXPECT_TRUE(View()->CanZoom);
     EXPECT_NEAR(Zoom(), scene.boundary->GetGameSpace() / LevelView::kPaintingSize, 1e-4);
+    // Framed as any level starts: the camera over the painting's middle.
+    EXPECT_NEAR(scene.camera->transform().position().x, 0, 1e-3);
     // Now the painting is in play: a tap finds.
     game::CollectableItem* first = Items()[0];
     FindItem(*first);
