@@ -108,6 +108,8 @@ private:
     input::Connection pinchConnection_;
     input::Connection tapConnection_, tapCountConnection_, tapWorldConnection_;
     uint64_t loadToken_ = 0;
+    // Where the camera stood when a story screen took over the game canvas.
+    Vec3 cameraBeforeUi_{0.f};
 };
 
 }  // namespace hc::game
