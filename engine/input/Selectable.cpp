@@ -86,13 +86,13 @@ Rect HitArea::LocalBounds() const {
 void Selectable::Select() {
     if (selected_) return;
     selected_ = true;
-    onSelected.Emit(*this);
+    onSelected.Raise(*this);
 }
 
 void Selectable::Deselect() {
     if (!selected_) return;
     selected_ = false;
-    onDeselected.Emit(*this);
+    onDeselected.Raise(*this);
 }
 
 // ---- FingerSelector ----
@@ -166,7 +166,7 @@ Selectable* FingerSelector::FindAt(Vec2 screen) const {
 Selectable* FingerSelector::SelectScreenPosition(Vec2 screen) {
     Selectable* s = FindAt(screen);
     if (!s) {
-        onNothingSelected.Emit(screen);
+        onNothingSelected.Raise(screen);
         return nullptr;
     }
     Ref<Selectable> keep(s);
@@ -183,7 +183,7 @@ void FingerSelector::Select(Selectable& s) {
     selected_.push_back(keep);
     if (!s.isSelected()) {
         s.Select();
-        if (keep) onSelected.Emit(s);
+        if (keep) onSelected.Raise(s);
     }
 }
 

@@ -134,17 +134,9 @@ void CardRow::Layout() {
 // ---- the HUD ----------------------------------------------------------------------------------
 
 void Game::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    Events::FoundItem.Add(this, &Game::OnFoundItem);
-    Events::Win.Add(this, &Game::OnWin);
-}
-
-void Game::OnDestroy() {
-    if (!subscribed_) return;
-    Events::FoundItem.Remove(this, &Game::OnFoundItem);
-    Events::Win.Remove(this, &Game::OnWin);
-    subscribed_ = false;
+    if (foundItem_.connected()) return;
+    foundItem_ = Events::FoundItem.Add(this, &Game::OnFoundItem);
+    win_ = Events::Win.Add(this, &Game::OnWin);
 }
 
 void Game::OnStart() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "game/framework/Button.h"
 #include "game/framework/Text.h"
 #include "game/level/LevelData.h"
@@ -114,10 +115,9 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
-    bool subscribed_ = false;
+    Connection foundItem_, win_;
 };
 
 }  // namespace hc::game

@@ -68,13 +68,12 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 
 private:
     std::vector<SceneObject*> ClosablePopups() const;
-    EventSubscription keys_;
+    Connection keys_;
     bool shownLoadingOnce_ = false;
 };
 

@@ -16,14 +16,8 @@
 namespace hc::game {
 
 void Win::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    Events::Win.Add(this, &Win::OnWin);
-}
-
-void Win::OnDestroy() {
-    if (subscribed_) Events::Win.Remove(this, &Win::OnWin);
-    subscribed_ = false;
+    if (win_.connected()) return;
+    win_ = Events::Win.Add(this, &Win::OnWin);
 }
 
 void Win::OnWin() {

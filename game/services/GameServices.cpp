@@ -13,7 +13,7 @@ PublisherServices& GameServices::Get() {
 void GameServices::StartServices() {
     Get().StartServices();
 }
-Notification<bool>& GameServices::MusicPauseChanged() {
+Signal<bool>& GameServices::MusicPauseChanged() {
     return Get().MusicPauseChanged;
 }
 bool GameServices::IsRewardedVideoReady() {
