@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/app/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/DailyQuestItemList.h"
@@ -39,8 +39,7 @@ void LevelView::OnCreate() {
 
 void LevelView::OnStart() {
     timeForQuest = 0;
-    Events::FoundItem.Add(this, &LevelView::OnFoundItem);
-    subscribed_ = true;
+    foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
     if (LevelCreator* d = Driver(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
@@ -114,8 +113,6 @@ void LevelView::SmallScale() {
 }
 
 void LevelView::OnDestroy() {
-    if (subscribed_) Events::FoundItem.Remove(this, &LevelView::OnFoundItem);
-    subscribed_ = false;
     StopTween("tap_to_zoom", false);
     if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();

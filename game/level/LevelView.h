@@ -92,8 +92,8 @@ protected:
 private:
     void WinStep1();
     void WinStep2();
-    bool subscribed_ = false;
-    input::Connection tapConnection_;
+    Connection foundItem_;
+    Connection tapConnection_;
 };
 
 // Pressing the on-screen area that carries it lets the pinch work; releasing stops it.

@@ -18,7 +18,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 #include "game/content/LevelFormat.h"
 #include "game/framework/Events.h"
 #include "game/level/Boundary.h"

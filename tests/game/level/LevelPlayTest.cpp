@@ -4,7 +4,7 @@
 
 #include "engine/fx/ScreenFader.h"
 #include "engine/render/Render.h"
-#include "game/app/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/FailClickedSpawner.h"
 #include "tests/game/level/LevelFixture.h"
@@ -29,13 +29,13 @@ TEST_F(LevelPlayTest, TappingEveryItemCompletesTheLevelAndRunsTheWinSequence) {
         void On(const CollectableItemData&) { ++*n; }
     } listener;
     listener.n = &found;
-    Events::FoundItem.Add(&listener, &Listener::On);
+    auto foundConnection = Events::FoundItem.Add(&listener, &Listener::On);
     struct WinListener : Object {
         int* n;
         void On() { ++*n; }
     } winListener;
     winListener.n = &wins;
-    Events::Win.Add(&winListener, &WinListener::On);
+    auto winConnection = Events::Win.Add(&winListener, &WinListener::On);
 
     auto items = Items();
     for (auto* item : items) FindItem(*item);

@@ -2,6 +2,7 @@
 // cell, and choosing a level over a running one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "game/screens/LevelCollectionCells.h"
@@ -99,9 +100,15 @@ TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) 
         },
         600));
     ASSERT_FALSE(seen.empty()) << "the loading overlay was shown";
-    EXPECT_EQ(seen.front(), "0%");
+    // The worker may be well on by the first frame the overlay shows; the figure only grows.
     const std::regex reads(R"(([0-9]|[1-9][0-9]|100)%)");
-    for (const std::string& text : seen) EXPECT_TRUE(std::regex_match(text, reads)) << text;
+    int last = -1;
+    for (const std::string& text : seen) {
+        EXPECT_TRUE(std::regex_match(text, reads)) << text;
+        const int value = std::atoi(text.c_str());
+        EXPECT_GE(value, last) << text;
+        last = value;
+    }
 }
 
 TEST_F(LevelCollectionTest, ChoosingTheRunningLevelGoesBackToIt) {
