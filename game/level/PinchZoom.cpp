@@ -47,13 +47,13 @@ void PinchZoom::Step(float f, Vec2 center, float dt) {
             }
         }
         t.SetLocalScale(t.localScale() * step);
-        onPinch.Emit(S, t.localScale().x, center);
+        onPinch.Raise(S, t.localScale().x, center);
         remainingScale += t.localPosition() - P;
     } else if (f == 1.f && minScale > 0 && S < minScale) {
         const float e = 1.f - std::exp(-kEaseBackRate * dt);
         const float next = minScale - S < 1e-4f * minScale ? minScale : S + (minScale - S) * e;
         t.SetLocalScale(t.localScale() * (next / S));
-        onPinch.Emit(S, next, center);
+        onPinch.Raise(S, next, center);
     }
     float k = damping < 0 ? 1.f : 1.f - std::exp(-damping * dt);
     k = std::clamp(k, 0.f, 1.f);

@@ -7,7 +7,7 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
@@ -277,6 +277,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->Subscribe();
     win->Subscribe();
     BuildVideoOverlay();
+    LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())

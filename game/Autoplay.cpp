@@ -1,7 +1,7 @@
-// The autoplayer's routine. It never touches the level's state: every action is a simulated
-// finger on the painting or on a control, so a run exercises the same paths as a player's hand.
-// The one exception is a story level's start screen, which has no button to press yet.
-#include "game/app/Autoplay.h"
+// The autoplayer's routine. It reads the scene to decide where to press and never touches the
+// game's state: every action is a simulated finger on the painting or on a control, so a run
+// exercises the same paths as a player's hand.
+#include "game/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "game/level/LevelView.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
+#include "game/screens/Game.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 
@@ -51,6 +52,28 @@ Button* PressableButton(SceneObject* o, const char* name = nullptr) {
     for (Button* b : o->GetComponentsInChildren<Button>())
         if (b->IsInteractable() && (!name || b->sceneObject().name() == name)) return b;
     return nullptr;
+}
+
+// Whether `p`, in screen pixels, lies on one of the HUD's controls over the painting (with a
+// finger's margin): a touch there would press the control instead of reaching the painting.
+bool OnHudControl(Vec2 p) {
+    UiManager* ui = UiManager::instance.get();
+    Game* hud = ui ? ui->game.get() : nullptr;
+    if (!hud || !Shown(&hud->sceneObject())) return false;
+    constexpr float kFingerMargin = 16;
+    for (SceneObject* o : {hud->hintButton.get(), hud->btnCompass.get(), hud->btnDailyQuest.get(),
+                           hud->buttonCollection ? &hud->buttonCollection->sceneObject() : nullptr,
+                           hud->buttonHome ? &hud->buttonHome->sceneObject() : nullptr,
+                           hud->buttonSettings ? &hud->buttonSettings->sceneObject() : nullptr}) {
+        if (!Shown(o)) continue;
+        auto* rect = o->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const auto c = rect->GetWorldCorners();
+        if (p.x > c[0].x - kFingerMargin && p.x < c[2].x + kFingerMargin &&
+            p.y > c[0].y - kFingerMargin && p.y < c[2].y + kFingerMargin)
+            return true;
+    }
+    return false;
 }
 
 class Autoplayer : public Component {
@@ -150,13 +173,11 @@ private:
                 continue;
             }
             if (Shown(view->startUI.get())) {
-                if (Button* b = PressableButton(view->startUI.get())) {
+                // A story level's start panel: its Play button begins play.
+                if (Button* b = PressableButton(view->startUI.get(), "BtnPlayNow"))
                     co_await PressAfterALook(Ref<Button>(b));
-                    continue;
-                }
-                Ref<LevelCreator> driver(d);
-                co_await Wait(kLookSeconds);
-                if (driver) driver->CompleteStartLevel();  // its screen has no play button yet
+                else
+                    co_await Wait(0.2f);
                 continue;
             }
             if (view->IsComplete) {
@@ -189,9 +210,10 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
-            const bool inside =
-                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
-                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
+            const bool inside = at.x > screen.x * kMarginFraction &&
+                                at.x < screen.x * (1 - kMarginFraction) &&
+                                at.y > screen.y * kBottomFraction &&
+                                at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
             const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
@@ -264,7 +286,8 @@ private:
         if (!ui) return nullptr;
         if (PopupLoadFailed* p = ui->popupLoadFailed.get(); p && Shown(&p->sceneObject()))
             return PressableButton(&p->sceneObject());
-        if (SceneObject* p = ui->popupCheckInternet.get(); Shown(p)) return PressableButton(p, "Close");
+        if (SceneObject* p = ui->popupCheckInternet.get(); Shown(p))
+            return PressableButton(p, "Close");
         if (PopupRate* p = ui->popupRate.get(); p && Shown(&p->sceneObject()))
             return PressableButton(&p->sceneObject(), "Close");
         if (PopupSettings* p = ui->popupSettings.get(); p && Shown(&p->sceneObject()))
@@ -323,11 +346,20 @@ private:
         co_await Frames(4);
     }
 
-    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread).
+    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread). The
+    // centre moves towards the middle of the screen until neither finger's path crosses a HUD
+    // control (the hint button grows while it pulses).
     Routine Pinch(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
         const float unit = std::min(screen.x, screen.y) * 0.05f;
         const float from = factor >= 1 ? unit : unit / factor;
         const float to = from * factor;
+        const Vec2 middle{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
+        auto blocked = [&](Vec2 c) {
+            for (float s = std::min(from, to); s <= std::max(from, to); s += unit * 0.5f)
+                if (OnHudControl(c - Vec2(s, 0)) || OnHudControl(c + Vec2(s, 0))) return true;
+            return OnHudControl(c - Vec2(to, 0)) || OnHudControl(c + Vec2(to, 0));
+        };
+        for (int i = 1; i <= 10 && blocked(at); ++i) at += (middle - at) * 0.2f;
         In().PressFinger(kFingerA, at - Vec2(from, 0));
         In().PressFinger(kFingerB, at + Vec2(from, 0));
         co_await NextFrame();
