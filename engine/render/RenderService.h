@@ -34,11 +34,11 @@ public:
 };
 
 struct RenderFrameStats {
-    int64_t frames = 0;        // frames rendered so far
+    int64_t frames = 0;  // frames rendered so far
     int cameras = 0;
-    DrawStats draw;            // renderers drawn / culled in the last frame
-    render::FrameStats device; // device draws, batches, triangles of the last frame
-    double milliseconds = 0;   // CPU time of the last render pass
+    DrawStats draw;             // renderers drawn / culled in the last frame
+    render::FrameStats device;  // device draws, batches, triangles of the last frame
+    double milliseconds = 0;    // CPU time of the last render pass
 };
 
 // A subscription to raw SDL events; unsubscribes when it goes.
@@ -104,6 +104,17 @@ public:
     void OnPhase(FramePhase phase) override;
     void OnShutdown() override;
 
+    // The pass's record of a renderer and the clip in force over it (an index into the frame's
+    // clips, -1: none), and of a clip's world box (see ClipRect.h).
+    struct CollectedRenderer {
+        Renderer* renderer;
+        int clip;
+    };
+    struct FrameClip {
+        WorldBounds box;
+        double z;
+    };
+
 private:
     struct Subscriber;
     struct TextureSlot {
@@ -130,9 +141,11 @@ private:
     struct SortedRenderer {
         int layer, order;
         uint32_t index;
+        int clip;
         Renderer* renderer;
     };
-    std::vector<Renderer*> frameRenderers_;
+    std::vector<CollectedRenderer> frameRenderers_;
+    std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;
     std::vector<OverlayDrawer*> frameOverlays_;
 };
