@@ -6,6 +6,7 @@
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/HudLayout.h"
+#include "game/screens/Notice.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
@@ -76,6 +77,18 @@ void Close(Node* popup) {
 }
 
 }  // namespace
+
+Notice* BuildNotice(SceneObject* canvas) {
+    SceneObject* root = Stretch(canvas, "Notice");
+    auto* notice = root->AddComponent<Notice>();
+    SceneObject* banner = Rect(root, "Banner", at::kTop, {0, -200}, {980, 140});
+    Panel(banner, palette::kInk, kCornerRadius)->raycastTarget = false;
+    notice->label = Label(Rect(banner, "Text", at::kCenter, {0, 0}, {920, 110}), "", type::kCaption,
+                          ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream);
+    notice->banner = Ref<SceneObject>(banner);
+    banner->SetActive(false);
+    return notice;
+}
 
 SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
     SceneObject* root = Stretch(canvas, "Loading");
@@ -229,13 +242,15 @@ UiManager* BuildScreenRegistry() {
 
 void BuildScreens(UiManager& registry) {
     SceneObject* canvas = &registry.sceneObject();
-    // Drawn in this order: the loading overlay under the popups, the blocking popup on top.
+    // Drawn in this order: the loading overlay under the popups, the blocking popup over them,
+    // the notice banner on top.
     registry.loading = BuildLoadingOverlay(canvas);
     registry.tutorial = BuildTutorialOverlay(canvas);
     registry.popupSettings = BuildPopupSettings(canvas);
     registry.popupRate = BuildPopupRate(canvas);
     registry.popupCheckInternet = BuildPopupCheckInternet(canvas);
     registry.popupLoadFailed = BuildPopupLoadFailed(canvas);
+    BuildNotice(canvas);
 }
 
 void BuildGameScene(Scene& /*scene*/) {
