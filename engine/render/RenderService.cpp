@@ -16,10 +16,6 @@
 
 namespace hc {
 
-struct RenderService::Subscriber {
-    std::function<void(const SDL_Event&)> handler;
-};
-
 namespace {
 
 // Depth first, with the clip in force at each object: a ClipRect intersects its box with the one
@@ -173,19 +169,8 @@ void RenderService::OnShutdown() {
     DropUploads();
 }
 
-EventSubscription RenderService::SubscribeEvents(std::function<void(const SDL_Event&)> handler) {
-    auto s = std::make_shared<Subscriber>();
-    s->handler = std::move(handler);
-    subscribers_.push_back(s);
-    return EventSubscription(s);
-}
-
 void RenderService::Dispatch(const SDL_Event& event) {
-    std::erase_if(subscribers_, [](const std::weak_ptr<Subscriber>& w) { return w.expired(); });
-    // A handler may subscribe or unsubscribe others; walk a copy.
-    const auto current = subscribers_;
-    for (const auto& w : current)
-        if (auto s = w.lock()) s->handler(event);
+    onEvent.Raise(event);
 
     switch (event.type) {
         case SDL_QUIT:

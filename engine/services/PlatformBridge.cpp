@@ -98,7 +98,7 @@ bool PlatformBridge::OpenAddress(std::string_view address) {
     if (rc != 0) {
         Log::Error("Platform: cannot open " + Quote(address) + ": the opener " + Quote(program) +
                    " could not be started (" + std::strerror(rc) + ")");
-        onOpenFailed.Emit(argument);
+        onOpenFailed.Raise(argument);
         return false;
     }
     Log::Info("Platform: opening " + Quote(address));
@@ -125,7 +125,7 @@ void PlatformBridge::Reap() {
         it = children_.erase(it);
     }
     // After the walk: a listener may open another address.
-    for (const std::string& address : failed) onOpenFailed.Emit(address);
+    for (const std::string& address : failed) onOpenFailed.Raise(address);
 }
 
 bool PlatformBridge::WaitForOpeners(double seconds) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/input/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace hc {
 
@@ -45,7 +45,7 @@ public:
     bool OpenAddress(std::string_view address);
     // An address that was not opened because the opener could not be started or finished with a
     // failure (no opener installed, no browser behind it), so the game can tell the player.
-    input::Signal<const std::string&> onOpenFailed;
+    Signal<const std::string&> onOpenFailed;
 
     // Why `address` would be refused, or nullopt when it would be opened.
     static std::optional<std::string> AddressProblem(std::string_view address);

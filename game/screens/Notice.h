@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/input/Signal.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Label.h"
 #include "game/framework/Node.h"
 
@@ -30,7 +30,7 @@ protected:
     void OnUpdate() override;
 
 private:
-    input::Connection openFailed_, fingerDown_;
+    Connection openFailed_, fingerDown_;
     float left_ = 0;
     bool touchedSinceShown_ = false;
 };
