@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/input/GestureSettings.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -173,27 +174,12 @@ public:
             0.5f * item.maxWidth() * Scale() * float(screen.y / (2 * Cam().orthographicSize));
         return {at - Vec2(half), at + Vec2(half)};
     }
-};
-
-// Hint after hint, each shows its hand on its item once the zoom has run, transparent while it
-// runs; the zoom leaves the item above the card strip and clear of the HUD's buttons, also for
-// items at the painting's bottom edge and corners.
-TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
-    content::LevelContent level = SmallLevel();
-    level.items.clear();
-    // Apples 72 units wide, at the painting's bottom edge and in its corners.
-    for (Vec2 at :
-         {Vec2(0, -475), Vec2(-475, -475), Vec2(475, -475), Vec2(475, 475), Vec2(-200, 100)})
-        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 2)});
-    AddLevel("3", level);
-    h.store->SetInt("hint_qty", 10);
-    StartGame();
-    SceneObject* strip = Hud().sceneObject().FindChild("Strip");
-    ASSERT_TRUE(strip);
-    const Box stripBox = BoxOf(*strip);
-    const Box barBox = BoxOf(*Hud().sceneObject().FindChild("TopBar"));
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
+    // Presses the hint button and checks the hinted item once the zoom has run: its hand
+    // transparent while the zoom runs and then shown on it, the item on screen above the card
+    // strip, below the top bar and clear of the HUD's buttons. Then taps the item.
+    void HintAndCheckTheFraming() {
+        const Box strip = BoxOf(*Hud().sceneObject().FindChild("Strip"));
+        const Box bar = BoxOf(*Hud().sceneObject().FindChild("TopBar"));
         TapControl(*Hud().hintButton);
         CollectableItem* item = View()->hintItem.get();
         ASSERT_TRUE(item);
@@ -211,17 +197,79 @@ TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
         const Box box = ItemBox(*item);
         EXPECT_GT(box.min.x, 0);
         EXPECT_LT(box.max.x, screen.x);
-        EXPECT_GT(box.min.y, stripBox.max.y);
-        EXPECT_LT(box.max.y, barBox.min.y);
+        EXPECT_GT(box.min.y, strip.max.y);
+        EXPECT_LT(box.max.y, bar.min.y);
         for (SceneObject* button :
              {Hud().hintButton.get(), Hud().btnCompass.get(), Hud().btnDailyQuest.get(),
               &Hud().buttonSettings->sceneObject()})
             if (button && button->activeInHierarchy()) {
                 EXPECT_FALSE(box.Overlaps(BoxOf(*button))) << button->name();
             }
-        TapAlone(at);
+        TapAlone(ScreenOf(TapPoint(*item)));
         ASSERT_TRUE(item->IsFound());
     }
+    // A world point inside the item's exact hit area: its centre, or the first point inside on
+    // a grid over its bounds (some emoji have a hole at the centre).
+    static Vec3 TapPoint(CollectableItem& item) {
+        auto* sel = item.selectable();
+        if (!sel || sel->hitArea.Contains(Vec2(0.f))) return item.transform().position();
+        const Rect b = sel->hitArea.LocalBounds();
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j) {
+                const Vec2 p{b.x + b.width * float(i) / 8, b.y + b.height * float(j) / 8};
+                if (sel->hitArea.Contains(p)) return item.transform().TransformPoint(Vec3(p, 0));
+            }
+        return item.transform().position();
+    }
+};
+
+// Hint after hint, each shows its hand on its item once the zoom has run, transparent while it
+// runs; the zoom leaves the item above the card strip and clear of the HUD's buttons, also for
+// items at the painting's bottom edge and corners.
+TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
+    content::LevelContent level = SmallLevel();
+    level.items.clear();
+    // Apples 72 units wide, at the painting's bottom edge and in its corners.
+    for (Vec2 at :
+         {Vec2(0, -475), Vec2(-475, -475), Vec2(475, -475), Vec2(475, 475), Vec2(-200, 100)})
+        level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 2)});
+    AddLevel("3", level);
+    h.store->SetInt("hint_qty", 10);
+    StartGame();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(HintAndCheckTheFraming());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped fifth level (the first two have no hint button), hinted item after item in its own
+// order, among them one close to the painting's bottom edge: each ends framed in the screen's
+// free part.
+TEST_F(HintCameraTest, EveryItemOfAShippedLevelIsHintedIntoTheFreePart) {
+    loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
+    game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
+    if (game::LevelManager::GetLevelCollectionData()->levelDatas.empty())
+        GTEST_SKIP() << "no shipped levels";
+    const auto& levels = game::LevelManager::GetLevelCollectionData()->levelDatas;
+    ASSERT_GE(levels.size(), 5u);
+    for (int i = 0; i < 4; ++i) levels[size_t(i)]->Completed();
+    h.store->SetInt("hint_qty", 20);
+    StartGame();
+    ASSERT_EQ(Driver()->levelData->name, "5");
+    const int count = View()->GetItemCount();
+    float lowest = 0;
+    for (auto& item : View()->GetCollectableItems())
+        if (item) lowest = std::min(lowest, item->transform().localPosition().y);
+    ASSERT_LT(lowest, -470) << "an item near the bottom edge";
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(HintAndCheckTheFraming());
+    }
+    EXPECT_TRUE(View()->IsComplete);
 }
 
 }  // namespace
