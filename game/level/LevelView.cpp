@@ -21,11 +21,7 @@
 namespace hc::game {
 
 namespace {
-LevelCreator* Driver() {
-    return LevelCreator::instance.get();
-}
-GameCamera* Cam() {
-    LevelCreator* d = Driver();
+GameCamera* CamOf(LevelCreator* d) {
     return d ? d->gameCamera.get() : nullptr;
 }
 void Show(const Ref<SceneObject>& o, bool on) {
@@ -42,7 +38,7 @@ void LevelView::OnStart() {
     timeForQuest = 0;
     foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
-    if (LevelCreator* d = Driver(); d && d->levelData)
+    if (LevelCreator* d = levelCreator.get(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
     else if (levelData)
         levelAddress = levelData->levelAddress();
@@ -70,7 +66,7 @@ void LevelView::OnUpdate() {
         }
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (hintItem && d) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
@@ -88,7 +84,7 @@ void LevelView::OnUpdate() {
 void LevelView::FixScale() {
     if (!fixScaleNode) return;
     fixScaleNode->transform().SetLocalScale({kFixScaleFactor, kFixScaleFactor, 1});
-    if (GameCamera* cam = Cam()) {
+    if (GameCamera* cam = CamOf(levelCreator.get())) {
         cam->SetSize(int(kFixScaleFactor));
         if (flag) {
             Transform& ct = cam->transform();
@@ -100,10 +96,10 @@ void LevelView::FixScale() {
 
 void LevelView::SmallScale() {
     if (!fixScaleNode || fixScaleNode->transform().localScale().x != kFixScaleFactor) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->RefreshFlag();
     fixScaleNode->transform().SetLocalScale({1, 1, 1});
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     if (!cam) return;
     cam->SetSize(1);
     if (flag) {
@@ -115,12 +111,17 @@ void LevelView::SmallScale() {
 
 void LevelView::OnDestroy() {
     StopTween("tap_to_zoom", false);
-    if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
+    if (LevelCreator* d = levelCreator.get()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();
 }
 
 int LevelView::GetItemCount() {
     return int(GetCollectableItems().size());
+}
+
+int LevelView::FoundCountOf(const std::string& id) const {
+    const auto it = foundByKind.find(id);
+    return it == foundByKind.end() ? 0 : it->second;
 }
 
 int LevelView::GetFoundedItemCount() {
@@ -181,10 +182,10 @@ void LevelView::PlayClip(const AudioClipPtr& clip) {
     if (auto* audio = e.FindService<AudioService>()) audio->PlayOneShot(clip);
 }
 
-void LevelView::OnFoundItem(const CollectableItemData&) {
+void LevelView::OnFoundItem(const CollectableItemData& data) {
     CheckDailyQuest();
     time = 0;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (hintItem) {
         hintItem = nullptr;
         if (d) {
@@ -195,6 +196,8 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
     }
     if (compassItem) HiddenCompass();
     ++foundItemCount;
+    ++foundByKind[data.id];
+    if (d && d->screens.showFoundCount) d->screens.showFoundCount();
     if (foundItemCount != GetItemCount()) {
         PlayClip(completeStepClip);
         return;
@@ -214,7 +217,7 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 
     auto follow = Tween::FromTo<float>(
         [this](const float&) {
-            GameCamera* cam = Cam();
+            GameCamera* cam = CamOf(levelCreator.get());
             if (!cam || !flag) return;
             Transform& ct = cam->transform();
             const Vec3 f = flag->transform().position();
@@ -233,16 +236,16 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 }
 
 void LevelView::WinStep2() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->WinFade();
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     transform().SetLocalPosition(Vec3(0.f));
     const float s = cam ? cam->GetCameraHeight() / kPaintingSize : 1.f;
     transform().SetLocalScale({s, s, s});
     if (anim) anim->SetActive(true);
     auto c = Sequence::Make()->AppendInterval(kEndPanDelay)->AppendCallback([this] {
         IsEndMoving = true;
-        if (GameCamera* cam = Cam()) cam->EndMoving();
+        if (GameCamera* cam = CamOf(levelCreator.get())) cam->EndMoving();
     });
     c->SetOwner(this);
     sequences.push_back(c);
@@ -257,7 +260,8 @@ void LevelView::WinStep1() {
 }
 
 void LevelView::RequestReview() {
-    if (LevelCreator* d = Driver(); d && d->screens.requestReview) d->screens.requestReview();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.requestReview)
+        d->screens.requestReview();
 }
 
 void LevelView::Hint() {
@@ -265,7 +269,7 @@ void LevelView::Hint() {
     if (levelAddress.size() <= 5 || levelAddress == "Level1") return;
     const std::optional<int> n = ParseDecimal(std::string_view(levelAddress).substr(5));
     if (!n || *n > 2) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -283,7 +287,7 @@ void LevelView::Hint() {
 }
 
 void LevelView::OnHint() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -305,16 +309,15 @@ void LevelView::OnHint() {
 }
 
 void LevelView::CleanLevel() {
-    if (LevelCreator* d = Driver(); d && d->screens.cleanLevel) d->screens.cleanLevel();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.cleanLevel) d->screens.cleanLevel();
     Destroy(&sceneObject());
 }
 
 void LevelView::LoadDailyQuestItem() {
     // Quest items appear only in paintings 3 and up; today's quests come with the quests issue.
     if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && LevelCreator::instance &&
-        LevelCreator::instance->screens.spawnQuestItems)
-        LevelCreator::instance->screens.spawnQuestItems(*dailyQuestItemList);
+    if (dailyQuestItemList && levelCreator && levelCreator->screens.spawnQuestItems)
+        levelCreator->screens.spawnQuestItems(*dailyQuestItemList);
 }
 
 void LevelView::CheckDailyQuest() {

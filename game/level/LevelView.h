@@ -2,7 +2,9 @@
 // the automatic hint hook and the win sequence that frames the whole painting again.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -13,6 +15,7 @@
 
 namespace hc::game {
 
+class LevelCreator;
 class PinchZoom;
 class DailyQuestItemList;
 
@@ -45,13 +48,19 @@ public:
     Ref<DailyQuestItemList> dailyQuestItemList;
     AudioClipPtr completeStepClip, finalStepClip;
 
+    // The driver that loaded this view; it hands itself over when the content arrives.
+    Ref<LevelCreator> levelCreator;
+
     // Run time.
     LevelDataPtr levelData;
     std::string levelAddress;
     std::vector<Ref<CollectableItem>> collectableItems;
     std::vector<CollectableItemDataPtr> collectableItemDatas;
     bool collectableItemDatasBuilt = false;
+    // The count of handled finds, the one the HUD and the cards show; `foundByKind` splits it by
+    // the records' id.
     int foundItemCount = 0;
+    std::map<std::string, int> foundByKind;
     bool IsComplete = false;
     bool CanZoom = false;
     bool IsEndMoving = false;
@@ -65,6 +74,8 @@ public:
 
     virtual int GetItemCount();
     virtual int GetFoundedItemCount();
+    // Finds of one kind counted so far.
+    int FoundCountOf(const std::string& id) const;
     virtual void OnFinger(const input::Finger& finger);
     virtual void Init(LevelDataPtr data);
     virtual void OnNothingClicked() {}

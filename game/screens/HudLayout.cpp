@@ -6,10 +6,10 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
@@ -275,7 +275,11 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
+    game->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
+    driver.screens.showFoundCount = [hud]() {
+        if (hud) hud->ShowFoundCount();
+    };
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
     };
