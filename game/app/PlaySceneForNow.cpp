@@ -87,6 +87,8 @@ PlaySceneObjects BuildPlaySceneForNow(Scene* scene) {
     driver->fingerTap = Ref<input::TapDetector>(tap);
     driver->fingerSelect = Ref<input::FingerSelector>(selector);
     driver->failClickedSpawner = Ref<FailClickedSpawner>(spawner);
+    gameCamera->levelCreator = Ref<LevelCreator>(driver);
+    boundary->levelCreator = Ref<LevelCreator>(driver);
     return {driver, gameCamera, boundary};
 }
 

@@ -9,8 +9,12 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class GameCamera : public Entity {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     static constexpr float kPaintingSize = 1024.f;
     static constexpr float kPhoneAspect = 0.5625f;  // 9:16
     // Height of the end pan on the shipped screens, and how long it runs.

@@ -257,7 +257,8 @@ SceneObject* BuildVideoOverlay() {
 
 void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
-    BuildIndicators();
+    IndicatorManager* indicators = BuildIndicators();
+    if (indicators->indicator) indicators->indicator->levelCreator = Ref<LevelCreator>(&driver);
     Game* game = BuildHudScreen(canvas);
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
@@ -276,6 +277,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
     game->levelCreator = Ref<LevelCreator>(&driver);
+    win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
     driver.screens.showFoundCount = [hud]() {
         if (hud) hud->ShowFoundCount();
