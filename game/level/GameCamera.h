@@ -5,7 +5,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 
 namespace hc::game {
 

@@ -72,7 +72,7 @@ void LevelView::OnUpdate() {
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // The compass pointer belongs to the compass's own issue; nothing to turn here yet.
+    // This build has no compass, so there is no compass pointer to turn.
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -202,7 +202,7 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
         PlayClip(completeStepClip);
         return;
     }
-    // Quest counting (WinLevel, WinLevelTime) belongs to the quests; see CheckDailyQuest.
+    // This build keeps no quest counters (WinLevel, WinLevelTime); see CheckDailyQuest.
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
     PlayClip(finalStepClip);
@@ -314,23 +314,14 @@ void LevelView::CleanLevel() {
 }
 
 void LevelView::LoadDailyQuestItem() {
-    // Quest items appear only in paintings 3 and up; today's quests come with the quests issue.
+    // Quest items appear only in paintings 3 and up.
     if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
     if (dailyQuestItemList && levelCreator && levelCreator->screens.spawnQuestItems)
         levelCreator->screens.spawnQuestItems(*dailyQuestItemList);
 }
 
 void LevelView::CheckDailyQuest() {
-    // Levels "1" and "2" count nothing; the quest counters themselves come with the quests issue.
-}
-
-void ZoomArea::OnPointerDown() {
-    isDown = true;
-    if (PinchScale) PinchScale->SetEnabled(true);
-}
-void ZoomArea::OnPointerUp() {
-    isDown = false;
-    if (PinchScale) PinchScale->SetEnabled(false);
+    // Levels "1" and "2" count nothing, and this build keeps no quest counters.
 }
 
 }  // namespace hc::game

@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/LevelData.h"
 
@@ -108,15 +108,6 @@ private:
     void PlayClip(const AudioClipPtr& clip);
     Connection foundItem_;
     Connection tapConnection_;
-};
-
-// Pressing the on-screen area that carries it lets the pinch work; releasing stops it.
-class ZoomArea : public Node {
-public:
-    bool isDown = false;
-    Ref<PinchZoom> PinchScale;
-    void OnPointerDown();
-    void OnPointerUp();
 };
 
 }  // namespace hc::game
