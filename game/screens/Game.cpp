@@ -14,6 +14,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 #include "game/services/GameServices.h"
 

@@ -1,8 +1,7 @@
 #include "game/screens/HudLayout.h"
 
-#include <cmath>
-
 #include "engine/services/LocalPublisherServices.h"
+#include "engine/ui/ScrollArea.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
@@ -11,6 +10,7 @@
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
 
@@ -58,22 +58,6 @@ Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, V
     look.icon = icon;
     return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
 }
-
-// The rewarded video's countdown: a dim screen with the seconds left and a close button.
-class VideoOverlay : public Component {
-public:
-    Ref<SceneObject> panel;
-    Ref<ui::Label> seconds;
-
-protected:
-    void OnLateUpdate() override {
-        auto* services = Engine::Current().FindService<LocalPublisherServices>();
-        const bool playing = services && services->VideoState().playing;
-        if (panel && panel->activeSelf() != playing) panel->SetActive(playing);
-        if (playing && seconds)
-            seconds->text = std::to_string(int(std::ceil(services->VideoState().secondsLeft)));
-    }
-};
 
 }  // namespace
 

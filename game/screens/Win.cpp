@@ -9,7 +9,7 @@
 #include "game/level/LevelView.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/LevelCollection.h"
-#include "game/screens/LevelCollectionCells.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 #include "game/services/SoundManager.h"
 

@@ -2,7 +2,9 @@
 // cell, and choosing a level over a running one.
 #include <gtest/gtest.h>
 
-#include "game/screens/LevelCollectionCells.h"
+#include "game/screens/LevelCellView.h"
+#include "game/screens/LevelCollectionController.h"
+#include "game/screens/LevelRowCellView.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
