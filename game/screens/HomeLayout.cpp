@@ -21,7 +21,7 @@ constexpr const char* kHomeMapsFile = "maps/Home.json";
 // The map's tiles are laid out on the 1080 × 1920 reference; the map is drawn a little smaller so
 // the header and the play button keep clear of them.
 constexpr float kMapScale = 0.8f;
-constexpr float kMapLift = 20;
+constexpr float kMapLift = 60;
 constexpr float kEmojiUnits = 36;  // an emoji's view box
 inline const Color kLawn = Color::FromHex(0x7CFC00);
 
@@ -61,10 +61,12 @@ MapItemUi* MakeTile(SceneObject* parent, const content::MapTile& t,
     auto* tile = o->AddComponent<MapItemUi>();
     const float radius = std::min(t.size.x, t.size.y) * 0.17f;
 
-    SceneObject* outline = Rect(o, "OutlineGreen", at::kCenter, {0, 0}, t.size + Vec2(36, 36));
-    Panel(outline, kLawn, radius + 18, false)->raycastTarget = false;
-    SceneObject* glow = Rect(outline, "Inner", at::kCenter, {0, 0}, t.size + Vec2(14, 14));
-    Panel(glow, palette::kLeaf, radius + 7, false)->raycastTarget = false;
+    // The current level's highlight: a lawn-green ring round the tile and a pin above it.
+    SceneObject* outline = Rect(o, "OutlineGreen", at::kCenter, {0, -4}, t.size + Vec2(48, 56));
+    Panel(outline, kLawn, radius + 24)->raycastTarget = false;
+    SceneObject* inner = Rect(outline, "Inner", at::kCenter, {0, 0}, t.size + Vec2(12, 20));
+    Panel(inner, palette::kWhite, radius + 6, false)->raycastTarget = false;
+    Icon(outline, "1f4cd", at::kTop, {0, t.size.y * 0.42f}, t.size.y * 0.42f);
     tile->outlineGreen = WithNode<Node>(outline);
 
     SceneObject* unlocked = Rect(o, "UnlockedBg", at::kCenter, {0, 0}, t.size);
@@ -73,9 +75,14 @@ MapItemUi* MakeTile(SceneObject* parent, const content::MapTile& t,
 
     // The cover: the locked colour with its picture and the caption drawn on it, so they fade
     // away together.
+    // The cover's darker base shows as a rim under its face; both fade.
     SceneObject* locked = Rect(o, "LockedBg", at::kCenter, {0, 0}, t.size);
-    Panel(locked, t.lockedColor, radius)->raycastTarget = false;
+    const Color base{t.lockedColor.r * 0.72f, t.lockedColor.g * 0.72f, t.lockedColor.b * 0.76f, 1};
+    Panel(locked, base, radius, false)->raycastTarget = false;
     tile->lockedBg = WithNode<Node>(locked);
+    SceneObject* face = Rect(locked, "Face", at::kTop, {0, 0}, t.size - Vec2(0, 12));
+    Panel(face, t.lockedColor, radius, false)->raycastTarget = false;
+    WithNode<Node>(face);
     SceneObject* shine =
         Rect(locked, "Shine", at::kTop, {0, -10}, {t.size.x - 28, t.size.y * 0.4f});
     Panel(shine, Color(1, 1, 1, 0.22f), radius * 0.8f, false)->raycastTarget = false;
@@ -286,21 +293,21 @@ Home* BuildHomeScreen(SceneObject* canvas, const std::vector<content::MapContent
 
     home->buttonPlay =
         MakeButton(root, "ButtonPlay", at::kBottom, {0, 230}, {600, 180},
-                   Look(palette::kCoral, "Play", "25b6", palette::kWhite, 72), [self]() {
+                   Look(palette::kCoral, "Play", "1f50d", palette::kWhite, 72), [self]() {
                        if (self) self->OnPlayButtonClicked();
                    });
     home->buttonPlay->Deactivate();
     home->buttonNextMap =
         MakeButton(root, "ButtonNextMap", at::kBottom, {0, 230}, {640, 180},
-                   Look(palette::kLeaf, "Next map", "27a1", palette::kWhite, 64), [self]() {
+                   Look(palette::kLeaf, "Next map", "1f5fa", palette::kWhite, 64), [self]() {
                        if (self) self->OnNextMapButtonClicked();
                    });
     SceneObject* done =
-        Rect(&home->buttonNextMap->sceneObject(), "MapComplete", at::kTop, {0, 130}, {640, 110});
-    Panel(done, palette::kSunshine, 55);
-    Label(done, "Map complete!", type::kCounter + 4, ui::FontStyle::Bold,
-          ui::TextAnchor::MiddleCenter, palette::kInk);
-    Icon(done, "1f389", at::kLeft, {20, 0}, 80);
+        Rect(&home->buttonNextMap->sceneObject(), "MapComplete", at::kTop, {0, 70}, {560, 96});
+    Panel(done, palette::kSunshine, 48);
+    Label(Rect(done, "Caption", at::kRight, {-30, 0}, {440, 90}), "Map complete!", type::kCounter,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kInk);
+    Icon(done, "1f389", at::kLeft, {24, 0}, 72);
     home->buttonNextMap->Deactivate();
 
     BuildMenuBottom(root);

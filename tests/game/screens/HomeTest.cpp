@@ -5,12 +5,15 @@
 
 #include <fstream>
 
+#include "engine/render/Render.h"
 #include "game/content/MapFormat.h"
 #include "game/screens/BtnToggleMenuBottom.h"
 #include "game/screens/Home.h"
 #include "game/screens/HomeBackground.h"
 #include "game/screens/MenuBottom.h"
+#include "game/screens/SceneKit.h"
 #include "tests/game/screens/HudFixture.h"
+#include "tests/support/TestPaths.h"
 
 using namespace hc;
 using namespace hc::game;
@@ -58,6 +61,25 @@ public:
             << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 3240 1920\">"
                "<rect width=\"3240\" height=\"1920\" fill=\"#BFE8F7\"/>"
                "<rect y=\"1000\" width=\"3240\" height=\"920\" fill=\"#7CC46A\"/></svg>";
+    }
+    // The game's own first `maps` maps and their backgrounds, with code-made levels behind them.
+    void RealMaps(int maps) {
+        const std::filesystem::path content = std::filesystem::path(TestsDir()) / ".." / "content";
+        nlohmann::json home;
+        home["maps"] = nlohmann::json::array();
+        std::filesystem::create_directories(root / "maps");
+        for (int m = 1; m <= maps; ++m) {
+            const std::string address = "Map" + std::to_string(m);
+            std::filesystem::copy_file(content / "maps" / (address + ".json"),
+                                       root / "maps" / (address + ".json"));
+            std::filesystem::create_directories(root / "art" / "maps" / address);
+            std::filesystem::copy_file(content / "art" / "maps" / address / "background.svg",
+                                       root / "art" / "maps" / address / "background.svg");
+            loader.catalogue().Add(address, "map", "maps/" + address + ".json");
+            home["maps"].push_back(address);
+        }
+        std::ofstream(root / "maps" / "Home.json") << home.dump();
+        for (int i = 1; i <= 5 * maps; ++i) AddLevel(std::to_string(i), SmallLevel());
     }
     void CompleteLevels(int count) {
         for (int i = 0; i < count; ++i) list->levelDatas[size_t(i)]->Completed();
@@ -338,6 +360,81 @@ TEST_F(HomeTest, TheCollectionsHomeButtonShowsHome) {
     EXPECT_FALSE(registry->levelCollection->sceneObject().activeSelf());
     EXPECT_TRUE(TheHome().sceneObject().activeSelf());
     EXPECT_EQ(TheHome().levelText->GetValue(), "Level 3");
+}
+
+}  // namespace
+
+namespace {
+
+// The home screen drawn offscreen on a 9:16 phone with the game's own maps, written to
+// screens/home_*.png in the build folder; each shot checks what it must show.
+class HomeShots : public HomeTest {
+public:
+    void SetUp() override {
+        HomeTest::SetUp();
+        if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device";
+    }
+    render::Image Shoot(const std::string& name) {
+        Shot(name);
+        return h.engine.Service<RenderService>().LastFrame();
+    }
+    // The colour at a point of the map (canvas units from the screen's centre, as the map's
+    // content gives them), on the 540 × 960 picture.
+    static Color AtMap(const render::Image& f, Vec2 p) {
+        const Vec2 canvas = p * 0.8f + Vec2(540, 960 + 20);  // the map's scale and lift
+        const uint8_t* px = f.Pixel(int(canvas.x * 0.5f), f.height - 1 - int(canvas.y * 0.5f));
+        return Color(px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, 1);
+    }
+    static bool Near(Color a, Color b) {
+        return std::fabs(a.r - b.r) < 0.06f && std::fabs(a.g - b.g) < 0.06f &&
+               std::fabs(a.b - b.b) < 0.06f;
+    }
+};
+
+const Color kLawn{124 / 255.f, 252 / 255.f, 0, 1};
+const Color kLocked = Color::FromHex(0xB8BCC6);
+
+TEST_F(HomeShots, AFreshMap) {
+    RealMaps(2);
+    StartScene();
+    // Level 1: home lays the fresh map out and goes away; the next press shows it as it is.
+    PressHome();
+    h.Step();
+    PressHome();
+    h.StepSeconds(2.2);
+    render::Image f = Shoot("home_fresh_map");
+    EXPECT_TRUE(Near(AtMap(f, {-250 - 132, -520}), kLawn)) << "the current tile's outline";
+    EXPECT_TRUE(Near(AtMap(f, {240 + 60, -280 + 60}), kLocked)) << "a locked tile";
+}
+
+TEST_F(HomeShots, AMapWithThreeLevelsUncovered) {
+    RealMaps(2);
+    CompleteLevels(3);
+    StartScene();
+    PressHome();
+    h.StepSeconds(2.2);
+    render::Image f = Shoot("home_three_uncovered");
+    EXPECT_FALSE(Near(AtMap(f, {240 + 60, -280 + 60}), kLocked)) << "level 2's cover is gone";
+    EXPECT_TRUE(Near(AtMap(f, {250 + 132, 240}), kLawn)) << "level 4's outline";
+}
+
+TEST_F(HomeShots, AFinishedMapOffersTheNextMap) {
+    RealMaps(2);
+    CompleteLevels(4);
+    StartScene();
+    PressHome();
+    h.StepSeconds(2.2);
+    // The last level of the map is won: its cover fades, then the next-map button.
+    CompleteLevels(5);
+    TheHome().UpdateCurrentMap(list->levelDatas[4]);
+    h.StepSeconds(1.6);
+    ASSERT_TRUE(TheHome().buttonNextMap->sceneObject().activeSelf());
+    render::Image f = Shoot("home_map_finished");
+    EXPECT_FALSE(Near(AtMap(f, {-120 + 60, 500 + 60}), kLocked)) << "level 5's cover is gone";
+    // The button's right end, clear of its icon and caption (320 above the bottom edge).
+    const uint8_t* px = f.Pixel(int((540 + 280) * 0.5f), f.height - 1 - int(320 * 0.5f));
+    EXPECT_TRUE(Near(Color(px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, 1), kit::palette::kLeaf))
+        << "the next-map button";
 }
 
 }  // namespace
