@@ -8,6 +8,8 @@
 //    sees the won level's cover fade away; a level won before the set-up is simply uncovered;
 //  - on the very first level the screen lays its map out and goes away in the same frame; since
 //    the level is being played, the HUD comes back with it rather than leaving the painting bare;
+//  - a map counts as finished once every level but its unplayed bonus (video) levels is
+//    completed, since the game never picks a bonus level by itself;
 //  - a Home without maps, or a map shorter than its level list, is logged and shows what it can.
 #pragma once
 

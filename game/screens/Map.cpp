@@ -24,7 +24,7 @@ size_t Map::Usable() {
 
 bool Map::AllCompleted() const {
     for (const LevelDataPtr& d : levelDatas)
-        if (!d || !d->IsCompleted()) return false;
+        if (d && !d->IsCompleted() && d->type != LevelType::Video) return false;
     return true;
 }
 

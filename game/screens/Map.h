@@ -33,7 +33,8 @@ public:
     // Brings the tiles up to date after `completedLevel` was completed: its cover fades away and
     // its reveal piece pops up.
     void UpdateMapUis(const LevelDataPtr& completedLevel);
-    // Every level of the map is completed.
+    // Every level of the map is completed, bonus (video) levels aside: the game never picks one
+    // to play by itself, so a map waiting for one would never be finished.
     bool AllCompleted() const;
 
 private:

@@ -26,7 +26,7 @@ public:
     Scene* scene_ = nullptr;
 
     // `perMap` levels on each of `maps` maps, levels "1", "2", … in order, written as content.
-    void MakeMaps(int maps, int perMap, int tilesShort = 0) {
+    void MakeMaps(int maps, int perMap, int tilesShort = 0, int bonusLevel = 0) {
         nlohmann::json home;
         home["maps"] = nlohmann::json::array();
         const Vec2 spots[5] = {{-250, -520}, {240, -280}, {-220, -20}, {250, 240}, {-120, 500}};
@@ -36,7 +36,8 @@ public:
             map.name = "Map number " + std::to_string(m);
             map.background = "art/maps/bg.svg";
             for (int k = 0; k < perMap; ++k, ++level) {
-                AddLevel(std::to_string(level), SmallLevel());
+                AddLevel(std::to_string(level), SmallLevel(),
+                         level == bonusLevel ? LevelType::Video : LevelType::Normal);
                 map.levels.push_back(std::to_string(level));
                 if (m == maps && k >= perMap - tilesShort) continue;
                 content::MapTile t;
@@ -124,6 +125,17 @@ TEST_F(HomeTest, WithEveryMapDoneTheLastMapShowsAndALaterCompletionShowsPlayAtOn
     TheHome().UpdateCurrentMap(list->levelDatas[5]);
     EXPECT_TRUE(Shown(TheHome().buttonPlay));
     EXPECT_FALSE(Shown(TheHome().buttonNextMap));
+}
+
+TEST_F(HomeTest, AnUnplayedBonusLevelDoesNotHoldItsMapBack) {
+    MakeMaps(2, 3, 0, 2);
+    list->levelDatas[0]->Completed();
+    list->levelDatas[2]->Completed();
+    StartScene();
+    ASSERT_EQ(Driver()->levelData->name, "4");
+    PressHome();
+    EXPECT_EQ(TheHome().currentMapIndex, 1);
+    EXPECT_TRUE(Tiles()[0]->outlineGreen->sceneObject().activeSelf());
 }
 
 TEST_F(HomeTest, TheFirstLevelLaysTheMapOutStillAndHomeGoesAwayInTheSameFrame) {
