@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "game/content/MapFormat.h"
 #include "game/screens/BtnToggleMenuBottom.h"
@@ -23,7 +24,10 @@ namespace {
 
 class HomeTest : public HudTest {
 public:
-    Scene* scene_ = nullptr;
+    void SetUp() override {
+        HudTest::SetUp();
+        h.engine.Service<AudioService>().UseSilentBackend();
+    }
 
     // `perMap` levels on each of `maps` maps, levels "1", "2", … in order, written as content.
     void MakeMaps(int maps, int perMap, int tilesShort = 0, int bonusLevel = 0) {
@@ -428,6 +432,27 @@ TEST_F(HomeShots, AMapWithThreeLevelsUncovered) {
     render::Image f = Shoot("home_three_uncovered");
     EXPECT_FALSE(Near(AtMap(f, {240 + 60, -280 + 60}), kLocked)) << "level 2's cover is gone";
     EXPECT_TRUE(Near(AtMap(f, {250 + 132, 240}), kLawn)) << "level 4's outline";
+}
+
+TEST_F(HomeShots, TheBottomMenusLevelsOpenTheCollectionWhichLeadsBackHome) {
+    RealMaps(1);
+    CompleteLevels(2);
+    StartScene();
+    PressHome();
+    h.StepSeconds(2.2);
+    auto* levels = TheHome().sceneObject().FindChild("MenuBottom/BtnLevels");
+    ASSERT_TRUE(levels);
+    TapControl(*levels);
+    h.Step(2);
+    LevelCollection& collection = *registry->levelCollection;
+    ASSERT_TRUE(collection.sceneObject().activeSelf());
+    EXPECT_FALSE(TheHome().sceneObject().activeSelf());
+    EXPECT_FALSE(collection.buttonBack->sceneObject().activeSelf());
+    ASSERT_TRUE(collection.buttonHome->sceneObject().activeInHierarchy());
+    Shot("level_collection_from_home");
+    TapControl(collection.buttonHome->sceneObject());
+    EXPECT_TRUE(TheHome().sceneObject().activeSelf());
+    EXPECT_TRUE(Shown(TheHome().buttonPlay)) << "home as it was left";
 }
 
 TEST_F(HomeShots, AFinishedMapOffersTheNextMap) {
