@@ -34,6 +34,11 @@ void Home::OnEnable() {
     Node::OnEnable();
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(false);
     if (!setUp_) return;  // the set-up, on the first frame, shows the map as it is
+    // Leaving the screen stops its animations where they were: end them now.
+    if (currentMap) currentMap->Settle(wonSinceShown_);
+    const bool offered = (buttonPlay && buttonPlay->sceneObject().activeSelf()) ||
+                         (buttonNextMap && buttonNextMap->sceneObject().activeSelf());
+    if (!offered) OfferNext();
     std::vector<LevelDataPtr> won;
     won.swap(wonSinceShown_);
     for (const LevelDataPtr& level : won) UpdateCurrentMap(level);
@@ -113,6 +118,18 @@ void Home::PlayAfterALook() {
              }));
 }
 
+void Home::OfferNext() {
+    Map* map = currentMap.get();
+    if (map && map->AllCompleted() && !allMapCompletetd_) {
+        if (currentMapIndex + 1 < int(maps.size())) {
+            if (buttonNextMap) buttonNextMap->Activate();
+            return;
+        }
+        allMapCompletetd_ = true;
+    }
+    ShowPlay();
+}
+
 void Home::UpdateCurrentMap(const LevelDataPtr& levelData) {
     if (buttonPlay) buttonPlay->Deactivate();
     if (buttonNextMap) buttonNextMap->Deactivate();
@@ -124,13 +141,7 @@ void Home::UpdateCurrentMap(const LevelDataPtr& levelData) {
             ShowPlay();
         } else {
             Sequence(Delay(kAfterCompletion), Complete([self]() {
-                         if (!self) return;
-                         if (self->currentMapIndex + 1 < int(self->maps.size())) {
-                             if (self->buttonNextMap) self->buttonNextMap->Activate();
-                         } else {
-                             self->allMapCompletetd_ = true;
-                             self->ShowPlay();
-                         }
+                         if (self) self->OfferNext();
                      }));
         }
     } else {

@@ -8,6 +8,8 @@
 //    sees the won level's cover fade away; a level won before the set-up is simply uncovered;
 //  - on the very first level the screen lays its map out and goes away in the same frame; since
 //    the level is being played, the HUD comes back with it rather than leaving the painting bare;
+//  - shown again after leaving in the middle of its animations (by the bottom menu's level
+//    list), the screen ends them at once and offers what they would have offered;
 //  - a map counts as finished once every level but its unplayed bonus (video) levels is
 //    completed, since the game never picks a bonus level by itself;
 //  - a Home without maps, or a map shorter than its level list, is logged and shows what it can.
@@ -58,6 +60,8 @@ private:
     void ShowBackground();
     void PlayAfterALook();
     void ShowPlay();
+    // The next map's button on a finished map that has one, else play.
+    void OfferNext();
     void OnWin();
 
     bool allMapCompletetd_ = false;

@@ -76,6 +76,25 @@ void Map::Appear(std::function<void()> onComplete, bool animated) {
     if (onComplete) onComplete();
 }
 
+void Map::Settle(const std::vector<LevelDataPtr>& pending) {
+    const size_t n = Usable();
+    for (size_t i = 0; i < n; ++i) {
+        MapItemUi* tile = mapItems[i].get();
+        const LevelDataPtr& level = levelDatas[i];
+        if (!tile || !level) continue;
+        bool waiting = false;
+        for (const LevelDataPtr& p : pending) waiting |= SameLevel(p, level);
+        if (waiting) continue;
+        if (level->IsCompleted()) {
+            tile->IsItemActive(true);
+            tile->UpdateUi(false);
+            if (Node* bone = animBones[i].get()) bone->Deactivate();
+        } else {
+            tile->SetScale(1);
+        }
+    }
+}
+
 void Map::UpdateMapUis(const LevelDataPtr& completedLevel) {
     const size_t n = Usable();
     for (size_t i = 0; i < n; ++i) {

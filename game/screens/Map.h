@@ -33,6 +33,11 @@ public:
     // Brings the tiles up to date after `completedLevel` was completed: its cover fades away and
     // its reveal piece pops up.
     void UpdateMapUis(const LevelDataPtr& completedLevel);
+    // Puts the tiles and reveal pieces where their animations end: completed tiles gone, open
+    // tiles at full size, the reveal pieces of completed levels hidden. For a map whose
+    // animations were cut short by the screen going away. The tiles of `pending` (levels won
+    // since, still to be shown) are left as they are.
+    void Settle(const std::vector<LevelDataPtr>& pending = {});
     // Every level of the map is completed, bonus (video) levels aside: the game never picks one
     // to play by itself, so a map waiting for one would never be finished.
     bool AllCompleted() const;

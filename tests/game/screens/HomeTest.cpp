@@ -365,6 +365,21 @@ TEST_F(HomeTest, AMapWithFewerTilesThanLevelsIsLoggedAndShowsWhatItHas) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(HomeTest, LeftWhileItsTilesPopInHomeComesBackFinished) {
+    MakeMaps(2, 5);
+    CompleteLevels(5);
+    StartScene();
+    PressHome();
+    h.StepSeconds(0.35);  // two tiles are in, three to come, no play yet
+    ASSERT_FLOAT_EQ(Tiles()[4]->GetScale(), 0);
+    TapControl(*TheHome().sceneObject().FindChild("MenuBottom/BtnLevels"));
+    ASSERT_TRUE(registry->levelCollection->sceneObject().activeSelf());
+    h.StepSeconds(3);
+    TapControl(registry->levelCollection->buttonHome->sceneObject());
+    for (MapItemUi* t : Tiles()) EXPECT_FLOAT_EQ(t->GetScale(), 1);
+    EXPECT_TRUE(Shown(TheHome().buttonPlay));
+}
+
 TEST_F(HomeTest, TheCollectionsHomeButtonShowsHome) {
     MakeMaps(1, 5);
     CompleteLevels(2);
