@@ -1,5 +1,8 @@
 #include "game/screens/HomeBackground.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hc::game {
 
 namespace {
@@ -21,7 +24,12 @@ void HomeBackground::Fit() {
     if (!bg) return;
     SceneObject* parent = bg->sceneObject().parent();
     auto* prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
-    const float height = std::max(minHeight, prt ? prt->rect().height : 0.f);
+    // Tall enough for the screen's height, and wide enough that the drift's ends keep the
+    // screen's sides covered.
+    const Vec2 screen = prt ? prt->rect().size() : Vec2(0.f);
+    const float reach = std::max(std::fabs(LeftPos), std::fabs(RightPos));
+    const float height =
+        std::max({minHeight, screen.y, (screen.x + 2 * reach + 2) / std::max(aspect, 0.01f)});
     bg->sizeDelta = {height * aspect, height};
 }
 

@@ -1,7 +1,6 @@
 // The home screen's backdrop: wider than the screen, it drifts from one side to the other and
 // back (40 s a leg) for as long as it lives, and starts again from the left whenever it is shown.
-// It is sized to cover the screen's height (and a little more than the reference height, so the
-// drift's ends never show an edge).
+// It is sized to cover the screen at every point of the drift, on a tall phone as on a tablet.
 #pragma once
 
 #include "game/framework/Node.h"

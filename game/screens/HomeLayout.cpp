@@ -189,10 +189,14 @@ ButtonLook Look(Color fill, const std::string& text, const std::string& icon,
 }
 
 void BuildMenuBottom(SceneObject* root) {
-    SceneObject* o = Rect(root, "MenuBottom", at::kBottom, {0, 0}, {1080, 200});
+    // Across the whole bottom edge, whatever the screen's width.
+    SceneObject* o = Rect(root, "MenuBottom", at::kBottom, {0, 0}, {0, 200});
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 0});
     auto* menu = o->AddComponent<MenuBottom>();
     (void)menu;
-    SceneObject* panel = Rect(o, "Panel", at::kBottom, {0, -40}, {1080, 240});
+    SceneObject* panel = Stretch(o, "Panel");
+    panel->GetComponent<RectTransform>()->SetOffsetMin({0, -40});
     Panel(panel, palette::kCream, 56);
     MakeButton(o, "BtnLevels", at::kCenter, {-250, -10}, {400, 130},
                Look(palette::kTeal, "Levels", "1f5c2", palette::kWhite, type::kBody), []() {
@@ -258,7 +262,7 @@ Home* BuildHomeScreen(SceneObject* canvas, const std::vector<content::MapContent
     SceneObject* root = Stretch(canvas, "Home");
     root->SetActive(false);
     // Also takes the taps meant for the painting under the screen.
-    Panel(root, Color::FromHex(0xBFE8F7), 0, false);
+    Panel(root, palette::kInk, 0, false);
     auto* home = root->AddComponent<Home>();
     Ref<Home> self(home);
 

@@ -470,6 +470,39 @@ TEST_F(HomeShots, TheBottomMenusLevelsOpenTheCollectionWhichLeadsBackHome) {
     EXPECT_TRUE(Shown(TheHome().buttonPlay)) << "home as it was left";
 }
 
+// On a 3:4 tablet and a 9:20 phone the drifting backdrop covers the screen's sides at both ends
+// of its drift (the screen's own ink colour would show through a gap).
+TEST_F(HomeShots, TheBackdropCoversATabletAndATallPhoneThroughoutItsDrift) {
+    RealMaps(1);
+    CompleteLevels(2);
+    for (Vec2 size : {Vec2(720, 960), Vec2(432, 960)}) {
+        SCOPED_TRACE(size.x);
+        ASSERT_TRUE(h.engine.Service<RenderService>().UseOffscreen(int(size.x), int(size.y), 4));
+        input.SetScreenSize(size);
+        if (!registry) StartScene();
+        Hud().Activate();
+        TheHome().Deactivate();
+        h.Step();
+        PressHome();
+        for (double wait : {0.0, 40.0}) {  // at its left end, then at its right end
+            if (wait > 0) {  // drawn only at the end: the drift itself needs no pictures
+                h.engine.Service<RenderService>().UseNull(int(size.x), int(size.y));
+                h.StepSeconds(wait);
+                ASSERT_TRUE(
+                    h.engine.Service<RenderService>().UseOffscreen(int(size.x), int(size.y), 4));
+            }
+            render::Image f = Shoot(size.x > 500 ? "home_tablet" : "home_tall_phone");
+            for (int x : {1, f.width - 2})
+                for (int y : {f.height / 4, f.height / 2}) {
+                    const uint8_t* px = f.Pixel(x, y);
+                    EXPECT_FALSE(Near(Color(px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, 1),
+                                      kit::palette::kInk))
+                        << "a gap at x " << x << " after " << wait << " s";
+                }
+        }
+    }
+}
+
 TEST_F(HomeShots, AFinishedMapOffersTheNextMap) {
     RealMaps(2);
     CompleteLevels(4);
