@@ -1,5 +1,7 @@
 #include "game/screens/HomeLayout.h"
 
+#include <map>
+
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "game/level/LevelManager.h"
@@ -193,8 +195,7 @@ void BuildMenuBottom(SceneObject* root) {
     SceneObject* o = Rect(root, "MenuBottom", at::kBottom, {0, 0}, {0, 200});
     auto* rt = o->GetComponent<RectTransform>();
     rt->SetAnchors({0, 0}, {1, 0});
-    auto* menu = o->AddComponent<MenuBottom>();
-    (void)menu;
+    o->AddComponent<MenuBottom>();
     SceneObject* panel = Stretch(o, "Panel");
     panel->GetComponent<RectTransform>()->SetOffsetMin({0, -40});
     Panel(panel, palette::kCream, 56);
