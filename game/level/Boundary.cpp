@@ -27,7 +27,7 @@ void Boundary::OnCreate() {
 }
 
 bool Boundary::CameraView(float& height, float& width, float& pixelsPerUnit) {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     Camera* cam = d && d->gameCamera ? d->gameCamera->GetCamera() : nullptr;
     const int pixels = Engine::Current().Service<RenderService>().pixelHeight();
     if (!cam || pixels <= 0) return false;
@@ -112,7 +112,7 @@ Vec3 Boundary::FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera) {
 }
 
 void Boundary::OnUpdate() {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (!view) return;
     if (!view->hintItem) hintAllowanceBottom = hintAllowanceTop = 0;

@@ -10,8 +10,12 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class Boundary : public Node {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     // The HUD's bottom band, in world units, when the HUD's content frame is not known.
     static constexpr float kHudAllowance = 297.2323f;
 

@@ -1,20 +1,14 @@
-// The quest-item spots of a painting, all hidden when the level loads. The quests issue adds the
-// daily roll that switches some of them on; until then every spot stays hidden.
+// The quest-item spots of a painting, all hidden when the level loads; this build rolls no daily
+// quests, so every spot stays hidden.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/level/DailyQuestItemCollection.h"
 
 namespace hc::game {
-
-class DailyQuestItemCollection : public Component {
-public:
-    std::string type;  // the quest type's name ("FindStar", ...)
-    const std::string& Type() const { return type; }
-};
 
 class DailyQuestItemList : public Component {
 public:

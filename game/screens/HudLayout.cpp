@@ -1,18 +1,18 @@
 #include "game/screens/HudLayout.h"
 
-#include <cmath>
-
 #include "engine/services/LocalPublisherServices.h"
+#include "engine/ui/ScrollArea.h"
 #include "game/level/Boundary.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/VideoButton.h"
+#include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
 
@@ -61,22 +61,6 @@ Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, V
     return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
 }
 
-// The rewarded video's countdown: a dim screen with the seconds left and a close button.
-class VideoOverlay : public Component {
-public:
-    Ref<SceneObject> panel;
-    Ref<ui::Label> seconds;
-
-protected:
-    void OnLateUpdate() override {
-        auto* services = Engine::Current().FindService<LocalPublisherServices>();
-        const bool playing = services && services->VideoState().playing;
-        if (panel && panel->activeSelf() != playing) panel->SetActive(playing);
-        if (playing && seconds)
-            seconds->text = std::to_string(int(std::ceil(services->VideoState().secondsLeft)));
-    }
-};
-
 }  // namespace
 
 Game* BuildHudScreen(SceneObject* canvas) {
@@ -93,8 +77,7 @@ Game* BuildHudScreen(SceneObject* canvas) {
         RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0", [self]() {
             if (self) self->OnHomeButtonClicked();
         });
-    game->buttonHome->Deactivate();  // the home screen comes with its own screen
-    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140,
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {185, 0}, 140,
                                          palette::kTeal, "1f5c2", [self]() {
                                              if (self) self->OnLevelsButtonClicked();
                                          });
@@ -264,7 +247,8 @@ SceneObject* BuildVideoOverlay() {
 
 void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
-    BuildIndicators();
+    IndicatorManager* indicators = BuildIndicators();
+    if (indicators->indicator) indicators->indicator->levelCreator = Ref<LevelCreator>(&driver);
     Game* game = BuildHudScreen(canvas);
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
@@ -295,7 +279,12 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
               game->hintAdsTxt ? &game->hintAdsTxt->sceneObject() : nullptr})
             if (b) boundary->hudButtons.emplace_back(b->GetComponent<RectTransform>());
     }
+    game->levelCreator = Ref<LevelCreator>(&driver);
+    win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
+    driver.screens.showFoundCount = [hud]() {
+        if (hud) hud->ShowFoundCount();
+    };
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
     };
