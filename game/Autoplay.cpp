@@ -63,6 +63,28 @@ Button* PressableButton(SceneObject* o, const char* name = nullptr) {
     return nullptr;
 }
 
+// Whether `p`, in screen pixels, lies on one of the HUD's controls over the painting (with a
+// finger's margin): a touch there would press the control instead of reaching the painting.
+bool OnHudControl(Vec2 p) {
+    UiManager* ui = UiManager::instance.get();
+    Game* hud = ui ? ui->game.get() : nullptr;
+    if (!hud || !Shown(&hud->sceneObject())) return false;
+    constexpr float kFingerMargin = 16;
+    for (SceneObject* o : {hud->hintButton.get(), hud->btnCompass.get(), hud->btnDailyQuest.get(),
+                           hud->buttonCollection ? &hud->buttonCollection->sceneObject() : nullptr,
+                           hud->buttonHome ? &hud->buttonHome->sceneObject() : nullptr,
+                           hud->buttonSettings ? &hud->buttonSettings->sceneObject() : nullptr}) {
+        if (!Shown(o)) continue;
+        auto* rect = o->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const auto c = rect->GetWorldCorners();
+        if (p.x > c[0].x - kFingerMargin && p.x < c[2].x + kFingerMargin &&
+            p.y > c[0].y - kFingerMargin && p.y < c[2].y + kFingerMargin)
+            return true;
+    }
+    return false;
+}
+
 class Autoplayer : public Component {
 public:
     AutoplayOptions options;
@@ -207,9 +229,10 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
-            const bool inside =
-                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
-                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
+            const bool inside = at.x > screen.x * kMarginFraction &&
+                                at.x < screen.x * (1 - kMarginFraction) &&
+                                at.y > screen.y * kBottomFraction &&
+                                at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
             const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
@@ -379,11 +402,20 @@ private:
         co_await Frames(4);
     }
 
-    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread).
+    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread). The
+    // centre moves towards the middle of the screen until neither finger's path crosses a HUD
+    // control (the hint button grows while it pulses).
     Routine Pinch(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
         const float unit = std::min(screen.x, screen.y) * 0.05f;
         const float from = factor >= 1 ? unit : unit / factor;
         const float to = from * factor;
+        const Vec2 middle{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
+        auto blocked = [&](Vec2 c) {
+            for (float s = std::min(from, to); s <= std::max(from, to); s += unit * 0.5f)
+                if (OnHudControl(c - Vec2(s, 0)) || OnHudControl(c + Vec2(s, 0))) return true;
+            return OnHudControl(c - Vec2(to, 0)) || OnHudControl(c + Vec2(to, 0));
+        };
+        for (int i = 1; i <= 10 && blocked(at); ++i) at += (middle - at) * 0.2f;
         In().PressFinger(kFingerA, at - Vec2(from, 0));
         In().PressFinger(kFingerB, at + Vec2(from, 0));
         co_await NextFrame();

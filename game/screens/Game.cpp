@@ -13,10 +13,11 @@
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
-#include "game/screens/LevelCollection.h"
 #include "game/screens/Home.h"
+#include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/services/GameServices.h"
 
 namespace hc::game {
@@ -269,6 +270,14 @@ void Game::UpdateHintUi() {
     const int count = HintQty();
     LevelCreator* d = Driver();
     const std::string name = d && d->levelData ? d->levelData->name : "";
+    // The button pulses while it offers the video.
+    if (auto* pulse = hintButton ? hintButton->GetComponent<VideoButton>() : nullptr) {
+        if (count >= 1 && pulse->enabled()) {
+            pulse->StopCTA();
+            pulse->SetScale(1);
+        }
+        pulse->SetEnabled(count < 1);
+    }
     if (count < 1) {
         if (hintAdsTxt) hintAdsTxt->sceneObject().SetActive(name != "1" && name != "2");
         Show(hintVideoIcon, true);

@@ -2,6 +2,7 @@
 
 #include "engine/services/LocalPublisherServices.h"
 #include "engine/ui/ScrollArea.h"
+#include "game/level/Boundary.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
@@ -10,6 +11,7 @@
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
@@ -123,6 +125,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // Pulses while the button offers the video.
+    hint->sceneObject().AddComponent<VideoButton>()->SetEnabled(false);
     SceneObject* badge =
         Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
     Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
@@ -135,7 +139,9 @@ Game* BuildHudScreen(SceneObject* canvas) {
     Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
     game->hintVideoIcon = video->AddComponent<Node>();
     video->SetActive(false);
-    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {0, -50}, {260, 48});
+    // The video offer's text on a light pill of its own, readable over any painting.
+    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {-16, -56}, {224, 60});
+    Panel(ads, palette::kCream, 30)->raycastTarget = false;
     auto* adsLabel = ads->AddComponent<ui::Label>();
     adsLabel->text = "Get 4 hints";
     adsLabel->fontSize = type::kCaption;
@@ -201,12 +207,13 @@ IndicatorManager* BuildIndicators() {
     arrow->AddComponent<ui::CanvasGroup>();
     SceneObject* disc = Rect(arrow, "Disc", at::kCenter, {0, 0}, {120, 120});
     Panel(disc, palette::kWhite, 60)->raycastTarget = false;
-    // A chevron pointing left: two coral bars meeting at the tip.
+    // A chevron pointing left, the way the arrow points unturned (on the left edge): two coral
+    // bars meeting at the tip.
     for (int s : {1, -1}) {
         SceneObject* bar =
-            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {-4, 16.f * float(s)}, {64, 22});
         Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
-        bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+        bar->transform().SetLocalEulerAngles({0, 0, 40.f * float(s)});
     }
     manager->indicator = arrow->AddComponent<Indicator>();
     arrow->SetActive(false);
@@ -259,6 +266,19 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
+    // The camera's framing keeps the painting clear of the card strip.
+    if (Boundary* boundary = driver.boundary.get()) {
+        boundary->canvasGameUI = canvas->GetComponent<RectTransform>();
+        boundary->safeArea = game->sceneObject().GetComponent<RectTransform>();
+        if (SceneObject* strip = game->sceneObject().FindChild("Strip"))
+            boundary->uiContent = strip->GetComponent<RectTransform>();
+        if (SceneObject* bar = game->sceneObject().FindChild("TopBar"))
+            boundary->topContent = bar->GetComponent<RectTransform>();
+        for (SceneObject* b :
+             {game->hintButton.get(), game->btnCompass.get(), game->btnDailyQuest.get(),
+              game->hintAdsTxt ? &game->hintAdsTxt->sceneObject() : nullptr})
+            if (b) boundary->hudButtons.emplace_back(b->GetComponent<RectTransform>());
+    }
     game->levelCreator = Ref<LevelCreator>(&driver);
     win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
