@@ -12,11 +12,13 @@
 #include "engine/tween/Tween.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
-#include "game/level/DailyQuestItemList.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestConfig.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/InitDailyQuest.h"
 
 namespace hc::game {
 
@@ -202,7 +204,11 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
         PlayClip(completeStepClip);
         return;
     }
-    // Quest counting (WinLevel, WinLevelTime) belongs to the quests; see CheckDailyQuest.
+    if (CountsForQuests())
+        if (InitDailyQuest* quests = InitDailyQuest::Instance()) {
+            quests->HandleTask(DailyQuestType::WinLevel, 1);
+            quests->HandleTask(DailyQuestType::WinLevelTime, int(std::trunc(timeForQuest)));
+        }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
     PlayClip(finalStepClip);
@@ -313,15 +319,27 @@ void LevelView::CleanLevel() {
 }
 
 void LevelView::LoadDailyQuestItem() {
-    // Quest items appear only in paintings 3 and up; today's quests come with the quests issue.
-    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && LevelCreator::instance &&
-        LevelCreator::instance->screens.spawnQuestItems)
-        LevelCreator::instance->screens.spawnQuestItems(*dailyQuestItemList);
+    // Quest items appear only in paintings 3 and up.
+    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 || !dailyQuestItemList)
+        return;
+    DailyQuestConfig* config = DailyQuestConfig::Instance();
+    if (!config) return;
+    for (const DailyQuestItem& quest : config->GetQuestToday())
+        if (config->GetConfigDailyQuestType(quest.type).isItemCollect)
+            dailyQuestItemList->SpawnItem(quest.type, quest.target);
+}
+
+bool LevelView::CountsForQuests() const {
+    // The first two levels teach the game; nothing in them counts towards quests.
+    LevelCreator* d = Driver();
+    const LevelDataPtr& level = d && d->levelData ? d->levelData : levelData;
+    return level && level->name != "1" && level->name != "2";
 }
 
 void LevelView::CheckDailyQuest() {
-    // Levels "1" and "2" count nothing; the quest counters themselves come with the quests issue.
+    if (!CountsForQuests()) return;
+    if (InitDailyQuest* quests = InitDailyQuest::Instance())
+        quests->HandleTask(DailyQuestType::CollectItem, 1);
 }
 
 void ZoomArea::OnPointerDown() {

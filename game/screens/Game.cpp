@@ -21,7 +21,9 @@ namespace hc::game {
 
 namespace {
 
-LevelCreator* Driver() { return LevelCreator::instance.get(); }
+LevelCreator* Driver() {
+    return LevelCreator::instance.get();
+}
 LevelView* View() {
     LevelCreator* d = Driver();
     return d ? d->levelView.get() : nullptr;
@@ -36,7 +38,9 @@ void Show(const Ref<T>& n, bool on) {
 void SetScrollEnabled(bool on) {
     if (LevelCreator* d = Driver(); d && d->scrollRect) d->scrollRect->SetEnabled(on);
 }
-std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string Fraction(int a, int b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
 
 }  // namespace
 
@@ -87,7 +91,8 @@ void CollectableItemUi::OnFound(Vec3 pos, std::function<void()> onComplete) {
         // so that a card exactly on the 110 line lands on it without rounding.
         const float screenWidth = canvas->screenSize().x;
         const float canvasWidth = canvas->canvasSize().x;
-        if (screenWidth > 0) x = transform().position().x * canvasWidth / screenWidth - canvasWidth / 2;
+        if (screenWidth > 0)
+            x = transform().position().x * canvasWidth / screenWidth - canvasWidth / 2;
     }
     if (hud && (x < Game::kEdgeInset - v / 2 || x > v / 2 - Game::kEdgeInset)) {
         Ref<CollectableItemUi> self(this);
@@ -117,8 +122,7 @@ void CardRow::Layout() {
     auto* rt = sceneObject().GetComponent<RectTransform>();
     if (!rt) return;
     const size_t n = sceneObject().ChildCount();
-    const float w = n == 0 ? 0.f
-                           : float(n) * Game::kCardWidth + float(n - 1) * Game::kCardSpacing;
+    const float w = n == 0 ? 0.f : float(n) * Game::kCardWidth + float(n - 1) * Game::kCardSpacing;
     rt->sizeDelta.x = w;
     for (size_t j = 0; j < n; ++j) {
         auto* card = sceneObject().GetChild(j)->GetComponent<RectTransform>();
@@ -155,8 +159,9 @@ void Game::InitItems(const std::vector<CollectableItemDataPtr>& datas) {
     std::vector<CollectableItemDataMerge> groups;
     for (const CollectableItemDataPtr& d : datas) {
         if (!d) continue;
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const CollectableItemDataMerge& g) { return g.data->id == d->id; });
+        auto same =
+            std::find_if(groups.begin(), groups.end(),
+                         [&](const CollectableItemDataMerge& g) { return g.data->id == d->id; });
         if (same != groups.end())
             same->total += 1;
         else
@@ -175,7 +180,8 @@ void Game::InitItems(const std::vector<CollectableItemDataPtr>& datas) {
         const int n = int(collectableItemUis.size());
         Random& random = Engine::Current().random();
         for (int i = 0; i < n; ++i)
-            if (auto& card = collectableItemUis[size_t(i)]) card->sceneObject().SetSiblingIndex(random.Range(0, n));
+            if (auto& card = collectableItemUis[size_t(i)])
+                card->sceneObject().SetSiblingIndex(random.Range(0, n));
         if (auto* row = itemGroup->GetComponent<CardRow>()) row->Layout();
     }
     InitPosition();
@@ -245,13 +251,15 @@ void Game::MoveItemGroup(float distance, std::function<void()> onComplete) {
 void Game::OnFoundItem(const CollectableItemData& data) {
     foundedItemCount += 1;
     if (foundTxt) foundTxt->text = Fraction(foundedItemCount, totalItem);
-    if (imageActive && totalItem > 0) imageActive->fillAmount = float(foundedItemCount) / float(totalItem);
+    if (imageActive && totalItem > 0)
+        imageActive->fillAmount = float(foundedItemCount) / float(totalItem);
     if (levelProgress) {
         const int count = View() ? View()->GetItemCount() : totalItem;
         levelProgress->StopTween(kLevelProgress, false);
         if (count > 0)
             levelProgress->Sequence(
-                levelProgress->Progress(kProgressSeconds, double(foundedItemCount) / count)->SetEase(Ease::OutSine),
+                levelProgress->Progress(kProgressSeconds, double(foundedItemCount) / count)
+                    ->SetEase(Ease::OutSine),
                 levelProgress->Name(kLevelProgress));
     }
     for (auto& card : collectableItemUis) {
@@ -301,9 +309,10 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The quest board and the compass come with their own screens; until then their places stay
-    // empty rather than showing buttons that do nothing.
-    Show(btnDailyQuest, false);
+    // The first two levels teach the game; the quest button comes after them.
+    const std::string name = level ? level->name : "";
+    Show(btnDailyQuest, !name.empty() && name != "1" && name != "2");
+    // The compass has no screen of its own in this scene; its place stays empty.
     Show(btnCompass, false);
 }
 
@@ -323,7 +332,8 @@ void Game::OnHomeButtonClicked() {
 void Game::OnLevelsButtonClicked() {
     Deactivate();
     LevelCollection::Open(true);
-    LevelCollection* collection = UiManager::instance ? UiManager::instance->levelCollection.get() : nullptr;
+    LevelCollection* collection =
+        UiManager::instance ? UiManager::instance->levelCollection.get() : nullptr;
     if (collection && collection->buttonBack) collection->buttonBack->Activate();
     if (auto* c = LevelCollectionController::instance.get()) {
         LevelCreator* d = Driver();
@@ -366,7 +376,8 @@ void Game::OnHintButtonClicked() {
     if (count >= 1) {
         LevelView* view = View();
         // After the last find there is nothing to point at; the hint stays in stock.
-        if (!view || view->IsComplete || view->GetFoundedItemCount() >= view->GetItemCount()) return;
+        if (!view || view->IsComplete || view->GetFoundedItemCount() >= view->GetItemCount())
+            return;
         view->OnHint();
         HintQty(count - 1);
         UpdateHintUi();

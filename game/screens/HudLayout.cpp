@@ -6,7 +6,10 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
+#include "game/quests/DailyQuestBtn.h"
+#include "game/quests/DailyQuestUI.h"
 #include "game/scenes/SceneKit.h"
+#include "game/screens/DailyQuestLayout.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr float kStripHeight = 300;
 constexpr float kCardHeight = 250;
+const Color kReadyRed = Color::FromHex(0xE5383B);
 
 CollectableItemUi* MakeCard(SceneObject& row) {
     SceneObject* o = Rect(&row, "Card", at::kCenter, {0, 0}, {Game::kCardWidth, kCardHeight});
@@ -51,11 +55,31 @@ CollectableItemUi* MakeCard(SceneObject& row) {
 
 // A round icon button with a soft shadow.
 Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
-                    float size, Color fill, const std::string& icon, std::function<void()> onClick) {
+                    float size, Color fill, const std::string& icon,
+                    std::function<void()> onClick) {
     ButtonLook look;
     look.fill = fill;
     look.icon = icon;
     return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
+}
+
+// The daily quests' button: a scroll on white, with a red dot while a quest can be claimed.
+DailyQuestBtn* BuildQuestButton(SceneObject* column, Vec2 position) {
+    Button* button = RoundButton(column, "BtnDailyQuest", at::kBottom, position, 160,
+                                 palette::kWhite, "1f4dc", nullptr);
+    auto* quest = button->sceneObject().AddComponent<DailyQuestBtn>();
+    Ref<DailyQuestBtn> self(quest);
+    button->pointerClick.AddListener([self]() {
+        if (self) self->HandleClick();
+    });
+    SceneObject* dot = Rect(&button->sceneObject(), "Notify", at::kTopRight, {8, 8}, {60, 60});
+    Panel(dot, palette::kWhite, 30, false)->raycastTarget = false;
+    SceneObject* inner = Rect(dot, "Dot", at::kCenter, {0, 0}, {44, 44});
+    Panel(inner, kReadyRed, 22, false)->raycastTarget = false;
+    dot->SetActive(false);
+    quest->notifyIcon = dot;
+    button->sceneObject().SetActive(false);
+    return quest;
 }
 
 // The rewarded video's countdown: a dim screen with the seconds left and a close button.
@@ -86,24 +110,25 @@ Game* BuildHudScreen(SceneObject* canvas) {
     // Top bar: collection and home at the left, settings at the right, the level in the middle.
     SceneObject* bar = Rect(root, "TopBar", at::kTop, {0, -40}, {1020, 190});
     Panel(bar, palette::kCream, 48);
-    game->buttonHome = RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0",
-                                   [self]() {
-                                       if (self) self->OnHomeButtonClicked();
-                                   });
+    game->buttonHome =
+        RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0", [self]() {
+            if (self) self->OnHomeButtonClicked();
+        });
     game->buttonHome->Deactivate();  // the home screen comes with its own screen
-    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140, palette::kTeal,
-                                         "1f5c2", [self]() {
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140,
+                                         palette::kTeal, "1f5c2", [self]() {
                                              if (self) self->OnLevelsButtonClicked();
                                          });
-    game->buttonSettings = RoundButton(bar, "BtnSettings", at::kRight, {-25, 0}, 140, palette::kTeal,
-                                       "2699", [self]() {
+    game->buttonSettings = RoundButton(bar, "BtnSettings", at::kRight, {-25, 0}, 140,
+                                       palette::kTeal, "2699", [self]() {
                                            if (self) self->OnButtonSettingsClicked();
                                        });
     SceneObject* title = Rect(bar, "LevelText", at::kTop, {0, -18}, {520, 80});
     game->levelText = TextField(title, "Level {0}", type::kTitle, ui::FontStyle::Bold);
     SceneObject* caption = Rect(bar, "FoundItemText", at::kBottom, {0, 18}, {420, 56});
-    game->foundItemText = TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
-                                    ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.7f));
+    game->foundItemText =
+        TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
+                  ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.7f));
     // The found counter inside a ring that fills as items are found.
     SceneObject* ring = Rect(bar, "FoundRing", at::kRight, {-190, 0}, {124, 124});
     ring->SetActive(true);
@@ -131,17 +156,21 @@ Game* BuildHudScreen(SceneObject* canvas) {
     game->levelProgress = barFill->AddComponent<Node>();
 
     // The right column above the strip: hint, compass and quests.
-    SceneObject* column = Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
-    Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine, "1f4a1",
-                               [self]() {
+    SceneObject* column =
+        Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
+    Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine,
+                               "1f4a1", [self]() {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
-    SceneObject* badge = Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
+    SceneObject* badge =
+        Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
     Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
-    Label(badge, "1", type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+    Label(badge, "1", type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter,
+          palette::kWhite);
     game->hintNumber = badge->AddComponent<Node>();
-    SceneObject* video = Rect(&hint->sceneObject(), "HintVideoIcon", at::kTopRight, {12, 12}, {76, 76});
+    SceneObject* video =
+        Rect(&hint->sceneObject(), "HintVideoIcon", at::kTopRight, {12, 12}, {76, 76});
     Panel(video, palette::kWhite, 38, false)->raycastTarget = false;
     Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
     game->hintVideoIcon = video->AddComponent<Node>();
@@ -158,13 +187,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     adsLabel->minFontSize = 20;
     game->hintAdsTxt = adsLabel;
     ads->SetActive(false);
-    // The compass and the daily quests take these places when they arrive.
+    // The compass's place, kept free between the hint and the quests.
     SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
     compass->SetActive(false);
     game->btnCompass = compass;
-    SceneObject* quests = Rect(column, "BtnDailyQuest", at::kBottom, {0, 410}, {160, 160});
-    quests->SetActive(false);
-    game->btnDailyQuest = quests;
+    game->btnDailyQuest = &BuildQuestButton(column, {0, 410})->sceneObject();
 
     // The card strip.
     SceneObject* strip = Rect(root, "Strip", at::kBottom, {0, 20}, {1060, kStripHeight});
@@ -184,7 +211,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
     scroll->vertical = false;
 
     // The first levels' guide: a speech bubble over the strip.
-    SceneObject* tutorial = Rect(root, "LevelTutorial", at::kBottom, {-90, kStripHeight + 60}, {720, 130});
+    SceneObject* tutorial =
+        Rect(root, "LevelTutorial", at::kBottom, {-90, kStripHeight + 60}, {720, 130});
     Panel(tutorial, palette::kWhite, 40);
     Icon(tutorial, "1f446", at::kLeft, {20, 0}, 90);
     Label(Rect(tutorial, "Text", at::kLeft, {120, 0}, {580, 110}), "Find the items shown below!",
@@ -213,7 +241,8 @@ IndicatorManager* BuildIndicators() {
     Panel(disc, palette::kWhite, 60)->raycastTarget = false;
     // A chevron pointing left: two coral bars meeting at the tip.
     for (int s : {1, -1}) {
-        SceneObject* bar = Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+        SceneObject* bar =
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
         Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
         bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
     }
@@ -253,8 +282,10 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     Game* game = BuildHudScreen(canvas);
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
-    // Screens sit under the popups and the loading overlay.
-    for (SceneObject* o : {&collection->sceneObject(), &win->sceneObject(), &game->sceneObject()})
+    DailyQuestUI* board = BuildDailyQuestBoard(canvas);
+    // Screens sit under the popups and the loading overlay; the quest board over the screens.
+    for (SceneObject* o : {&board->sceneObject(), &collection->sceneObject(), &win->sceneObject(),
+                           &game->sceneObject()})
         o->SetAsFirstSibling();
     registry.game = game;
     registry.win = win;
@@ -264,8 +295,12 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     BuildVideoOverlay();
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
 
-    if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>()) driver.scrollRect = scroll;
+    if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
+        driver.scrollRect = scroll;
     Ref<Game> hud(game);
+    board->gameCtrl.refresh = [hud]() {
+        if (hud) hud->UpdateHintUi();
+    };
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
     };
