@@ -139,21 +139,29 @@ void InitDailyQuest::SaveData(DailyQuestType type, int value) {
 }
 
 void InitDailyQuest::ClaimQuest(DailyQuestType type, int point) {
-    // A quest is claimed once: a second claim would grant its points twice.
-    if (GetCurrentData(type) == kClaimed) return;
+    // Only a done quest is claimed, and only once: anything else would grant points for nothing.
+    if (!IsReady(type)) return;
     SaveData(type, kClaimed);
     LocalStorage::SetInt(LocalStorageKey::SaveGameQuestPoint,
                          LocalStorage::GetInt(LocalStorageKey::SaveGameQuestPoint) + point);
     if (DailyQuestUI* board = InScene<DailyQuestUI>()) board->CheckReward();
 }
 
+bool InitDailyQuest::IsReady(DailyQuestType type) const {
+    const DailyQuestConfig* config = DailyQuestConfig::Instance();
+    if (!config) return false;
+    const int c = GetCurrentData(type);
+    if (c == kClaimed) return false;
+    for (const DailyQuestItem& q : config->GetQuestToday())
+        if (q.type == type && c >= q.target) return true;
+    return false;
+}
+
 bool InitDailyQuest::AnyQuestReady() const {
     const DailyQuestConfig* config = DailyQuestConfig::Instance();
     if (!config) return false;
-    for (const DailyQuestItem& q : config->GetQuestToday()) {
-        const int c = GetCurrentData(q.type);
-        if (c != kClaimed && c >= q.target) return true;
-    }
+    for (const DailyQuestItem& q : config->GetQuestToday())
+        if (IsReady(q.type)) return true;
     return false;
 }
 

@@ -33,9 +33,12 @@ public:
     int GetCurrentData(DailyQuestType type) const;
     void HandleTask(DailyQuestType type, int value);
     void SaveData(DailyQuestType type, int value);
+    // Claims a ready quest; one not done, claimed already or not of today is left as it is.
     void ClaimQuest(DailyQuestType type, int point);
 
-    // Some quest of today has reached its target and is not yet claimed.
+    // A quest of today of this type has reached its target and is not yet claimed.
+    bool IsReady(DailyQuestType type) const;
+    // Some quest of today is ready.
     bool AnyQuestReady() const;
 
     // The JSON form of the progress, and back; a text that is not a JSON object of type names

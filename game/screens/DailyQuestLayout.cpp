@@ -13,7 +13,7 @@ using namespace kit;
 
 namespace {
 
-constexpr Vec2 kCardSize{980, 1540};
+constexpr Vec2 kCardSize{980, 1460};
 constexpr float kRowWidth = 900, kRowHeight = 200;
 constexpr float kBarWidth = 760;
 
@@ -54,10 +54,10 @@ void RewardBox(SceneObject* section, int k, float x, int hints, Ref<SceneObject>
     Icon(open, "2705", at::kCenter, {22, -22}, 74);
     open->SetActive(false);
     opened = open;
-    SceneObject* caption = Rect(section, "Hints" + n, at::kTop, {x - 22, -262}, {110, 50});
+    SceneObject* caption = Rect(section, "Hints" + n, at::kTop, {x - 26, -262}, {84, 50});
     Label(caption, "+" + std::to_string(hints), type::kCaption, ui::FontStyle::Bold,
           ui::TextAnchor::MiddleRight);
-    Icon(section, "1f4a1", at::kTop, {x + 36, -262}, 46);
+    Icon(section, "1f4a1", at::kTop, {x + 40, -262}, 44);
 }
 
 }  // namespace
@@ -93,8 +93,7 @@ DailyQuestUIItem* BuildDailyQuestRow(SceneObject& parent) {
             if (self) self->ClaimQuest();
         });
     Button* done =
-        MakeButton(o, "BtnComplete", at::kCenter, at, size,
-                   Look(palette::kLeaf.WithAlpha(0.16f), "Done", palette::kLeaf, "2705"), nullptr);
+        MakeButton(o, "BtnComplete", at::kCenter, at, size, Look(palette::kLeaf, "Done"), nullptr);
     row->btnGoto = &go->sceneObject();
     row->btnClaim = &claim->sceneObject();
     row->btnComplete = &done->sceneObject();
@@ -145,11 +144,12 @@ DailyQuestUI* BuildDailyQuestBoard(SceneObject* canvas) {
     }
 
     // The rows: the first at the top, each next one 219 lower.
-    SceneObject* items = Rect(card, "Items", at::kTop, {0, -620}, {kRowWidth, kRowHeight});
+    SceneObject* items = Rect(card, "Items", at::kTop, {0, -530}, {kRowWidth, kRowHeight});
     board->itemsPos = items;
 
-    // The reward banner, over the board; it lets taps through to the rows below.
-    SceneObject* banner = Rect(holder, "BoxReward", at::kCenter, {0, 260}, {760, 520});
+    // The reward banner, over the rows so the boxes opening on the bar stay in sight; it lets
+    // taps through to the rows below.
+    SceneObject* banner = Rect(holder, "BoxReward", at::kCenter, {0, -180}, {760, 520});
     Panel(banner, palette::kCream, 48, true)->raycastTarget = false;
     SceneObject* ribbon = Rect(banner, "Ribbon", at::kTop, {0, 0}, {760, 110});
     Panel(ribbon, palette::kCoral, 48, false)->raycastTarget = false;

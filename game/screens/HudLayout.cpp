@@ -72,10 +72,10 @@ DailyQuestBtn* BuildQuestButton(SceneObject* column, Vec2 position) {
     button->pointerClick.AddListener([self]() {
         if (self) self->HandleClick();
     });
-    SceneObject* dot = Rect(&button->sceneObject(), "Notify", at::kTopRight, {8, 8}, {60, 60});
-    Panel(dot, palette::kWhite, 30, false)->raycastTarget = false;
-    SceneObject* inner = Rect(dot, "Dot", at::kCenter, {0, 0}, {44, 44});
-    Panel(inner, kReadyRed, 22, false)->raycastTarget = false;
+    SceneObject* dot = Rect(&button->sceneObject(), "Notify", at::kTopRight, {10, 10}, {72, 72});
+    Panel(dot, palette::kWhite, 36, false)->raycastTarget = false;
+    SceneObject* inner = Rect(dot, "Dot", at::kCenter, {0, 0}, {54, 54});
+    Panel(inner, kReadyRed, 27, false)->raycastTarget = false;
     dot->SetActive(false);
     quest->notifyIcon = dot;
     button->sceneObject().SetActive(false);
