@@ -381,19 +381,29 @@ protected:
 
 TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheRewardBanner) {
     if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+    auto& rs = h.engine.Service<RenderService>();
     StartGame();
     ASSERT_EQ(View()->levelData->name, "3");
-    auto& rs = h.engine.Service<RenderService>();
+    // Frames between the pictures are not drawn: the software renderer is slow.
+    auto wait = [&](double seconds) {
+        rs.renderingEnabled = false;
+        h.StepSeconds(seconds);
+        rs.renderingEnabled = true;
+    };
     auto shoot = [&](const std::string& name) {
-        Shot(name);
-        rs.RenderFrame();
-        return rs.LastFrame();
+        const auto dir = std::filesystem::path(BinaryDir()) / "screens";
+        std::filesystem::create_directories(dir);
+        h.Step();
+        render::Image frame = rs.LastFrame();
+        EXPECT_TRUE(render::WritePng(frame, (dir / (name + ".png")).string()));
+        return frame;
     };
     // The painting, zoomed in on its stars and flags.
     ASSERT_EQ(Spots(DailyQuestType::FindStar, true).size(), 2u);
     ASSERT_EQ(Spots(DailyQuestType::FindFlag, true).size(), 2u);
+    rs.renderingEnabled = false;
     Pinch({330, 560}, 2.2f, 20);
-    h.StepSeconds(0.5);
+    wait(0.5);
     render::Image painting = shoot("quest_items_in_painting");
     int starsInSight = 0;
     for (auto* star : Spots(DailyQuestType::FindStar, true)) {
@@ -416,7 +426,7 @@ TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheReward
     LocalStorage::SetInt(LocalStorageKey::SaveGameQuestPoint, 10);
     LocalStorage::SetInt(LocalStorageKey::SaveGameQuestReward, 1);
     OpenBoard();
-    h.StepSeconds(0.5);
+    wait(0.5);
     render::Image board = shoot("quest_board");
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 4u);
@@ -432,7 +442,7 @@ TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheReward
 
     // Claiming reaches 15 points: the banner, with its text once the box has opened.
     Claim(2);
-    h.StepSeconds(2.5);
+    wait(2.5);
     render::Image banner = shoot("quest_reward_banner");
     EXPECT_TRUE(Board().boxWpText->sceneObject().activeInHierarchy());
     EXPECT_LT(Distance(PixelAt(banner, PixelOf(*Board().boxWp->FindChild("Ribbon")) - Vec2(170, 0)),
