@@ -94,10 +94,7 @@ void DailyQuestUI::CheckReward() {
 }
 
 Routine DailyQuestUI::ShowBoxRewardVfx(int hintAdd) {
-    if (boxWpText) {
-        boxWpText->text = "+" + std::to_string(hintAdd) + " hints";
-        boxWpText->sceneObject().SetActive(false);
-    }
+    if (boxWpText) boxWpText->text = "+" + std::to_string(hintAdd) + " hints";
     Show(boxWp, true);
     co_await Wait(kBannerShowSeconds);
     ChangeViewBox();

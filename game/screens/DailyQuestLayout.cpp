@@ -160,6 +160,7 @@ DailyQuestUI* BuildDailyQuestBoard(SceneObject* canvas) {
     board->boxWpText = Label(text, "+0 hints", type::kTitle, ui::FontStyle::Bold,
                              ui::TextAnchor::MiddleCenter, palette::kCoral);
     Icon(&board->boxWpText->sceneObject(), "1f4a1", at::kLeft, {30, 0}, 90);
+    board->boxWpText->sceneObject().SetActive(false);  // shown once the box has opened
     banner->SetActive(false);
     board->boxWp = banner;
     return board;

@@ -295,10 +295,16 @@ TEST_F(QuestBoardTest, ClaimsOpenTheBoxesTheirPointsReachWithTheirHintsOnce) {
     EXPECT_EQ(Hud().hintNumber->sceneObject().GetComponentInChildren<ui::Label>(true)->text,
               std::to_string(hints + 2));
     EXPECT_TRUE(Board().iconReward1->activeSelf());  // it opens half a second later
+    const auto textShown = [&] { return Board().boxWpText->sceneObject().activeInHierarchy(); };
+    EXPECT_FALSE(textShown());
     h.StepSeconds(0.6);
     EXPECT_FALSE(Board().iconReward1->activeSelf());
     EXPECT_TRUE(Board().iconReward1Open->activeSelf());
-    h.StepSeconds(3.0);
+    EXPECT_FALSE(textShown());
+    h.StepSeconds(1.8);  // 2.4 s
+    EXPECT_TRUE(textShown());
+    h.StepSeconds(1.2);  // 3.6 s
+    EXPECT_FALSE(textShown());
     EXPECT_FALSE(Board().boxWp->activeSelf());
 
     Claim(1);  // 11: below the second box
