@@ -86,7 +86,8 @@ DailyQuestUIItem* BuildDailyQuestRow(SceneObject& parent) {
 
     const Vec2 at{326, 0}, size{200, 124};
     Button* go = MakeButton(o, "BtnGoto", at::kCenter, at, size, Look(palette::kTeal, "Go"), [] {
-        if (DailyQuestUI* board = DailyQuestUI::Instance()) board->ClosePopup();
+        if (auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true))
+            board->ClosePopup();
     });
     Button* claim =
         MakeButton(o, "BtnClaim", at::kCenter, at, size, Look(palette::kCoral, "Claim"), [self] {
