@@ -35,7 +35,7 @@ std::string CommandLine::Usage() {
            "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
-           "  --autoplay N           play the first N levels as a player would\n"
+           "  --autoplay N           play N levels from the current one as a player would\n"
            "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
            "                         roll by it), at the device's own time of day\n";
 }

@@ -12,7 +12,7 @@
 #include "engine/fx/ScreenFader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/app/AnalyticsEvents.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
@@ -175,6 +175,7 @@ void LevelCreator::ChangeGameCanvasForUI() {
     levelView->CanZoom = false;
     if (levelView->pinchZoom) levelView->pinchZoom->SetEnabled(false);
     levelView->transform().SetLocalScale(Vec3(1.f));
+    if (gameCamera) cameraBeforeUi_ = gameCamera->transform().position();
     if (gameCanvas)
         if (auto* canvas = gameCanvas->GetComponent<ui::Canvas>()) {
             canvas->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);
@@ -195,6 +196,10 @@ void LevelCreator::CompleteStartLevel() {
         gameCanvas->transform().SetLocalScale(Vec3(1.f));
         gameCanvas->transform().SetLocalPosition(Vec3(0.f));
     }
+    // While the panel showed, the boundary followed the painting to where the screen overlay
+    // put it, and the camera's constraint with it; play starts from the level's own framing.
+    if (gameCamera) gameCamera->transform().SetPosition(cameraBeforeUi_);
+    if (boundary) boundary->SetInitBound();
     ActiveScale();
 }
 

@@ -42,8 +42,7 @@ void LevelView::OnCreate() {
 
 void LevelView::OnStart() {
     timeForQuest = 0;
-    Events::FoundItem.Add(this, &LevelView::OnFoundItem);
-    subscribed_ = true;
+    foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
     if (LevelCreator* d = Driver(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
@@ -117,8 +116,6 @@ void LevelView::SmallScale() {
 }
 
 void LevelView::OnDestroy() {
-    if (subscribed_) Events::FoundItem.Remove(this, &LevelView::OnFoundItem);
-    subscribed_ = false;
     StopTween("tap_to_zoom", false);
     if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();

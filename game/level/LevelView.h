@@ -97,8 +97,8 @@ private:
     void WinStep1();
     void WinStep2();
     void PlayClip(const AudioClipPtr& clip);
-    bool subscribed_ = false;
-    input::Connection tapConnection_;
+    Connection foundItem_;
+    Connection tapConnection_;
 };
 
 // Pressing the on-screen area that carries it lets the pinch work; releasing stops it.

@@ -12,7 +12,7 @@ input::Selectable* DailyQuestItemCollection::selectable() const {
 
 void DailyQuestItemCollection::OnStart() {
     if (auto* s = selectable())
-        s->onSelected.Listen(this, [this](input::Selectable&) { OnFound(); });
+        selected_ = s->onSelected.Connect(this, [this](input::Selectable&) { OnFound(); });
 }
 
 void DailyQuestItemCollection::OnFound() {

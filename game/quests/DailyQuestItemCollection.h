@@ -2,6 +2,7 @@
 // it — it goes away, a star flies to the HUD's quest button, and the quest of its type counts one.
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/input/Input.h"
 #include "game/framework/Node.h"
 #include "game/quests/DailyQuestType.h"
@@ -18,6 +19,9 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    Connection selected_;
 };
 
 }  // namespace hc::game

@@ -8,7 +8,7 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 
 namespace hc::game {

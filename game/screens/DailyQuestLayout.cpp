@@ -5,7 +5,7 @@
 #include "game/quests/BtnCloseDailyQuestPopup.h"
 #include "game/quests/DailyQuestUI.h"
 #include "game/quests/DailyQuestUIItem.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 
 namespace hc::game {
 

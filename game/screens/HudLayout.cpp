@@ -8,8 +8,8 @@
 #include "game/level/LevelCreator.h"
 #include "game/quests/DailyQuestBtn.h"
 #include "game/quests/DailyQuestUI.h"
-#include "game/scenes/SceneKit.h"
 #include "game/screens/DailyQuestLayout.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
@@ -293,6 +293,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->Subscribe();
     win->Subscribe();
     BuildVideoOverlay();
+    LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())

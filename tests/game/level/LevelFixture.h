@@ -15,7 +15,7 @@
 #include "engine/assets/ContentLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 #include "game/app/PlaySceneForNow.h"
 #include "game/content/LevelFormat.h"
 #include "game/framework/Events.h"

@@ -27,13 +27,13 @@ TEST_F(LevelPlayTest, TappingEveryItemCompletesTheLevelAndRunsTheWinSequence) {
         void On(const CollectableItemData&) { ++*n; }
     } listener;
     listener.n = &found;
-    Events::FoundItem.Add(&listener, &Listener::On);
+    auto foundConnection = Events::FoundItem.Add(&listener, &Listener::On);
     struct WinListener : Object {
         int* n;
         void On() { ++*n; }
     } winListener;
     winListener.n = &wins;
-    Events::Win.Add(&winListener, &WinListener::On);
+    auto winConnection = Events::Win.Add(&winListener, &WinListener::On);
 
     auto items = Items();
     for (auto* item : items) FindItem(*item);

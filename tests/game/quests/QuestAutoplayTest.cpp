@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/BuildPaths.h"
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 #include "game/content/ContentPaths.h"
 #include "game/framework/LocalStorage.h"
 #include "game/quests/InitDailyQuest.h"

@@ -14,7 +14,7 @@
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/DailyQuestUI.h"
 #include "game/quests/InitDailyQuest.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/DailyQuestLayout.h"
 #include "tests/game/quests/QuestTables.h"
 #include "tests/game/screens/HudFixture.h"
