@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,13 +27,6 @@ namespace hc::game {
 namespace {
 void Show(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
-}
-// Shortest plain form, as the diagnostic lines print numbers ("811.4", "910.2222").
-std::string Number(double v) {
-    std::ostringstream s;
-    s.precision(7);
-    s << v;
-    return s.str();
 }
 }  // namespace
 
@@ -89,7 +81,7 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     Show(gameCanvas, true);
     if (boundary) boundary->sceneObject().SetActive(true);
     loadingPercent = 0;
-    if (percentText) percentText->text = "0";
+    if (percentText) percentText->text = "0%";
 
     const uint64_t token = ++loadToken_;
     async = InstantiateAsync(data->levelAddress(), GameRoot(), Vec3(0.f));
@@ -275,7 +267,7 @@ void LevelCreator::OnPinch(float, float, Vec2) {
 void LevelCreator::OnUpdate() {
     if (isLoading && async.IsValid() && !async.IsDone()) {
         loadingPercent = int(async.Progress() * 100);
-        if (percentText) percentText->text = std::to_string(loadingPercent);
+        if (percentText) percentText->text = std::to_string(loadingPercent) + "%";
     }
     if (levelMode != LevelMode::Normal) return;
     LevelView* view = levelView.get();
@@ -413,9 +405,6 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     });
     seq->SetOwner(this);
     sequences.push_back(seq);
-    Log::Info("currentLevelViewSize: " + Number(t * 512));
-    Log::Info("camHeight: " + Number(cam ? cam->orthographicSize : 0.0));
-    Log::Info("camWidth: " + Number(c));
 }
 
 }  // namespace hc::game

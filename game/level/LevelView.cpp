@@ -5,11 +5,10 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/tween/Tween.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/GameCamera.h"
@@ -175,14 +174,6 @@ const std::vector<CollectableItemDataPtr>& LevelView::GetCollectableItemDatas() 
     return collectableItemDatas;
 }
 
-void LevelView::PlayClip(const AudioClipPtr& clip) {
-    if (!clip) return;
-    Engine& e = Engine::Current();
-    if (!IsFlagSet(e.store().GetInt(StoredKeys::kIsSoundOn, StoredKeys::kSettingOnDefault))) return;
-    // The sound manager starts the audio service; without it the level plays silently.
-    if (auto* audio = e.FindService<AudioService>()) audio->PlayOneShot(clip);
-}
-
 void LevelView::OnFoundItem(const CollectableItemData&) {
     CheckDailyQuest();
     time = 0;
@@ -198,7 +189,8 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
     if (compassItem) HiddenCompass();
     ++foundItemCount;
     if (foundItemCount != GetItemCount()) {
-        PlayClip(completeStepClip);
+        // The sound manager's effects follow the player's sound switch.
+        if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
         return;
     }
     if (CountsForQuests())
@@ -208,7 +200,7 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
         }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
-    PlayClip(finalStepClip);
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
     if (d && d->screens.disableButtonInteractions) d->screens.disableButtonInteractions();
 
     auto a =

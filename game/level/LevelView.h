@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "game/framework/Node.h"
 #include "game/level/CollectableItem.h"
@@ -43,7 +42,6 @@ public:
     Ref<SceneObject> startUI, endUI;
     Ref<SceneObject> anim;
     Ref<DailyQuestItemList> dailyQuestItemList;
-    AudioClipPtr completeStepClip, finalStepClip;
 
     // Run time.
     LevelDataPtr levelData;
@@ -96,7 +94,6 @@ protected:
 private:
     void WinStep1();
     void WinStep2();
-    void PlayClip(const AudioClipPtr& clip);
     Connection foundItem_;
     Connection tapConnection_;
 };
