@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -17,12 +18,30 @@ namespace hc {
 
 namespace {
 
-void CollectRenderers(const SceneObject& o, std::vector<Renderer*>& out) {
+// Depth first, with the clip in force at each object: a ClipRect intersects its box with the one
+// above it and applies to the renderers of its own object too.
+void CollectRenderers(const SceneObject& o, int clip,
+                      std::vector<RenderService::CollectedRenderer>& out,
+                      std::vector<RenderService::FrameClip>& clips) {
     if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked())
-            out.push_back(r);
-    for (const auto& child : o.children()) CollectRenderers(*child, out);
+    const size_t first = out.size();
+    for (const auto& c : o.components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            if (r->enabled() && !r->IsDestroyMarked()) out.push_back({r, clip});
+        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
+                   k && k->enabled() && !k->IsDestroyMarked()) {
+            const DMat4 world = o.transform().DWorldMatrix();
+            RenderService::FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
+            if (clip >= 0) {
+                f.box.min = glm::max(f.box.min, clips[size_t(clip)].box.min);
+                f.box.max = glm::min(f.box.max, clips[size_t(clip)].box.max);
+            }
+            clips.push_back(f);
+            clip = int(clips.size()) - 1;
+            for (size_t i = first; i < out.size(); ++i) out[i].clip = clip;
+        }
+    }
+    for (const auto& child : o.children()) CollectRenderers(*child, clip, out, clips);
 }
 
 uint32_t PremultipliedPacked(const Color& c) {
@@ -227,10 +246,11 @@ void RenderService::RenderFrame() {
     }
     device_->BeginFrame(frame);
 
-    std::vector<Renderer*>& renderers = frameRenderers_;
+    std::vector<CollectedRenderer>& renderers = frameRenderers_;
     renderers.clear();
+    frameClips_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, renderers);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, renderers, frameClips_);
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
@@ -246,14 +266,21 @@ void RenderService::RenderFrame() {
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        for (Renderer* r : renderers) {
+        for (const CollectedRenderer& collected : renderers) {
+            Renderer* r = collected.renderer;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
-            if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+            // Off screen, or outside the clip over it (an empty clip hides everything under it).
+            const WorldBounds* clip =
+                collected.clip >= 0 ? &frameClips_[size_t(collected.clip)].box : nullptr;
+            const auto b = r->worldBounds();
+            if ((clip && clip->Empty()) ||
+                (b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b))))) {
                 ++ctx.stats().culled;
                 continue;
             }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r});
+            list.push_back(
+                {r->sortingLayer, r->sortingOrder, uint32_t(list.size()), collected.clip, r});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
         std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
@@ -261,10 +288,24 @@ void RenderService::RenderFrame() {
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
         });
+        // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
+        int applied = -1;
         for (const SortedRenderer& sorted : list) {
+            if (sorted.clip != applied) {
+                if (applied >= 0) ctx.PopScissor();
+                applied = -1;
+                if (sorted.clip >= 0) {
+                    const FrameClip& f = frameClips_[size_t(sorted.clip)];
+                    if (auto rect = ctx.ScreenRectOf(f.box, f.z)) {
+                        ctx.PushScissor(*rect);
+                        applied = sorted.clip;
+                    }
+                }
+            }
             sorted.renderer->Draw(ctx);
             ++ctx.stats().drawn;
         }
+        if (applied >= 0) ctx.PopScissor();
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
         total.culled += ctx.stats().culled;

@@ -94,6 +94,17 @@ public:
     void OnPhase(FramePhase phase) override;
     void OnShutdown() override;
 
+    // The pass's record of a renderer and the clip in force over it (an index into the frame's
+    // clips, -1: none), and of a clip's world box (see ClipRect.h).
+    struct CollectedRenderer {
+        Renderer* renderer;
+        int clip;
+    };
+    struct FrameClip {
+        WorldBounds box;
+        double z;
+    };
+
 private:
     struct TextureSlot {
         render::TextureHandle handle;
@@ -118,9 +129,11 @@ private:
     struct SortedRenderer {
         int layer, order;
         uint32_t index;
+        int clip;
         Renderer* renderer;
     };
-    std::vector<Renderer*> frameRenderers_;
+    std::vector<CollectedRenderer> frameRenderers_;
+    std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;
     std::vector<OverlayDrawer*> frameOverlays_;
 };
