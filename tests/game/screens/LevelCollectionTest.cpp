@@ -91,8 +91,16 @@ TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) 
         if (r->sceneObject().name() == "Cell 2 to 3") row = r;
     ASSERT_TRUE(row);
     ASSERT_EQ(row->rowCellViews[1]->data->name, "4");
-    TapControl(row->rowCellViews[1]->sceneObject());
+    // A small level may be loaded within the frame of the tap; the figure the overlay shows as it
+    // closes is taken too, so a fast load is still checked.
     std::vector<std::string> seen;
+    auto hide = Driver()->screens.hideLoading;
+    ASSERT_TRUE(hide);
+    Driver()->screens.hideLoading = [&, hide] {
+        if (registry->loading->activeSelf()) seen.push_back(percent->text);
+        hide();
+    };
+    TapControl(row->rowCellViews[1]->sceneObject());
     ASSERT_TRUE(h.StepUntil(
         [&] {
             if (registry->loading->activeSelf()) seen.push_back(percent->text);
