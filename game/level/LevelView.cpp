@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/GameCamera.h"
@@ -18,6 +17,7 @@
 #include "game/quests/DailyQuestConfig.h"
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/InitDailyQuest.h"
+#include "game/services/SoundManager.h"
 
 namespace hc::game {
 
@@ -77,7 +77,7 @@ void LevelView::OnUpdate() {
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // The compass pointer belongs to the compass's own issue; nothing to turn here yet.
+    // The play scene has no compass pointer to turn.
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {

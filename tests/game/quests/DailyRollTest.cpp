@@ -249,10 +249,12 @@ TEST_F(QuestCountingTest, ACountingQuestGoesPastItsTargetUntilClaimedAndStaysCla
 }
 
 TEST_F(QuestCountingTest, ATypeThatTodayDoesNotListChangesNothingAndWritesNothing) {
+    // With the roll's empty value taken away, any write would bring the key back.
+    h.store->DeleteKey("SaveGameQuestData");
     for (DailyQuestType t :
          {DailyQuestType::FindFlag, DailyQuestType::FindStar, DailyQuestType::FindCoin}) {
         Quests().HandleTask(t, 1);
-        EXPECT_EQ(Progress(), "");
+        EXPECT_FALSE(h.store->HasKey("SaveGameQuestData")) << game::DailyQuestTypeName(t);
         EXPECT_EQ(Quests().GetCurrentData(t), 0);
     }
     Quests().HandleTask(DailyQuestType::WinLevel, 1);

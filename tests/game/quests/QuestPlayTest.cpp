@@ -14,8 +14,8 @@
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/DailyQuestUI.h"
 #include "game/quests/InitDailyQuest.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/DailyQuestLayout.h"
+#include "game/screens/SceneKit.h"
 #include "tests/game/quests/QuestTables.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -163,6 +163,38 @@ TEST_F(QuestPlayTest, FindsWinsAndATimeUnderTheTargetCountAndTheMarkFollows) {
     Quests().ClaimQuest(DailyQuestType::WinLevelTime, 10);
     EXPECT_FALSE(MarkShown());
 }
+
+// A level won with the quest timer at these seconds, and whether that completes a 120 s quest:
+// the timer is cut to whole seconds, so 119.9 s is within the limit and 120 s is not.
+class LevelTimeQuestTest : public QuestPlayTest,
+                           public ::testing::WithParamInterface<std::pair<float, bool>> {};
+
+TEST_P(LevelTimeQuestTest, TheLastFindComparesTheWholeSecondsWithTheTarget) {
+    const auto [seconds, done] = GetParam();
+    Today(QT::Quest("WinLevelTime", 120));
+    StartLevelThree();
+    auto items = Items();
+    ASSERT_FALSE(items.empty());
+    for (size_t i = 0; i + 1 < items.size(); ++i) FindItem(*items[i]);
+    game::CollectableItem& last = *items.back();
+    for (int i = 0; i < 10; ++i) {
+        const Vec2 at = ScreenOf(last.transform().position());
+        if (at.x > 80 && at.x < 460 && at.y > 250 && at.y < 880) break;
+        Drag(at, {270, 560});
+    }
+    // The frames of the tap itself add a few hundredths of a second.
+    View()->timeForQuest = seconds;
+    Tap(ScreenOf(last.transform().position()));
+    h.Step();
+    ASSERT_TRUE(View()->IsComplete);
+    EXPECT_LT(View()->timeForQuest, seconds + 0.09f);
+    EXPECT_EQ(Quests().GetCurrentData(DailyQuestType::WinLevelTime), done ? 120 : 0);
+    EXPECT_EQ(MarkShown(), done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, LevelTimeQuestTest,
+                         ::testing::Values(std::pair{119.9f, true}, std::pair{120.f, false},
+                                           std::pair{12.f, true}));
 
 TEST_F(QuestPlayTest, AQuestItemTappedFliesToTheButtonAndCountsButNotWhileTapsAreBlocked) {
     Today(QT::Quest("FindStar", 2) + "," + QT::Quest("FindCoin", 2));
