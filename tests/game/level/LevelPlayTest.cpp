@@ -4,9 +4,9 @@
 
 #include "engine/fx/ScreenFader.h"
 #include "engine/render/Render.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/FailClickedSpawner.h"
+#include "game/services/SoundManager.h"
 #include "tests/game/level/LevelFixture.h"
 
 using namespace hc;
@@ -335,6 +335,20 @@ TEST_F(LevelPlayTest, PlayTimeIsStoredEachWholeSecondAcrossAnAbandonedAttempt) {
     const float atWin = level->TimePlay();
     h.StepSeconds(3);
     EXPECT_EQ(level->TimePlay(), atWin);
+}
+
+// A quick click whose press and release reach the game in the same frame still finds.
+TEST_F(LevelPlayTest, APressAndReleaseWithinOneFrameFinds) {
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    CollectableItem& item = *Items()[0];
+    FindItemWith(item, [&](Vec2 at) {
+        input.PressFinger(0, at);
+        input.ReleaseFinger(0);
+        h.Step();
+    });
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(item.IsFound());
 }
 
 }  // namespace

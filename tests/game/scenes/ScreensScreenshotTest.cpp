@@ -3,6 +3,8 @@
 // checks that the screen put its card where the layout says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/render/Render.h"
@@ -10,10 +12,10 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeDecorScene.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
 #include "tests/support/TestPaths.h"
@@ -60,6 +62,39 @@ protected:
         EXPECT_NEAR(a.r, b.r, 0.04f) << what;
         EXPECT_NEAR(a.g, b.g, 0.04f) << what;
         EXPECT_NEAR(a.b, b.b, 0.04f) << what;
+    }
+    // The first object named `name` under `o`, depth first.
+    static SceneObject* Named(SceneObject& o, std::string_view name) {
+        if (o.name() == name) return &o;
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            if (SceneObject* found = Named(*o.GetChild(i), name)) return found;
+        return nullptr;
+    }
+    // How many pixels of an element's rectangle are close to `colour`.
+    static int PixelsLike(const render::Image& f, SceneObject* o, Color colour) {
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rt) return 0;
+        const auto c = rt->GetWorldCorners();  // pixels, y up
+        int n = 0;
+        for (int y = std::max(0, int(c[0].y)); y < std::min(f.height, int(c[2].y)); ++y)
+            for (int x = std::max(0, int(c[0].x)); x < std::min(f.width, int(c[2].x)); ++x) {
+                const uint8_t* p = f.Pixel(x, f.height - 1 - y);
+                n += std::abs(p[0] / 255.f - colour.r) < 0.06f &&
+                     std::abs(p[1] / 255.f - colour.g) < 0.06f &&
+                     std::abs(p[2] / 255.f - colour.b) < 0.06f;
+            }
+        return n;
+    }
+    // An element's button is drawn: most of its rectangle is the button's colour.
+    static void ExpectButton(const render::Image& f, SceneObject& root, std::string_view name,
+                             Color colour) {
+        SceneObject* b = Named(root, name);
+        ASSERT_TRUE(b) << name;
+        auto* rt = b->GetComponent<RectTransform>();
+        ASSERT_TRUE(rt) << name;
+        const auto c = rt->GetWorldCorners();
+        const float area = (c[2].x - c[0].x) * (c[2].y - c[0].y);
+        EXPECT_GT(PixelsLike(f, b, colour), int(area * 0.5f)) << name;
     }
     UiManager* Registry() {
         UiManager* ui = BuildScreenRegistry();
@@ -146,7 +181,8 @@ TEST_F(ScreensScreenshot, LoadFailedPopup) {
     ui->popupLoadFailed = BuildPopupLoadFailed(&ui->sceneObject());
     ui->ShowLoading();
     ui->ShowPopupLoadFailed(LevelManager::GetCurrentLevelData());
-    Shoot("popup_load_failed");
+    const render::Image f = Shoot("popup_load_failed");
+    ExpectButton(f, ui->popupLoadFailed->sceneObject(), "Retry", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, RatePopup) {
@@ -154,7 +190,8 @@ TEST_F(ScreensScreenshot, RatePopup) {
     UiManager* ui = Registry();
     ui->popupRate = BuildPopupRate(&ui->sceneObject());
     ui->ShowPopupRate();
-    Shoot("popup_rate");
+    const render::Image f = Shoot("popup_rate");
+    ExpectButton(f, ui->popupRate->sceneObject(), "Rate", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, NoConnectionPopup) {
@@ -174,7 +211,8 @@ TEST_F(ScreensScreenshot, TutorialOverlay) {
     UiManager* ui = Registry();
     ui->tutorial = BuildTutorialOverlay(&ui->sceneObject());
     ui->ShowTutorial();
-    Shoot("tutorial");
+    const render::Image f = Shoot("tutorial");
+    ExpectButton(f, *ui->tutorial, "Play", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, DecorationRoomWithPlayButton) {

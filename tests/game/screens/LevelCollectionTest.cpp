@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "game/screens/LevelCollectionCells.h"
+#include "game/screens/SceneKit.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -41,7 +42,14 @@ TEST_F(LevelCollectionTest, NineLevelsMakeFiveRowsAndChoosingAnotherAbandonsTheR
     ASSERT_TRUE(c);
     EXPECT_EQ(c->GetNumberOfCells(*c->scroller), 5);
     EXPECT_FLOAT_EQ(c->GetCellViewSize(*c->scroller, 0), 425);
-    if (shots) Shot("level_collection");
+    if (shots) {
+        const render::Image f = Shot("level_collection");
+        // The teal header with its white title over the rows.
+        SceneObject* header = registry->levelCollection->sceneObject().FindChild("Header");
+        ASSERT_TRUE(header);
+        EXPECT_GT(PixelsLike(f, *header, kit::palette::kTeal), 5000);
+        EXPECT_GT(PixelsLike(f, *header->FindChild("Title"), kit::palette::kWhite), 100);
+    }
     // The last row, once scrolled into view.
     c->scroller->JumpToDataIndex(4);
     h.Step(2);
