@@ -148,9 +148,14 @@ DailyQuestUI* BuildDailyQuestBoard(SceneObject* canvas) {
     SceneObject* items = Rect(card, "Items", at::kTop, {0, -530}, {kRowWidth, kRowHeight});
     board->itemsPos = items;
 
-    // The reward banner, over the rows so the boxes opening on the bar stay in sight; it lets
-    // taps through to the rows below.
-    SceneObject* banner = Rect(holder, "BoxReward", at::kCenter, {0, -180}, {760, 520});
+    // The reward banner, over the rows so the boxes opening on the bar stay in sight, on a light
+    // dim that sets it apart from the board's cream; it lets taps through to the rows below.
+    SceneObject* shade = Stretch(holder, "BoxReward");
+    auto* dim = shade->AddComponent<ui::RoundedRect>();
+    dim->color = palette::kDim.WithAlpha(0.3f);
+    dim->cornerRadius = 0;
+    dim->raycastTarget = false;
+    SceneObject* banner = Rect(shade, "Card", at::kCenter, {0, -180}, {760, 520});
     Panel(banner, palette::kCream, 48, true)->raycastTarget = false;
     SceneObject* ribbon = Rect(banner, "Ribbon", at::kTop, {0, 0}, {760, 110});
     Panel(ribbon, palette::kCoral, 48, false)->raycastTarget = false;
@@ -162,8 +167,8 @@ DailyQuestUI* BuildDailyQuestBoard(SceneObject* canvas) {
                              ui::TextAnchor::MiddleCenter, palette::kCoral);
     Icon(&board->boxWpText->sceneObject(), "1f4a1", at::kLeft, {30, 0}, 90);
     board->boxWpText->sceneObject().SetActive(false);  // shown once the box has opened
-    banner->SetActive(false);
-    board->boxWp = banner;
+    shade->SetActive(false);
+    board->boxWp = shade;
     return board;
 }
 

@@ -483,9 +483,10 @@ TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheReward
     wait(2.5);
     render::Image banner = shoot("quest_reward_banner");
     EXPECT_TRUE(Board().boxWpText->sceneObject().activeInHierarchy());
-    EXPECT_LT(Distance(PixelAt(banner, PixelOf(*Board().boxWp->FindChild("Ribbon")) - Vec2(170, 0)),
-                       game::kit::palette::kCoral),
-              0.2f);
+    EXPECT_LT(
+        Distance(PixelAt(banner, PixelOf(*Board().boxWp->FindChild("Card/Ribbon")) - Vec2(170, 0)),
+                 game::kit::palette::kCoral),
+        0.2f);
 }
 
 }  // namespace
