@@ -329,7 +329,11 @@ TEST_F(QuestBoardTest, ClaimsOpenTheBoxesTheirPointsReachWithTheirHintsOnce) {
     EXPECT_TRUE(Board().iconReward1->activeSelf());  // it opens half a second later
     const auto textShown = [&] { return Board().boxWpText->sceneObject().activeInHierarchy(); };
     EXPECT_FALSE(textShown());
+    ASSERT_TRUE(Driver()->gameCamera && Driver()->gameCamera->confetti1);
+    auto& confetti = *Driver()->gameCamera->confetti1;
+    EXPECT_FALSE(confetti.IsPlaying());
     h.StepSeconds(0.6);
+    EXPECT_TRUE(confetti.IsPlaying()) << "the box opens with confetti";
     EXPECT_FALSE(Board().iconReward1->activeSelf());
     EXPECT_TRUE(Board().iconReward1Open->activeSelf());
     EXPECT_FALSE(textShown());
