@@ -78,7 +78,7 @@ void Boundary::ApplyBounds(float s, bool endMoving) {
 }
 
 void Boundary::OnUpdate() {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (!view) return;
     ApplyBounds(view->transform().localScale().x, view->IsEndMoving);

@@ -8,8 +8,12 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class Boundary : public Node {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     // The HUD allowance of the shipped screens at a 16:9 aspect, in canvas units.
     static constexpr float kHudAllowance = 297.2323f;
     static constexpr float kReferenceAspect = 16.f / 9.f;

@@ -11,8 +11,8 @@
 #include "engine/fx/ScreenFader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
 #include "game/level/GameCamera.h"
@@ -120,6 +120,7 @@ void LevelCreator::OnLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t tok
     }
     if (boundary) boundary->SetInitBound();
     levelView = Ref<LevelView>(view);
+    view->levelCreator = Ref<LevelCreator>(this);
     if (view->pinchZoom)
         pinchConnection_ = view->pinchZoom->onPinch.Connect(
             [this](float a, float b, Vec2 c) { OnPinch(a, b, c); });

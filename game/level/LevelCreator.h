@@ -29,6 +29,8 @@ struct LevelScreens {
     std::function<void(const std::vector<CollectableItemDataPtr>&)> initItems;
     std::function<void()> cleanLevel;
     std::function<void()> disableButtonInteractions;
+    // The level view has counted a find: the HUD shows the view's new count.
+    std::function<void()> showFoundCount;
     std::function<void()> showHud;
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;

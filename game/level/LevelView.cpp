@@ -22,11 +22,7 @@
 namespace hc::game {
 
 namespace {
-LevelCreator* Driver() {
-    return LevelCreator::instance.get();
-}
-GameCamera* Cam() {
-    LevelCreator* d = Driver();
+GameCamera* CamOf(LevelCreator* d) {
     return d ? d->gameCamera.get() : nullptr;
 }
 void Show(const Ref<SceneObject>& o, bool on) {
@@ -43,7 +39,7 @@ void LevelView::OnStart() {
     timeForQuest = 0;
     foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
-    if (LevelCreator* d = Driver(); d && d->levelData)
+    if (LevelCreator* d = levelCreator.get(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
     else if (levelData)
         levelAddress = levelData->levelAddress();
@@ -71,13 +67,13 @@ void LevelView::OnUpdate() {
         }
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (hintItem && d) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // The play scene has no compass pointer to turn.
+    // This build has no compass, so there is no compass pointer to turn.
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -89,7 +85,7 @@ void LevelView::OnUpdate() {
 void LevelView::FixScale() {
     if (!fixScaleNode) return;
     fixScaleNode->transform().SetLocalScale({kFixScaleFactor, kFixScaleFactor, 1});
-    if (GameCamera* cam = Cam()) {
+    if (GameCamera* cam = CamOf(levelCreator.get())) {
         cam->SetSize(int(kFixScaleFactor));
         if (flag) {
             Transform& ct = cam->transform();
@@ -101,10 +97,10 @@ void LevelView::FixScale() {
 
 void LevelView::SmallScale() {
     if (!fixScaleNode || fixScaleNode->transform().localScale().x != kFixScaleFactor) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->RefreshFlag();
     fixScaleNode->transform().SetLocalScale({1, 1, 1});
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     if (!cam) return;
     cam->SetSize(1);
     if (flag) {
@@ -116,12 +112,17 @@ void LevelView::SmallScale() {
 
 void LevelView::OnDestroy() {
     StopTween("tap_to_zoom", false);
-    if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
+    if (LevelCreator* d = levelCreator.get()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();
 }
 
 int LevelView::GetItemCount() {
     return int(GetCollectableItems().size());
+}
+
+int LevelView::FoundCountOf(const std::string& id) const {
+    const auto it = foundByKind.find(id);
+    return it == foundByKind.end() ? 0 : it->second;
 }
 
 int LevelView::GetFoundedItemCount() {
@@ -174,10 +175,10 @@ const std::vector<CollectableItemDataPtr>& LevelView::GetCollectableItemDatas() 
     return collectableItemDatas;
 }
 
-void LevelView::OnFoundItem(const CollectableItemData&) {
+void LevelView::OnFoundItem(const CollectableItemData& data) {
     CheckDailyQuest();
     time = 0;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (hintItem) {
         hintItem = nullptr;
         if (d) {
@@ -188,6 +189,8 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
     }
     if (compassItem) HiddenCompass();
     ++foundItemCount;
+    ++foundByKind[data.id];
+    if (d && d->screens.showFoundCount) d->screens.showFoundCount();
     if (foundItemCount != GetItemCount()) {
         // The sound manager's effects follow the player's sound switch.
         if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
@@ -212,7 +215,7 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 
     auto follow = Tween::FromTo<float>(
         [this](const float&) {
-            GameCamera* cam = Cam();
+            GameCamera* cam = CamOf(levelCreator.get());
             if (!cam || !flag) return;
             Transform& ct = cam->transform();
             const Vec3 f = flag->transform().position();
@@ -231,16 +234,16 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 }
 
 void LevelView::WinStep2() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->WinFade();
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     transform().SetLocalPosition(Vec3(0.f));
     const float s = cam ? cam->GetCameraHeight() / kPaintingSize : 1.f;
     transform().SetLocalScale({s, s, s});
     if (anim) anim->SetActive(true);
     auto c = Sequence::Make()->AppendInterval(kEndPanDelay)->AppendCallback([this] {
         IsEndMoving = true;
-        if (GameCamera* cam = Cam()) cam->EndMoving();
+        if (GameCamera* cam = CamOf(levelCreator.get())) cam->EndMoving();
     });
     c->SetOwner(this);
     sequences.push_back(c);
@@ -255,7 +258,8 @@ void LevelView::WinStep1() {
 }
 
 void LevelView::RequestReview() {
-    if (LevelCreator* d = Driver(); d && d->screens.requestReview) d->screens.requestReview();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.requestReview)
+        d->screens.requestReview();
 }
 
 void LevelView::Hint() {
@@ -263,7 +267,7 @@ void LevelView::Hint() {
     if (levelAddress.size() <= 5 || levelAddress == "Level1") return;
     const std::optional<int> n = ParseDecimal(std::string_view(levelAddress).substr(5));
     if (!n || *n > 2) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -281,7 +285,7 @@ void LevelView::Hint() {
 }
 
 void LevelView::OnHint() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -303,7 +307,7 @@ void LevelView::OnHint() {
 }
 
 void LevelView::CleanLevel() {
-    if (LevelCreator* d = Driver(); d && d->screens.cleanLevel) d->screens.cleanLevel();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.cleanLevel) d->screens.cleanLevel();
     Destroy(&sceneObject());
 }
 
@@ -320,7 +324,7 @@ void LevelView::LoadDailyQuestItem() {
 
 bool LevelView::CountsForQuests() const {
     // The first two levels teach the game; nothing in them counts towards quests.
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     const LevelDataPtr& level = d && d->levelData ? d->levelData : levelData;
     return level && level->name != "1" && level->name != "2";
 }
@@ -329,15 +333,6 @@ void LevelView::CheckDailyQuest() {
     if (!CountsForQuests()) return;
     if (InitDailyQuest* quests = InitDailyQuest::Instance())
         quests->HandleTask(DailyQuestType::CollectItem, 1);
-}
-
-void ZoomArea::OnPointerDown() {
-    isDown = true;
-    if (PinchScale) PinchScale->SetEnabled(true);
-}
-void ZoomArea::OnPointerUp() {
-    isDown = false;
-    if (PinchScale) PinchScale->SetEnabled(false);
 }
 
 }  // namespace hc::game

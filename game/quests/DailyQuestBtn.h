@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 
 namespace hc::game {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 #include "game/quests/DailyQuestTable.h"
 #include "game/quests/DailyQuestTypeTable.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/input/Input.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 #include "game/quests/DailyQuestType.h"
 
 namespace hc::game {

@@ -14,7 +14,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/ui/UI.h"
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 #include "game/quests/DailyQuestUIItem.h"
 
 namespace hc::game {

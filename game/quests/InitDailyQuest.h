@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 #include "game/quests/DailyQuestType.h"
 
 namespace hc::game {

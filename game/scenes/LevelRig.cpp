@@ -193,6 +193,10 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
     };
     (void)root;
     creatorObj->SetActive(true);
+    gameCamera->levelCreator = Ref<LevelCreator>(creator);
+    boundary->levelCreator = Ref<LevelCreator>(creator);
+    if (registry.popupLoadFailed)
+        registry.popupLoadFailed->levelCreator = Ref<LevelCreator>(creator);
     return creator;
 }
 

@@ -5,29 +5,23 @@
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
-#include "game/level/AnalyticsEvents.h"
-#include "game/services/GameServices.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
+#include "game/services/GameServices.h"
 
 namespace hc::game {
 
 namespace {
 
-LevelCreator* Driver() {
-    return LevelCreator::instance.get();
-}
-LevelView* View() {
-    LevelCreator* d = Driver();
-    return d ? d->levelView.get() : nullptr;
-}
 void Show(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -35,7 +29,9 @@ template <class T>
 void Show(const Ref<T>& n, bool on) {
     if (n) n->sceneObject().SetActive(on);
 }
-std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string Fraction(int a, int b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
 
 }  // namespace
 
@@ -45,6 +41,20 @@ void Game::Subscribe() {
     if (foundItem_.connected()) return;
     foundItem_ = Events::FoundItem.Add(this, &Game::OnFoundItem);
     win_ = Events::Win.Add(this, &Game::OnWin);
+}
+
+LevelCreator* Game::Driver() const {
+    return levelCreator.get();
+}
+
+LevelView* Game::View() const {
+    LevelCreator* d = Driver();
+    return d ? d->levelView.get() : nullptr;
+}
+
+int Game::foundedItemCount() const {
+    LevelView* view = View();
+    return view ? view->foundItemCount : 0;
 }
 
 void Game::OnStart() {
@@ -144,20 +154,21 @@ void Game::MoveItemGroup(float distance, std::function<void()> onComplete) {
                     }));
 }
 
-void Game::OnFoundItem(const CollectableItemData& data) {
-    foundedItemCount += 1;
-    if (foundTxt) foundTxt->text = Fraction(foundedItemCount, totalItem);
-    if (imageActive && totalItem > 0)
-        imageActive->fillAmount = float(foundedItemCount) / float(totalItem);
+void Game::ShowFoundCount() {
+    const int found = foundedItemCount();
+    if (foundTxt) foundTxt->text = Fraction(found, totalItem);
+    if (imageActive && totalItem > 0) imageActive->fillAmount = float(found) / float(totalItem);
     if (levelProgress) {
         const int count = View() ? View()->GetItemCount() : totalItem;
         levelProgress->StopTween(kLevelProgress, false);
         if (count > 0)
-            levelProgress->Sequence(
-                levelProgress->Progress(kProgressSeconds, double(foundedItemCount) / count)
-                    ->SetEase(Ease::OutSine),
-                levelProgress->Name(kLevelProgress));
+            levelProgress->Sequence(levelProgress->Progress(kProgressSeconds, double(found) / count)
+                                        ->SetEase(Ease::OutSine),
+                                    levelProgress->Name(kLevelProgress));
     }
+}
+
+void Game::OnFoundItem(const CollectableItemData& data) {
     for (auto& card : collectableItemUis) {
         if (!card || !card->data || card->data->id != data.id) continue;
         Ref<Node> backdrop = foundBackground;
@@ -174,11 +185,11 @@ void Game::OnEnable() {
     Node::OnEnable();
     LevelView* view = View();
     LevelCreator* d = Driver();
-    // Back in the middle of a level, the counter goes on from what is already found.
-    foundedItemCount = view ? view->GetFoundedItemCount() : 0;
+    // Back in the middle of a level, the counter goes on from what the view has counted.
+    const int found = foundedItemCount();
     const int count = view ? view->GetItemCount() : 0;
-    if (foundItemText) foundItemText->SetData(std::vector<int>{foundedItemCount, count});
-    if (foundTxt) foundTxt->text = Fraction(foundedItemCount, totalItem);
+    if (foundItemText) foundItemText->SetData(std::vector<int>{found, count});
+    if (foundTxt) foundTxt->text = Fraction(found, totalItem);
     if (d) d->ActiveCameraAction();
     for (auto* b : {buttonCollection.get(), buttonHome.get(), buttonSettings.get()})
         if (b) b->SetInteractions(true);

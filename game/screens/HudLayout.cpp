@@ -1,19 +1,19 @@
 #include "game/screens/HudLayout.h"
 
-#include <cmath>
-
 #include "engine/services/LocalPublisherServices.h"
+#include "engine/ui/ScrollArea.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
 #include "game/quests/DailyQuestBtn.h"
 #include "game/quests/DailyQuestUI.h"
 #include "game/screens/DailyQuestLayout.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
 
@@ -81,22 +81,6 @@ DailyQuestBtn* BuildQuestButton(SceneObject* column, Vec2 position) {
     button->sceneObject().SetActive(false);
     return quest;
 }
-
-// The rewarded video's countdown: a dim screen with the seconds left and a close button.
-class VideoOverlay : public Component {
-public:
-    Ref<SceneObject> panel;
-    Ref<ui::Label> seconds;
-
-protected:
-    void OnLateUpdate() override {
-        auto* services = Engine::Current().FindService<LocalPublisherServices>();
-        const bool playing = services && services->VideoState().playing;
-        if (panel && panel->activeSelf() != playing) panel->SetActive(playing);
-        if (playing && seconds)
-            seconds->text = std::to_string(int(std::ceil(services->VideoState().secondsLeft)));
-    }
-};
 
 }  // namespace
 
@@ -278,7 +262,8 @@ SceneObject* BuildVideoOverlay() {
 
 void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
-    BuildIndicators();
+    IndicatorManager* indicators = BuildIndicators();
+    if (indicators->indicator) indicators->indicator->levelCreator = Ref<LevelCreator>(&driver);
     Game* game = BuildHudScreen(canvas);
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
@@ -298,9 +283,14 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
+    game->levelCreator = Ref<LevelCreator>(&driver);
+    win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
     board->gameCtrl.refresh = [hud]() {
         if (hud) hud->UpdateHintUi();
+    };
+    driver.screens.showFoundCount = [hud]() {
+        if (hud) hud->ShowFoundCount();
     };
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);

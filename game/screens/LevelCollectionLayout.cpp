@@ -2,7 +2,9 @@
 
 #include "game/screens/SceneKit.h"
 #include "game/screens/LevelCollection.h"
-#include "game/screens/LevelCollectionCells.h"
+#include "game/screens/LevelCellView.h"
+#include "game/screens/LevelCollectionController.h"
+#include "game/screens/LevelRowCellView.h"
 
 namespace hc::game {
 

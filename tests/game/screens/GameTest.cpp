@@ -30,8 +30,14 @@ TEST_F(GameHudTest, TwoItemsOfOneKindShareACardThatCountsLandingsAndEndsWithAChe
     FindItem(*ItemOfKind("2"));
     EXPECT_EQ(Hud().foundTxt->text, "1/3");
     EXPECT_EQ(keys->number->text, "0/2");  // the star is still on its way
+    // One count: the view's. The HUD shows it at once, the card once the star has landed.
+    EXPECT_EQ(View()->foundItemCount, 1);
+    EXPECT_EQ(View()->FoundCountOf("2"), 1);
+    EXPECT_EQ(Hud().foundedItemCount(), 1);
+    EXPECT_EQ(keys->NumberItemFound(), 0);
     h.StepSeconds(1.0);
     EXPECT_EQ(keys->number->text, "1/2");
+    EXPECT_EQ(keys->NumberItemFound(), 1);
     EXPECT_FALSE(keys->checkMark->activeSelf());
     EXPECT_NEAR(Hud().imageActive->fillAmount, 1.f / 3, 1e-5);
 
@@ -203,7 +209,7 @@ TEST_F(GameHudTest, BackFromTheCollectionTheCounterGoesOnFromTheItemsAlreadyFoun
     TapControl(registry->levelCollection->buttonBack->sceneObject());
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
     EXPECT_TRUE(IndicatorManager::instance->root->activeSelf());
-    EXPECT_EQ(Hud().foundedItemCount, 1);
+    EXPECT_EQ(Hud().foundedItemCount(), 1);
     EXPECT_EQ(Hud().foundTxt->text, "1/3");
 }
 
