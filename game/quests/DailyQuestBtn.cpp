@@ -34,7 +34,7 @@ void DailyQuestBtn::HandleClick() {
 
 Vec3 DailyQuestBtn::WorldPosition() const {
     const Vec3 pixel = transform().position();  // overlay elements sit in screen pixels
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     Camera* cam = d && d->gameCamera ? d->gameCamera->GetCamera() : nullptr;
     if (!cam) return Vec3(0.f);
     Vec3 w = cam->ScreenToWorldPoint(Vec3(pixel.x, pixel.y, 10.f));

@@ -7,9 +7,14 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class DailyQuestBtn : public SingletonComponent<DailyQuestBtn> {
 public:
     Ref<SceneObject> notifyIcon;
+    // The play scene's driver, whose camera turns the button's place into a painting point;
+    // handed over by the play screens' builder.
+    Ref<LevelCreator> levelCreator;
 
     // Shows the mark exactly when some quest of today is at or past its target and unclaimed.
     void ChangStatusNotify();

@@ -98,8 +98,7 @@ Routine DailyQuestUI::ShowBoxRewardVfx(int hintAdd) {
     Show(boxWp, true);
     co_await Wait(kBannerShowSeconds);
     ChangeViewBox();
-    if (LevelCreator* d = LevelCreator::instance.get(); d && d->gameCamera)
-        d->gameCamera->PlayConfetti();
+    if (LevelCreator* d = levelCreator.get(); d && d->gameCamera) d->gameCamera->PlayConfetti();
     co_await Wait(kBoxOpenSeconds);
     if (boxWpText) boxWpText->sceneObject().SetActive(true);
     co_await Wait(kTextSeconds);

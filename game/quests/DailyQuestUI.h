@@ -19,6 +19,8 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 // The HUD as the board sees it: the hint display to refresh after a reward. The play scene binds
 // it to its HUD; unbound, or once that HUD is gone, refreshing does nothing.
 struct HudHintDisplay {
@@ -46,6 +48,9 @@ public:
     Ref<SceneObject> boxWp;
     Ref<ui::Label> boxWpText;
     HudHintDisplay gameCtrl;
+    // The play scene's driver, whose camera plays the confetti of an opened box; handed over by
+    // the play screens' builder. Without it the box opens without confetti.
+    Ref<LevelCreator> levelCreator;
 
     void OpenPopup();
     void ClosePopup();

@@ -286,6 +286,10 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->levelCreator = Ref<LevelCreator>(&driver);
     win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
+    board->levelCreator = Ref<LevelCreator>(&driver);
+    if (game->btnDailyQuest)
+        if (auto* questButton = game->btnDailyQuest->GetComponent<DailyQuestBtn>())
+            questButton->levelCreator = Ref<LevelCreator>(&driver);
     board->gameCtrl.refresh = [hud]() {
         if (hud) hud->UpdateHintUi();
     };
