@@ -19,6 +19,8 @@
 #include "game/quests/DailyQuestUI.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
+#include "game/screens/Game.h"
+#include "game/screens/Home.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 
@@ -29,6 +31,8 @@ namespace {
 int exitCode = 1;
 bool finished = false;
 int levelsCompleted = 0;
+int homeVisits = 0;
+int lastHomeMap = 0;
 
 // Fingers the autoplayer uses, far from the ones a person at the window would have.
 constexpr int kFingerA = 40, kFingerB = 41;
@@ -44,6 +48,12 @@ constexpr float kQuestItemPixels = 30;
 constexpr int kQuestItemTries = 2;
 // A pinch triples the zoom, so a deep-zoom painting reaches its far items in a few dozen.
 constexpr float kPinchFactor = 3;
+// Every this many completed levels the next level is left for the home screen and started again
+// from its play button.
+constexpr int kHomeEvery = 5;
+// How long the home screen may take to offer play (its tiles pop in for a second, play shows
+// after two).
+constexpr float kHomeWaitSeconds = 5;
 
 bool Shown(const SceneObject* o) {
     return o && o->activeInHierarchy();
@@ -114,6 +124,8 @@ private:
         bool stuck = false;
         // Whether the painting would not zoom out any further for it.
         bool atLeast = false;
+        // The completed count at which the home screen was last visited.
+        int homeVisitedAt = 0;
         while (levelsCompleted < options.levels &&
                E().time().time - started <= options.timeoutSeconds) {
             if (E().scenes().LoadPending()) {
@@ -188,6 +200,14 @@ private:
                 co_await ClaimReadyQuests();
                 claimPending = false;
                 continue;
+            }
+            if (levelsCompleted > 0 && levelsCompleted % kHomeEvery == 0 &&
+                homeVisitedAt != levelsCompleted) {
+                if (Button* home = HudHomeButton()) {
+                    homeVisitedAt = levelsCompleted;
+                    co_await VisitHome(Ref<Button>(home));
+                    continue;
+                }
             }
             if (Ref<DailyQuestItemCollection> spot = QuestItemInSight(*view, *cam); spot) {
                 if (d->canTap)
@@ -356,6 +376,43 @@ private:
             co_await PressAfterALook(Ref<Button>(PressableButton(boardRef->popup.get(), "Close")));
     }
 
+    // The HUD's home button, when the HUD is up and it can be pressed.
+    static Button* HudHomeButton() {
+        UiManager* ui = UiManager::instance.get();
+        if (!ui || !ui->home || !ui->game || !Shown(&ui->game->sceneObject())) return nullptr;
+        Button* b = ui->game->buttonHome.get();
+        return b && Shown(&b->sceneObject()) && b->IsInteractable() ? b : nullptr;
+    }
+
+    // To the home screen by the HUD's home button, a look at the map until play (or the next
+    // map, on a finished one) is offered, and on from its play button.
+    Routine VisitHome(Ref<Button> homeButton) {
+        co_await PressAfterALook(homeButton);
+        UiManager* ui = UiManager::instance.get();
+        Ref<Home> home(ui ? ui->home.get() : nullptr);
+        double until = E().time().time + kHomeWaitSeconds;
+        while (home && Shown(&home->sceneObject()) && E().time().time < until) {
+            if (home->buttonNextMap && Shown(&home->buttonNextMap->sceneObject())) {
+                co_await PressAfterALook(home->buttonNextMap);
+                until = E().time().time + kHomeWaitSeconds;
+                continue;
+            }
+            if (home->buttonPlay && Shown(&home->buttonPlay->sceneObject())) break;
+            co_await NextFrame();
+        }
+        if (!home || !Shown(&home->sceneObject()) || !home->buttonPlay ||
+            !Shown(&home->buttonPlay->sceneObject())) {
+            Log::Warning("Autoplay: the home screen offered no play button");
+            co_return;
+        }
+        ++homeVisits;
+        lastHomeMap = home->currentMapIndex + 1;
+        Log::Info("Autoplay: the home screen shows map " + std::to_string(lastHomeMap) +
+                  ", level " + (home->levelText ? home->levelText->GetValue() : std::string()));
+        co_await PressAfterALook(home->buttonPlay);
+        if (!Shown(&home->sceneObject())) Log::Info("Autoplay: played on from the home screen");
+    }
+
     // The win screen, once it is up.
     static Win* WinScreen() {
         UiManager* ui = UiManager::instance.get();
@@ -457,6 +514,8 @@ void StartAutoplay(Engine& engine, AutoplayOptions options) {
     exitCode = 1;
     finished = false;
     levelsCompleted = 0;
+    homeVisits = 0;
+    lastHomeMap = 0;
     SceneObject* o = engine.scenes().persistent().CreateObject("Autoplay");
     o->AddComponent<Autoplayer>()->options = options;
 }
@@ -469,6 +528,12 @@ bool AutoplayFinished() {
 }
 int AutoplayLevelsCompleted() {
     return levelsCompleted;
+}
+int AutoplayHomeVisits() {
+    return homeVisits;
+}
+int AutoplayLastHomeMap() {
+    return lastHomeMap;
 }
 
 }  // namespace hc::game

@@ -5,6 +5,7 @@
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/SceneKit.h"
+#include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/Notice.h"
 #include "game/screens/PopupLoadFailed.h"
@@ -259,6 +260,7 @@ void BuildGameScene(Scene& /*scene*/) {
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
     BuildPlayScreens(*registry, *BuildLevelRig(*registry));
+    BuildHome(*registry);
 }
 
 }  // namespace hc::game

@@ -14,6 +14,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/screens/LevelCollection.h"
+#include "game/screens/Home.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 #include "game/services/GameServices.h"
@@ -233,7 +234,13 @@ void Game::OnButtonSettingsClicked() {
 }
 
 void Game::OnHomeButtonClicked() {
-    // This build has no home screen, so the button is hidden and its press does nothing.
+    UiManager* ui = UiManager::instance.get();
+    if (!ui || !ui->home) {
+        Log::Warning("Game: the scene has no home screen to show");
+        return;
+    }
+    Deactivate();
+    ui->home->Activate();
 }
 
 void Game::OnLevelsButtonClicked() {

@@ -98,8 +98,7 @@ Game* BuildHudScreen(SceneObject* canvas) {
         RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0", [self]() {
             if (self) self->OnHomeButtonClicked();
         });
-    game->buttonHome->Deactivate();  // the home screen comes with its own screen
-    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140,
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {185, 0}, 140,
                                          palette::kTeal, "1f5c2", [self]() {
                                              if (self) self->OnLevelsButtonClicked();
                                          });

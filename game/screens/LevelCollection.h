@@ -10,6 +10,7 @@ namespace hc::game {
 class LevelCollection : public Node {
 public:
     Ref<Button> buttonBack;
+    Ref<Button> buttonHome;
 
     // Shows the collection; the first opening fills the list, later ones refresh it.
     static void Open(bool isPlaying);
