@@ -14,6 +14,9 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/quests/DailyQuestBtn.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/DailyQuestUI.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Game.h"
@@ -40,6 +43,9 @@ constexpr float kMarginFraction = 0.15f;
 constexpr float kBottomFraction = 0.22f;
 // A player's pause before pressing a control that has just appeared (it may still pop in).
 constexpr float kLookSeconds = 0.5f;
+// Quest items are tapped once they measure this many pixels across; a spot is tried this often.
+constexpr float kQuestItemPixels = 30;
+constexpr int kQuestItemTries = 2;
 // A pinch triples the zoom, so a deep-zoom painting reaches its far items in a few dozen.
 constexpr float kPinchFactor = 3;
 // Every this many completed levels the next level is left for the home screen and started again
@@ -101,9 +107,8 @@ private:
     }
 
     // A world point inside the item's exact hit area (its centre when that is inside).
-    Vec3 TapPoint(CollectableItem& item) {
-        auto* sel = item.selectable();
-        Transform& t = item.transform();
+    Vec3 TapPoint(CollectableItem& item) { return TapPoint(item.selectable(), item.transform()); }
+    Vec3 TapPoint(input::Selectable* sel, Transform& t) {
         if (!sel || sel->hitArea.Contains(Vec2(0.f))) return t.position();
         const Rect b = sel->hitArea.LocalBounds();
         for (int ring = 1; ring <= 6; ++ring)
@@ -117,10 +122,11 @@ private:
     }
 
     float OnScreenPixels(CollectableItem& item, Camera& cam) {
-        auto* sel = item.selectable();
+        return OnScreenPixels(item.selectable(), item.transform(), cam);
+    }
+    float OnScreenPixels(input::Selectable* sel, Transform& t, Camera& cam) {
         Rect b = sel ? sel->hitArea.LocalBounds() : Rect{-10, -10, 20, 20};
         if (b.width <= 0) b = Rect{-10, -10, 20, 20};
-        Transform& t = item.transform();
         const Vec3 a = cam.WorldToScreenPoint(t.TransformPoint(Vec3(b.min(), 0)));
         const Vec3 c = cam.WorldToScreenPoint(t.TransformPoint(Vec3(b.max(), 0)));
         return std::min(std::fabs(c.x - a.x), std::fabs(c.y - a.y));
@@ -152,6 +158,10 @@ private:
                 co_await PressAfterALook(Ref<Button>(close));
                 continue;
             }
+            if (Button* close = QuestBoardLeftOpen()) {
+                co_await PressAfterALook(Ref<Button>(close));
+                continue;
+            }
             if (BtnPlay* play = E().FindObjectOfType<BtnPlay>()) {
                 // The decoration scene: back to the painting.
                 co_await PressAfterALook(Ref<Button>(PressableButton(&play->sceneObject())));
@@ -171,6 +181,8 @@ private:
                     ++levelsCompleted;
                     started = E().time().time;
                     if (levelsCompleted >= options.levels) break;
+                    // The HUD's ready mark, as it was when the win screen took over.
+                    claimPending = claimPending || QuestReadyMarkShown(false);
                 }
                 if (win->buttonNext && Shown(&win->buttonNext->sceneObject())) {
                     co_await PressAfterALook(win->buttonNext);
@@ -206,6 +218,11 @@ private:
                 }
                 continue;
             }
+            if (claimPending && QuestReadyMarkShown(true)) {
+                co_await ClaimReadyQuests();
+                claimPending = false;
+                continue;
+            }
             if (levelsCompleted > 0 && levelsCompleted % kHomeEvery == 0 &&
                 homeVisitedAt != levelsCompleted) {
                 if (Button* home = HudHomeButton()) {
@@ -213,6 +230,13 @@ private:
                     co_await VisitHome(Ref<Button>(home));
                     continue;
                 }
+            }
+            if (Ref<DailyQuestItemCollection> spot = QuestItemInSight(*view, *cam); spot) {
+                if (d->canTap)
+                    co_await TapQuestItem(spot);
+                else
+                    co_await Wait(0.3f);
+                continue;
             }
             CollectableItem* next = nullptr;
             for (auto& item : view->GetCollectableItems())
@@ -289,6 +313,90 @@ private:
                        std::to_string(options.levels) + " levels: no progress for " +
                        std::to_string(int(options.timeoutSeconds)) + " s of game time");
         if (options.quitWhenDone) E().RequestQuit();
+    }
+
+    // ---- daily quests ----
+
+    // A win made some quest ready: the board is opened and claimed on the next HUD.
+    bool claimPending = false;
+    std::vector<std::pair<Ref<DailyQuestItemCollection>, int>> questTries;
+
+    // The quest button's ready mark; `onScreen` asks that the button itself be showing too.
+    static bool QuestReadyMarkShown(bool onScreen) {
+        auto* btn = Engine::Current().FindObjectOfType<DailyQuestBtn>(true);
+        if (!btn || !btn->notifyIcon || !btn->notifyIcon->activeSelf()) return false;
+        return !onScreen || Shown(&btn->sceneObject());
+    }
+
+    // The quest board's close button while the board is up outside a claiming round.
+    static Button* QuestBoardLeftOpen() {
+        auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true);
+        if (!board || !Shown(board->popup.get())) return nullptr;
+        return PressableButton(board->popup.get(), "Close");
+    }
+
+    // A quest item showing in the free part of the screen, large enough to tap, from the third
+    // painting on; each spot is tried a few times at most.
+    Ref<DailyQuestItemCollection> QuestItemInSight(LevelView& view, Camera& cam) {
+        if (!view.levelData || ParseDecimal(view.levelData->paintingID).value_or(0) < 3) return {};
+        if (!view.dailyQuestItemList) return {};
+        const Vec2 screen = In().screenSize();
+        for (auto& spot : view.dailyQuestItemList->list) {
+            if (!spot || !spot->sceneObject().activeInHierarchy()) continue;
+            auto* sel = spot->selectable();
+            if (!sel || !sel->enabled()) continue;
+            int tries = 0;
+            for (auto& [s, n] : questTries)
+                if (s.get() == spot.get()) tries = n;
+            if (tries >= kQuestItemTries) continue;
+            const Vec2 at = Vec2(cam.WorldToScreenPoint(TapPoint(sel, spot->transform())));
+            const bool inside =
+                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
+                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
+            if (inside && OnScreenPixels(sel, spot->transform(), cam) >= kQuestItemPixels)
+                return spot;
+        }
+        return {};
+    }
+
+    Routine TapQuestItem(Ref<DailyQuestItemCollection> spot) {
+        bool counted = false;
+        for (auto& [s, n] : questTries)
+            if (s.get() == spot.get()) {
+                ++n;
+                counted = true;
+            }
+        if (!counted) questTries.emplace_back(spot, 1);
+        Camera* cam = Cam();
+        if (!spot || !cam) co_return;
+        const Vec2 at =
+            Vec2(cam->WorldToScreenPoint(TapPoint(spot->selectable(), spot->transform())));
+        In().PressFinger(kFingerA, at);
+        co_await NextFrame();
+        In().ReleaseFinger(kFingerA);
+        co_await Wait(0.45f);
+    }
+
+    // Opens the board from the HUD's quest button, claims every quest that can be claimed, one
+    // after another as a player would, and closes the board.
+    Routine ClaimReadyQuests() {
+        auto* btn = E().FindObjectOfType<DailyQuestBtn>(true);
+        auto* board = E().FindObjectOfType<DailyQuestUI>(true);
+        if (!btn || !board) co_return;
+        Ref<DailyQuestUI> boardRef(board);
+        co_await PressAfterALook(Ref<Button>(PressableButton(&btn->sceneObject())));
+        for (int guard = 0; guard < 16 && boardRef && Shown(boardRef->popup.get()); ++guard) {
+            Button* claim = nullptr;
+            for (auto& row : boardRef->Rows())
+                if (row && Shown(row->btnClaim.get())) {
+                    claim = PressableButton(row->btnClaim.get());
+                    break;
+                }
+            if (!claim) break;
+            co_await PressAfterALook(Ref<Button>(claim));
+        }
+        if (boardRef && Shown(boardRef->popup.get()))
+            co_await PressAfterALook(Ref<Button>(PressableButton(boardRef->popup.get(), "Close")));
     }
 
     // The HUD's home button, when the HUD is up and it can be pressed.

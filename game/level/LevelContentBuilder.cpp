@@ -12,11 +12,11 @@
 #include "engine/render/ClipRect.h"
 #include "engine/render/VectorRenderer.h"
 #include "game/level/CollectableItem.h"
-#include "game/level/DailyQuestItemList.h"
 #include "game/level/LevelBackground.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestItemList.h"
 
 namespace hc::game {
 
@@ -193,10 +193,15 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         ArtPtr art = Find(arts, spot.placed.art);
         Draw(o, art, spot.placed);
         o->AddComponent<input::Selectable>()->hitArea = input::HitArea::Art(art, 1);
-        auto* c = o->AddComponent<DailyQuestItemCollection>();
-        c->type = spot.type;
-        quests->list.emplace_back(c);
         o->SetActive(false);
+        const auto type = ParseDailyQuestType(spot.type);
+        if (!type) {
+            Log::Error("The quest spot '" + spot.type + "' is of no quest type; it never shows");
+            continue;
+        }
+        auto* c = o->AddComponent<DailyQuestItemCollection>();
+        c->type = *type;
+        quests->list.emplace_back(c);
     }
     if (!l.fixScaleNode.empty())
         if (auto it = layers.find(l.fixScaleNode); it != layers.end()) fixNode = it->second;

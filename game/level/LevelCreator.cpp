@@ -20,6 +20,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/InitDailyQuest.h"
 
 namespace hc::game {
 
@@ -30,7 +31,8 @@ void Show(const Ref<SceneObject>& o, bool on) {
 }  // namespace
 
 void LevelCreator::OnStart() {
-    // The daily roll runs here once the quests exist.
+    // Today's quests come first: everything the level starts reads them.
+    if (InitDailyQuest* quests = InitDailyQuest::Instance()) quests->InitData();
     LoadLevel(LevelManager::GetCurrentLevelData());
     WireTapDetector();
 }

@@ -8,14 +8,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
-#include "game/level/DailyQuestItemList.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestConfig.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/InitDailyQuest.h"
+#include "game/services/SoundManager.h"
 
 namespace hc::game {
 
@@ -194,7 +196,11 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
         if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
         return;
     }
-    // This build keeps no quest counters (WinLevel, WinLevelTime); see CheckDailyQuest.
+    if (CountsForQuests())
+        if (InitDailyQuest* quests = InitDailyQuest::Instance()) {
+            quests->HandleTask(DailyQuestType::WinLevel, 1);
+            quests->HandleTask(DailyQuestType::WinLevelTime, int(std::trunc(timeForQuest)));
+        }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
     if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
@@ -307,13 +313,26 @@ void LevelView::CleanLevel() {
 
 void LevelView::LoadDailyQuestItem() {
     // Quest items appear only in paintings 3 and up.
-    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && levelCreator && levelCreator->screens.spawnQuestItems)
-        levelCreator->screens.spawnQuestItems(*dailyQuestItemList);
+    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 || !dailyQuestItemList)
+        return;
+    DailyQuestConfig* config = DailyQuestConfig::Instance();
+    if (!config) return;
+    for (const DailyQuestItem& quest : config->GetQuestToday())
+        if (config->GetConfigDailyQuestType(quest.type).isItemCollect)
+            dailyQuestItemList->SpawnItem(quest.type, quest.target);
+}
+
+bool LevelView::CountsForQuests() const {
+    // The first two levels teach the game; nothing in them counts towards quests.
+    LevelCreator* d = levelCreator.get();
+    const LevelDataPtr& level = d && d->levelData ? d->levelData : levelData;
+    return level && level->name != "1" && level->name != "2";
 }
 
 void LevelView::CheckDailyQuest() {
-    // Levels "1" and "2" count nothing, and this build keeps no quest counters.
+    if (!CountsForQuests()) return;
+    if (InitDailyQuest* quests = InitDailyQuest::Instance())
+        quests->HandleTask(DailyQuestType::CollectItem, 1);
 }
 
 }  // namespace hc::game

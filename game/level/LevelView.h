@@ -88,6 +88,8 @@ public:
 
     void LoadDailyQuestItem();
     void CheckDailyQuest();
+    // Finds and wins of this level count towards daily quests (not in levels "1" and "2").
+    bool CountsForQuests() const;
     void OnShowCompass() {}
     void HiddenCompass() { compassItem = nullptr; }
 

@@ -218,9 +218,10 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The scene builds no quest board and no compass, so their places stay empty rather than
-    // showing buttons that do nothing.
-    Show(btnDailyQuest, false);
+    // The first two levels teach the game; the quest button comes after them.
+    const std::string name = level ? level->name : "";
+    Show(btnDailyQuest, !name.empty() && name != "1" && name != "2");
+    // The compass has no screen of its own in this scene; its place stays empty.
     Show(btnCompass, false);
 }
 

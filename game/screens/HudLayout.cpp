@@ -6,6 +6,9 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
+#include "game/quests/DailyQuestBtn.h"
+#include "game/quests/DailyQuestUI.h"
+#include "game/screens/DailyQuestLayout.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
@@ -24,6 +27,7 @@ namespace {
 
 constexpr float kStripHeight = 300;
 constexpr float kCardHeight = 250;
+const Color kReadyRed = Color::FromHex(0xE5383B);
 
 CollectableItemUi* MakeCard(SceneObject& row) {
     SceneObject* o = Rect(&row, "Card", at::kCenter, {0, 0}, {Game::kCardWidth, kCardHeight});
@@ -59,6 +63,25 @@ Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, V
     look.fill = fill;
     look.icon = icon;
     return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
+}
+
+// The daily quests' button: a scroll on white, with a red dot while a quest can be claimed.
+DailyQuestBtn* BuildQuestButton(SceneObject* column, Vec2 position) {
+    Button* button = RoundButton(column, "BtnDailyQuest", at::kBottom, position, 160,
+                                 palette::kWhite, "1f4dc", nullptr);
+    auto* quest = button->sceneObject().AddComponent<DailyQuestBtn>();
+    Ref<DailyQuestBtn> self(quest);
+    button->pointerClick.AddListener([self]() {
+        if (self) self->HandleClick();
+    });
+    SceneObject* dot = Rect(&button->sceneObject(), "Notify", at::kTopRight, {10, 10}, {72, 72});
+    Panel(dot, palette::kWhite, 36, false)->raycastTarget = false;
+    SceneObject* inner = Rect(dot, "Dot", at::kCenter, {0, 0}, {54, 54});
+    Panel(inner, kReadyRed, 27, false)->raycastTarget = false;
+    dot->SetActive(false);
+    quest->notifyIcon = dot;
+    button->sceneObject().SetActive(false);
+    return quest;
 }
 
 }  // namespace
@@ -153,13 +176,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     adsLabel->minFontSize = 20;
     game->hintAdsTxt = adsLabel;
     ads->SetActive(false);
-    // The compass and the daily quests take these places when they arrive.
+    // The compass's place, kept free between the hint and the quests.
     SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
     compass->SetActive(false);
     game->btnCompass = compass;
-    SceneObject* quests = Rect(column, "BtnDailyQuest", at::kBottom, {0, 410}, {160, 160});
-    quests->SetActive(false);
-    game->btnDailyQuest = quests;
+    game->btnDailyQuest = &BuildQuestButton(column, {0, 410})->sceneObject();
 
     // The card strip.
     SceneObject* strip = Rect(root, "Strip", at::kBottom, {0, 20}, {1060, kStripHeight});
@@ -252,8 +273,10 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     Game* game = BuildHudScreen(canvas);
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
-    // Screens sit under the popups and the loading overlay.
-    for (SceneObject* o : {&collection->sceneObject(), &win->sceneObject(), &game->sceneObject()})
+    DailyQuestUI* board = BuildDailyQuestBoard(canvas);
+    // Screens sit under the popups and the loading overlay; the quest board over the screens.
+    for (SceneObject* o : {&board->sceneObject(), &collection->sceneObject(), &win->sceneObject(),
+                           &game->sceneObject()})
         o->SetAsFirstSibling();
     registry.game = game;
     registry.win = win;
@@ -282,6 +305,13 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->levelCreator = Ref<LevelCreator>(&driver);
     win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
+    board->levelCreator = Ref<LevelCreator>(&driver);
+    if (game->btnDailyQuest)
+        if (auto* questButton = game->btnDailyQuest->GetComponent<DailyQuestBtn>())
+            questButton->levelCreator = Ref<LevelCreator>(&driver);
+    board->gameCtrl.refresh = [hud]() {
+        if (hud) hud->UpdateHintUi();
+    };
     driver.screens.showFoundCount = [hud]() {
         if (hud) hud->ShowFoundCount();
     };
