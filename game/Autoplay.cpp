@@ -14,6 +14,7 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/level/PinchZoom.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/UiManager.h"
@@ -190,7 +191,10 @@ private:
             const bool inside =
                 at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
                 at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
-            const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
+            // A guided level locks the pinch until its first find: then the item is taken as it is.
+            const bool pinchOn = view->pinchZoom && view->pinchZoom->enabled();
+            const bool canZoomIn =
+                pinchOn && view->transform().localScale().x < view->scaleLimit * 0.99f;
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
                 stuck = false;

@@ -12,8 +12,8 @@
 #include "engine/fx/ScreenFader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
 #include "game/level/GameCamera.h"
@@ -66,6 +66,8 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     if (IndicatorManager* m = IndicatorManager::instance.get()) {
         m->ShowRoot(true);
         m->ShowIndicator(false);
+        // A pointer left from the level before points at nothing in this one.
+        m->ShowCompass(false);
     }
     if (gameCamera)
         if (Camera* cam = gameCamera->GetCamera()) cam->clearFlags = CameraClearFlags::SolidColor;

@@ -34,6 +34,8 @@ struct LevelScreens {
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;
     std::function<void()> requestReview;
+    // A find ended the compass pointer: the compass button starts its long recharge.
+    std::function<void()> compassEnded;
     std::function<void(DailyQuestItemList&)> spawnQuestItems;
 };
 

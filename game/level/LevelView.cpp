@@ -76,7 +76,9 @@ void LevelView::OnUpdate() {
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // The compass pointer belongs to the compass's own issue; nothing to turn here yet.
+    if (compassItem)
+        if (IndicatorManager* m = IndicatorManager::instance.get(); m && m->indicatorCompass)
+            m->indicatorCompass->UpdatePosition(*compassItem);
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -134,6 +136,9 @@ void LevelView::OnFinger(const input::Finger&) {}
 
 void LevelView::Init(LevelDataPtr data) {
     levelData = std::move(data);
+    // Known before the driver first asks for the items, so the rules keyed to the address hold
+    // for the list it builds.
+    if (levelData) levelAddress = levelData->levelAddress();
     timePlay = cachedTimePlay = levelData ? levelData->TimePlay() : 0.f;
     isInit = true;
 }
@@ -193,7 +198,11 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
             if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(false);
         }
     }
-    if (compassItem) HiddenCompass();
+    if (compassItem) {
+        HiddenCompass();
+        // Any find ends the pointer; the compass button recharges for a minute.
+        if (d && d->screens.compassEnded) d->screens.compassEnded();
+    }
     ++foundItemCount;
     if (foundItemCount != GetItemCount()) {
         PlayClip(completeStepClip);
@@ -254,6 +263,22 @@ void LevelView::WinStep1() {
     for (auto& item : GetCollectableItems())
         if (item) item->sceneObject().SetActive(true);
     CanZoom = false;
+}
+
+void LevelView::OnShowCompass() {
+    compassItem = nullptr;
+    for (auto& item : GetCollectableItems())
+        if (item && !item->IsFound()) {
+            compassItem = item;
+            break;
+        }
+    if (!compassItem) return;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(true);
+}
+
+void LevelView::HiddenCompass() {
+    compassItem = nullptr;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(false);
 }
 
 void LevelView::RequestReview() {

@@ -79,8 +79,8 @@ public:
 
     void LoadDailyQuestItem();
     void CheckDailyQuest();
-    void OnShowCompass() {}
-    void HiddenCompass() { compassItem = nullptr; }
+    void OnShowCompass();
+    void HiddenCompass();
 
     // The deep-zoom rescale itself (node to 5, camera size 5, camera onto the flag).
     void FixScale();

@@ -199,10 +199,11 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The scene builds no quest board and no compass, so their places stay empty rather than
-    // showing buttons that do nothing.
+    // The scene builds no quest board, so its place stays empty rather than showing a button
+    // that does nothing.
     Show(btnDailyQuest, false);
-    Show(btnCompass, false);
+    const std::string name = level ? level->name : "";
+    Show(btnCompass, name != "1" && name != "2");
 }
 
 void Game::OnDisable() {

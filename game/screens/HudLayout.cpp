@@ -6,10 +6,13 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/screens/SceneKit.h"
+#include "game/level/Tutorial.h"
+#include "game/screens/BtnCompass.h"
 #include "game/screens/Game.h"
+#include "game/screens/GuideLayout.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
@@ -164,10 +167,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     adsLabel->minFontSize = 20;
     game->hintAdsTxt = adsLabel;
     ads->SetActive(false);
-    // The compass and the daily quests take these places when they arrive.
+    // The daily quests take their place when they arrive.
     SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
     compass->SetActive(false);
     game->btnCompass = compass;
+    BuildCompassButton(*game, root);
     SceneObject* quests = Rect(column, "BtnDailyQuest", at::kBottom, {0, 410}, {160, 160});
     quests->SetActive(false);
     game->btnDailyQuest = quests;
@@ -257,8 +261,10 @@ SceneObject* BuildVideoOverlay() {
 
 void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
-    BuildIndicators();
+    BuildCompassPointer(*BuildIndicators());
     Game* game = BuildHudScreen(canvas);
+    // Over the screens, under the loading overlay and the popups.
+    BuildTutorialGuide(canvas)->sceneObject().SetAsFirstSibling();
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
     // Screens sit under the popups and the loading overlay.
@@ -272,6 +278,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     BuildVideoOverlay();
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
+    LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
@@ -287,6 +294,13 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     };
     driver.screens.showHud = [hud]() {
         if (hud) hud->Activate();
+    };
+    Ref<BtnCompass> compass(game->btnCompass ? game->btnCompass->GetComponent<BtnCompass>()
+                                             : nullptr);
+    driver.screens.compassEnded = [compass]() {
+        if (!compass) return;
+        compass->StartCooldown(BtnCompass::TimeCooldownDef2);
+        compass->onCompassActive = false;
     };
 }
 
