@@ -2,6 +2,7 @@
 
 #include "engine/services/Services.h"
 #include "game/app/ApplicationManager.h"
+#include "game/level/LevelCreator.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/SceneKit.h"
@@ -236,7 +237,11 @@ void BuildGameScene(Scene& /*scene*/) {
     CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
-    BuildPlayScreens(*registry, *BuildLevelRig(*registry));
+    LevelCreator* driver = BuildLevelRig(*registry);
+    BuildPlayScreens(*registry, *driver);
+    driver->screens.requestReview = [] {
+        if (ApplicationManager* app = ApplicationManager::instance.get()) app->AndroidRequestReview();
+    };
 }
 
 }  // namespace hc::game
