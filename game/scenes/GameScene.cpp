@@ -232,16 +232,21 @@ void BuildScreens(UiManager& registry) {
     registry.popupLoadFailed = BuildPopupLoadFailed(canvas);
 }
 
+ApplicationManager* BuildApplicationManager(LevelCreator& driver) {
+    auto* app = CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    driver.screens.requestReview = [] {
+        if (ApplicationManager* a = ApplicationManager::instance.get()) a->AndroidRequestReview();
+    };
+    return app;
+}
+
 void BuildGameScene(Scene& /*scene*/) {
     BuildPersistentManagers();
-    CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
     LevelCreator* driver = BuildLevelRig(*registry);
     BuildPlayScreens(*registry, *driver);
-    driver->screens.requestReview = [] {
-        if (ApplicationManager* app = ApplicationManager::instance.get()) app->AndroidRequestReview();
-    };
+    BuildApplicationManager(*driver);
 }
 
 }  // namespace hc::game
