@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/Autoplay.h"
 #include "game/level/IndicatorCompass.h"
 #include "game/level/IndicatorDir.h"
 #include "game/screens/BtnCompass.h"
@@ -195,6 +196,33 @@ TEST_F(CompassTest, ShowingTheHudAgainStartsANewRechargeAndTheFirstTwoLevelsHave
     EXPECT_FALSE(PointerShown());
     EXPECT_FALSE(Compass().onCompassActive);
     EXPECT_EQ(Compass().textDesc->text, "00:59");
+}
+
+TEST_F(CompassTest, TheAutoplayerPressesTheCompassWheneverUsableAndTakesTheItemItPointsAtNext) {
+    AddLevel("3", ManyItems(40, 5));
+    StartGame();
+    StartAutoplay(h.engine, {1, 900, false});
+    int presses = 0, takenAsPointed = 0, foundBefore = 0;
+    bool pointing = false;
+    Ref<game::CollectableItem> pointed;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            if (Compass().onCompassActive && !pointing && View()->compassItem) {
+                ++presses;
+                pointed = View()->compassItem;
+                foundBefore = View()->GetFoundedItemCount();
+            }
+            if (pointed && View()->GetFoundedItemCount() > foundBefore) {
+                if (pointed->IsFound()) ++takenAsPointed;
+                pointed = nullptr;
+            }
+            pointing = Compass().onCompassActive;
+            return AutoplayFinished();
+        },
+        60 * 60 * 10));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    EXPECT_GE(presses, 1);
+    EXPECT_EQ(takenAsPointed, presses);
 }
 
 TEST(CompassText, MinutesAndSecondsWithALeadingZeroBelowTenMinutes) {
