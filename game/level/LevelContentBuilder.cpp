@@ -114,8 +114,8 @@ ArtPtr Find(const std::map<std::string, ArtPtr>& arts, const std::string& ref) {
 constexpr int kGuideSortingOrder = 900000;
 constexpr float kGuideHandSize = 130;
 
-// A guide's hand on the painting, standing on `item` at a constant size on screen, its
-// fingertip (the top of the picture) on the item.
+// A guide's hand on the painting, standing on `item` at a constant size on screen, turned to
+// point down at it from above (clear of the HUD's strip at the bottom).
 Node* PaintingHand(SceneObject* root, const std::string& name, const ArtPtr& art,
                    SceneObject* item) {
     SceneObject* o = CreateObject(name, root);
@@ -123,12 +123,23 @@ Node* PaintingHand(SceneObject* root, const std::string& name, const ArtPtr& art
     hand->zoomed = Ref<SceneObject>(root);
     hand->target = Ref<SceneObject>(item);
     SceneObject* picture = CreateObject("picture", o);
+    // A soft white disc behind the hand, so it reads over any painting.
+    static const ArtPtr disc = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 36 36">)"
+        R"(<circle cx="18" cy="18" r="17" fill="#FFFFFF" fill-opacity="0.8"/></svg>)",
+        "guide disc"));
+    SceneObject* back = CreateObject("disc", picture);
+    auto* d = back->AddComponent<VectorRenderer>();
+    d->art = disc;
+    d->sortingOrder = kGuideSortingOrder - 1;
+    back->transform().SetLocalScale(Vec3(1.1f, 1.1f, 1));
     auto* r = picture->AddComponent<VectorRenderer>();
     r->art = art;
     r->sortingOrder = kGuideSortingOrder;
     const float w = art && !art->ViewBox().Empty() ? float(art->ViewBox().Width()) : 1.f;
     picture->transform().SetLocalScale(Vec3(kGuideHandSize / w, kGuideHandSize / w, 1));
-    hand->offset = {0, -kGuideHandSize * 0.5f};
+    picture->transform().SetLocalEulerAngles({0, 0, 180});
+    hand->offset = {0, kGuideHandSize * 0.55f};
     hand->bobDistance = kGuideHandSize * 0.15f;
     return hand;
 }

@@ -50,7 +50,7 @@ BtnCompass* BuildCompassButton(Game& game, SceneObject* hud) {
     compass->icon = b->GetComponentInChildren<ui::Image>(true);
 
     // The recharge time under the button, like the hint's count badge.
-    SceneObject* box = Rect(place, "BoxDesc", at::kBottom, {0, -28}, {150, 58});
+    SceneObject* box = Rect(place, "BoxDesc", at::kBottom, {0, -12}, {150, 58});
     Quiet(Panel(box, palette::kInk, 29, false));
     compass->textDesc = Label(box, "00:25", type::kCaption, ui::FontStyle::Bold,
                               ui::TextAnchor::MiddleCenter, palette::kWhite);
@@ -88,15 +88,15 @@ void BuildCompassPointer(IndicatorManager& indicators) {
     Quiet(Panel(shaft, palette::kCoral, 15, false));
     for (int s : {1, -1}) {
         SceneObject* edge = Rect(arrow, s > 0 ? "UpperEdge" : "LowerEdge", at::kCenter,
-                                 {-212, 30.f * float(s)}, {110, 44});
+                                 {-218, 30.f * float(s)}, {110, 44});
         Quiet(Panel(edge, palette::kWhite, 22, false));
-        edge->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+        edge->transform().SetLocalEulerAngles({0, 0, 40.f * float(s)});
     }
     for (int s : {1, -1}) {
         SceneObject* bar =
-            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {-212, 30.f * float(s)}, {100, 30});
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {-218, 30.f * float(s)}, {100, 30});
         Quiet(Panel(bar, palette::kCoral, 15, false));
-        bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+        bar->transform().SetLocalEulerAngles({0, 0, 40.f * float(s)});
     }
     SceneObject* hub = Rect(arrow, "Hub", at::kCenter, {0, 0}, {96, 96});
     Quiet(Panel(hub, palette::kWhite, 48));
