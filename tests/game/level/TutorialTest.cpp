@@ -178,6 +178,30 @@ TEST_F(TutorialTest, LevelFiveHoldsItsSecondItemBackUntilItsGuideLetsItGoAndStay
     EXPECT_TRUE(View()->IsComplete);
 }
 
+TEST_F(TutorialTest, TheGuidesOnScreenPiecesGoWithTheirLevel) {
+    AddLevel("1", GuidedLevel());
+    AddLevel("2", SmallLevel());
+    StartGame();
+    auto tutorialCanvases = [&] {
+        int n = 0;
+        for (ui::Canvas* c : h.engine.FindObjectsOfType<ui::Canvas>(true))
+            if (c->sceneObject().name() == "Canvas Tutorial") ++n;
+        return n;
+    };
+    EXPECT_EQ(tutorialCanvases(), 1);
+    Driver()->LoadLevel(list->levelDatas[1]);
+    ASSERT_TRUE(WaitForLoad());
+    h.Step(2);
+    EXPECT_EQ(tutorialCanvases(), 0);
+    // A replay of the first level runs the guide again.
+    Driver()->LoadLevel(list->levelDatas[0]);
+    ASSERT_TRUE(WaitForLoad());
+    h.Step(2);
+    EXPECT_EQ(tutorialCanvases(), 1);
+    EXPECT_TRUE(Shown(Guided().handClickTut));
+    EXPECT_FALSE(Items()[1]->selectable()->enabled());
+}
+
 TEST_F(TutorialTest, LevelFiveWithoutAGuideHoldsItsSecondItemBackFromTheStart) {
     AddLevel("5", SmallLevel());
     StartGame();
