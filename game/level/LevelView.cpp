@@ -71,7 +71,8 @@ void LevelView::OnUpdate() {
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
     LevelCreator* d = Driver();
-    if (hintItem && d) {
+    // A view on its way out (another level was chosen this frame) leaves the hands alone.
+    if (hintItem && d && d->levelView.get() == this) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);

@@ -202,6 +202,45 @@ TEST_F(TutorialTest, TheGuidesOnScreenPiecesGoWithTheirLevel) {
     EXPECT_FALSE(Items()[1]->selectable()->enabled());
 }
 
+// The first levels' rules keyed to their names and addresses, each against a level without it.
+TEST_F(TutorialTest, OnlyTheFirstLevelPinchesAboutItsSecondItem) {
+    for (const char* name : {"1", "3"}) {
+        SCOPED_TRACE(name);
+        AddLevel(name, SmallLevel());
+    }
+    StartGame();
+    EXPECT_TRUE(View()->pinchZoom->fixedScreenCenter);
+    EXPECT_EQ(View()->pinchZoom->fixedTransform.get(), &Items()[1]->sceneObject());
+    Hud().Deactivate();
+    Driver()->LoadLevel(list->levelDatas[1]);
+    ASSERT_TRUE(WaitForLoad());
+    h.Step(2);
+    EXPECT_FALSE(View()->pinchZoom->fixedScreenCenter);
+}
+
+TEST_F(TutorialTest, OnlyTheSecondLevelShowsItsHandMarkersAfterSevenIdleSeconds) {
+    const std::pair<const char*, bool> cases[] = {{"1", false}, {"2", true}, {"3", false}};
+    for (auto [name, shows] : cases) AddLevel(name, SmallLevel());
+    StartGame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        if (i > 0) {
+            Hud().Deactivate();
+            Driver()->LoadLevel(list->levelDatas[i]);
+            ASSERT_TRUE(WaitForLoad());
+            h.Step(2);
+        }
+        auto handsShown = [&] {
+            return Driver()->hintHandClick->activeSelf() || Driver()->hintHandZoom->activeSelf();
+        };
+        h.StepSeconds(6.5);
+        EXPECT_FALSE(handsShown());
+        h.StepSeconds(1);
+        EXPECT_EQ(handsShown(), cases[i].second);
+        EXPECT_EQ(View()->hintItem.get() != nullptr, cases[i].second);
+    }
+}
+
 TEST_F(TutorialTest, LevelFiveWithoutAGuideHoldsItsSecondItemBackFromTheStart) {
     AddLevel("5", SmallLevel());
     StartGame();
