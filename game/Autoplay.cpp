@@ -9,14 +9,17 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/PointerEvents.h"
 #include "game/framework/Button.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/level/PinchZoom.h"
 #include "game/quests/DailyQuestBtn.h"
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/DailyQuestUI.h"
+#include "game/screens/BtnCompass.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Game.h"
@@ -238,13 +241,20 @@ private:
                     co_await Wait(0.3f);
                 continue;
             }
-            CollectableItem* next = nullptr;
+            // The compass whenever it can be used (its button shows from the third level on); the
+            // item it points at is the one to take next.
+            if (Button* compass = UsableCompass()) {
+                co_await PressAfterALook(Ref<Button>(compass));
+                continue;
+            }
+            auto takeable = [](CollectableItem* item) {
+                return item && !item->IsFound() && item->sceneObject().activeInHierarchy() &&
+                       item->selectable() && item->selectable()->enabled();
+            };
+            CollectableItem* next =
+                takeable(view->compassItem.get()) ? view->compassItem.get() : nullptr;
             for (auto& item : view->GetCollectableItems())
-                if (item && !item->IsFound() && item->sceneObject().activeInHierarchy() &&
-                    item->selectable() && item->selectable()->enabled()) {
-                    next = item.get();
-                    break;
-                }
+                if (!next && takeable(item.get())) next = item.get();
             if (!next) {
                 co_await Wait(0.2f);
                 continue;
@@ -253,11 +263,15 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
+            // A control over the item (a HUD button) would take the tap: move the painting first.
             const bool inside = at.x > screen.x * kMarginFraction &&
                                 at.x < screen.x * (1 - kMarginFraction) &&
                                 at.y > screen.y * kBottomFraction &&
                                 at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
-            const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
+            // A guided level locks the pinch until its first find: then the item is taken as it is.
+            const bool pinchOn = view->pinchZoom && view->pinchZoom->enabled();
+            const bool canZoomIn =
+                pinchOn && view->transform().localScale().x < view->scaleLimit * 0.99f;
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
                 stuck = false;
@@ -288,12 +302,26 @@ private:
                 // About the nearest point of the free area, so the item stays near it.
                 const Vec2 lo{screen.x * kMarginFraction, screen.y * kBottomFraction};
                 const Vec2 hi{screen.x * (1 - kMarginFraction), screen.y * (1 - kMarginFraction)};
-                co_await Pinch(glm::clamp(at, lo, hi), screen);
+                co_await Pinch(ClearPinchPoint(glm::clamp(at, lo, hi), centre, screen), screen);
                 stuck = false;
                 continue;
             }
             if (pixels < kComfortablePixels && canZoomIn) {
-                co_await Pinch(at, screen);
+                // Fingers on a control would not pinch the painting: bring the item to the
+                // middle first.
+                if (PinchClearAt(at, screen)) {
+                    co_await Pinch(at, screen);
+                    continue;
+                }
+                if (!stuck) {
+                    co_await Drag(at, centre, screen);
+                    if (!nextRef || !camRef) continue;
+                    const Vec2 after = Vec2(camRef->WorldToScreenPoint(TapPoint(*nextRef)));
+                    stuck = glm::length(after - at) < 4;
+                    continue;
+                }
+                co_await Pinch(ClearPinchPoint(at, centre, screen), screen);
+                stuck = false;
                 continue;
             }
             if (!d->canTap) {
@@ -436,6 +464,17 @@ private:
         if (!Shown(&home->sceneObject())) Log::Info("Autoplay: played on from the home screen");
     }
 
+    // The compass button when it is on screen and can be pressed: recharged and not pointing.
+    static Button* UsableCompass() {
+        UiManager* ui = UiManager::instance.get();
+        Game* hud = ui ? ui->game.get() : nullptr;
+        SceneObject* place = hud ? hud->btnCompass.get() : nullptr;
+        if (!Shown(place)) return nullptr;
+        auto* compass = place->GetComponent<BtnCompass>();
+        if (!compass || compass->currentCooldown > 0 || compass->onCompassActive) return nullptr;
+        return PressableButton(place);
+    }
+
     // The win screen, once it is up.
     static Win* WinScreen() {
         UiManager* ui = UiManager::instance.get();
@@ -508,6 +547,25 @@ private:
         co_await Frames(6);
         In().ReleaseFinger(kFingerA);
         co_await Frames(4);
+    }
+
+    // Whether a pinch about `at` keeps both fingers off the on-screen controls.
+    static bool PinchClearAt(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
+        const float unit = std::min(screen.x, screen.y) * 0.05f;
+        const float reach = std::max(unit, unit * factor);
+        for (float s = 0; s <= reach + 1; s += reach / 4)
+            if (ui::IsPointerOverUI(at - Vec2(s, 0)) || ui::IsPointerOverUI(at + Vec2(s, 0)))
+                return false;
+        return true;
+    }
+
+    // The point nearest `at` on the way to `centre` about which a pinch stays off the controls.
+    static Vec2 ClearPinchPoint(Vec2 at, Vec2 centre, Vec2 screen) {
+        for (int i = 0; i <= 10; ++i) {
+            const Vec2 p = glm::mix(at, centre, float(i) / 10);
+            if (PinchClearAt(p, screen)) return p;
+        }
+        return centre;
     }
 
     // Two fingers about `at`, changing their distance by `factor` (above 1 they spread). The

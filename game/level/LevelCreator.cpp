@@ -60,6 +60,8 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     if (IndicatorManager* m = IndicatorManager::instance.get()) {
         m->ShowRoot(true);
         m->ShowIndicator(false);
+        // A pointer left from the level before points at nothing in this one.
+        m->ShowCompass(false);
     }
     if (gameCamera)
         if (Camera* cam = gameCamera->GetCamera()) cam->clearFlags = CameraClearFlags::SolidColor;

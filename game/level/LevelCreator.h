@@ -35,6 +35,8 @@ struct LevelScreens {
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;
     std::function<void()> requestReview;
+    // A find ended the compass pointer: the compass button starts its long recharge.
+    std::function<void()> compassEnded;
 };
 
 class LevelCreator : public Singleton<LevelCreator> {

@@ -68,12 +68,15 @@ void LevelView::OnUpdate() {
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
     LevelCreator* d = levelCreator.get();
-    if (hintItem && d) {
+    // A view on its way out (another level was chosen this frame) leaves the hands alone.
+    if (hintItem && d && d->levelView.get() == this) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // This build has no compass, so there is no compass pointer to turn.
+    if (compassItem)
+        if (IndicatorManager* m = IndicatorManager::instance.get(); m && m->indicatorCompass)
+            m->indicatorCompass->UpdatePosition(*compassItem);
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -136,6 +139,9 @@ void LevelView::OnFinger(const input::Finger&) {}
 
 void LevelView::Init(LevelDataPtr data) {
     levelData = std::move(data);
+    // Known before the driver first asks for the items, so the rules keyed to the address hold
+    // for the list it builds.
+    if (levelData) levelAddress = levelData->levelAddress();
     timePlay = cachedTimePlay = levelData ? levelData->TimePlay() : 0.f;
     isInit = true;
 }
@@ -187,7 +193,11 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
             if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(false);
         }
     }
-    if (compassItem) HiddenCompass();
+    if (compassItem) {
+        HiddenCompass();
+        // Any find ends the pointer; the compass button recharges for a minute.
+        if (d && d->screens.compassEnded) d->screens.compassEnded();
+    }
     ++foundItemCount;
     ++foundByKind[data.id];
     if (d && d->screens.showFoundCount) d->screens.showFoundCount();
@@ -255,6 +265,22 @@ void LevelView::WinStep1() {
     for (auto& item : GetCollectableItems())
         if (item) item->sceneObject().SetActive(true);
     CanZoom = false;
+}
+
+void LevelView::OnShowCompass() {
+    compassItem = nullptr;
+    for (auto& item : GetCollectableItems())
+        if (item && !item->IsFound()) {
+            compassItem = item;
+            break;
+        }
+    if (!compassItem) return;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(true);
+}
+
+void LevelView::HiddenCompass() {
+    compassItem = nullptr;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(false);
 }
 
 void LevelView::RequestReview() {

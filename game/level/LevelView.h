@@ -90,8 +90,8 @@ public:
     void CheckDailyQuest();
     // Finds and wins of this level count towards daily quests (not in levels "1" and "2").
     bool CountsForQuests() const;
-    void OnShowCompass() {}
-    void HiddenCompass() { compassItem = nullptr; }
+    void OnShowCompass();
+    void HiddenCompass();
 
     // The deep-zoom rescale itself (node to 5, camera size 5, camera onto the flag).
     void FixScale();

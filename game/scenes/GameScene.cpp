@@ -2,6 +2,7 @@
 
 #include "engine/services/Services.h"
 #include "game/app/ApplicationManager.h"
+#include "game/level/LevelCreator.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/SceneKit.h"
@@ -254,13 +255,22 @@ void BuildScreens(UiManager& registry) {
     BuildNotice(canvas);
 }
 
+ApplicationManager* BuildApplicationManager(LevelCreator& driver) {
+    auto* app = CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    driver.screens.requestReview = [] {
+        if (ApplicationManager* a = ApplicationManager::instance.get()) a->AndroidRequestReview();
+    };
+    return app;
+}
+
 void BuildGameScene(Scene& /*scene*/) {
     BuildPersistentManagers();
-    CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
-    BuildPlayScreens(*registry, *BuildLevelRig(*registry));
+    LevelCreator* driver = BuildLevelRig(*registry);
+    BuildPlayScreens(*registry, *driver);
     BuildHome(*registry);
+    BuildApplicationManager(*driver);
 }
 
 }  // namespace hc::game

@@ -218,11 +218,11 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The first two levels teach the game; the quest button comes after them.
+    // The first two levels teach the game; the quest button and the compass come after them.
     const std::string name = level ? level->name : "";
-    Show(btnDailyQuest, !name.empty() && name != "1" && name != "2");
-    // The compass has no screen of its own in this scene; its place stays empty.
-    Show(btnCompass, false);
+    const bool taught = !name.empty() && name != "1" && name != "2";
+    Show(btnDailyQuest, taught);
+    Show(btnCompass, taught);
 }
 
 void Game::OnDisable() {

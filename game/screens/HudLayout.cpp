@@ -6,10 +6,13 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/Tutorial.h"
 #include "game/quests/DailyQuestBtn.h"
 #include "game/quests/DailyQuestUI.h"
+#include "game/screens/BtnCompass.h"
 #include "game/screens/DailyQuestLayout.h"
 #include "game/screens/Game.h"
+#include "game/screens/GuideLayout.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
@@ -176,10 +179,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     adsLabel->minFontSize = 20;
     game->hintAdsTxt = adsLabel;
     ads->SetActive(false);
-    // The compass's place, kept free between the hint and the quests.
+    // The compass between the hint and the quests.
     SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
     compass->SetActive(false);
     game->btnCompass = compass;
+    BuildCompassButton(*game, root);
     game->btnDailyQuest = &BuildQuestButton(column, {0, 410})->sceneObject();
 
     // The card strip.
@@ -270,7 +274,10 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
     IndicatorManager* indicators = BuildIndicators();
     if (indicators->indicator) indicators->indicator->levelCreator = Ref<LevelCreator>(&driver);
+    BuildCompassPointer(*indicators);
     Game* game = BuildHudScreen(canvas);
+    // Over the screens, under the loading overlay and the popups.
+    BuildTutorialGuide(canvas)->sceneObject().SetAsFirstSibling();
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
     DailyQuestUI* board = BuildDailyQuestBoard(canvas);
@@ -286,6 +293,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     BuildVideoOverlay();
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
+    LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
@@ -326,6 +334,13 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     };
     driver.screens.showHud = [hud]() {
         if (hud) hud->Activate();
+    };
+    Ref<BtnCompass> compass(game->btnCompass ? game->btnCompass->GetComponent<BtnCompass>()
+                                             : nullptr);
+    driver.screens.compassEnded = [compass]() {
+        if (!compass) return;
+        compass->StartCooldown(BtnCompass::TimeCooldownDef2);
+        compass->onCompassActive = false;
     };
 }
 

@@ -416,6 +416,8 @@ protected:
             GTEST_SKIP() << "no shipped levels";
         h.store->SetInt("Level1_IsCompleted", 1);
         h.store->SetInt("Level2_IsCompleted", 1);
+        // A player on level 3 has found items before: the first-find guide is long gone.
+        h.store->SetInt(game::StoredKeys::kIsTutorialComplete, 1);
         Today(QT::Quest("FindStar", 2, 10) + "," + QT::Quest("FindFlag", 2, 5) + "," +
               QT::Quest("CollectItem", 2, 5) + "," + QT::Quest("WinLevelTime", 120, 10));
     }
