@@ -63,17 +63,6 @@ ToggleSetting* SettingRow(SceneObject* card, float y, const char* icon, const ch
     return toggle;
 }
 
-ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
-                Color textColor = palette::kWhite, float fontSize = type::kButton) {
-    ButtonLook l;
-    l.fill = fill;
-    l.text = text;
-    l.icon = icon;
-    l.textColor = textColor;
-    l.fontSize = fontSize;
-    return l;
-}
-
 void Close(Node* popup) {
     if (popup) popup->Deactivate();
 }

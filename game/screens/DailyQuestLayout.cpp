@@ -17,15 +17,9 @@ constexpr Vec2 kCardSize{980, 1460};
 constexpr float kRowWidth = 900, kRowHeight = 200;
 constexpr float kBarWidth = 760;
 
-ButtonLook Look(Color fill, const std::string& text, Color textColor = palette::kWhite,
-                const std::string& icon = "") {
-    ButtonLook l;
-    l.fill = fill;
-    l.text = text;
-    l.textColor = textColor;
-    l.icon = icon;
-    l.fontSize = type::kBody;
-    return l;
+// The rows' buttons carry body-size text.
+ButtonLook RowLook(Color fill, const std::string& text) {
+    return Look(fill, text, "", palette::kWhite, type::kBody);
 }
 
 // A bar: a grey track with a fill of `color` from the left.
@@ -85,16 +79,16 @@ DailyQuestUIItem* BuildDailyQuestRow(SceneObject& parent) {
                              ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.75f));
 
     const Vec2 at{326, 0}, size{200, 124};
-    Button* go = MakeButton(o, "BtnGoto", at::kCenter, at, size, Look(palette::kTeal, "Go"), [] {
+    Button* go = MakeButton(o, "BtnGoto", at::kCenter, at, size, RowLook(palette::kTeal, "Go"), [] {
         if (auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true))
             board->ClosePopup();
     });
     Button* claim =
-        MakeButton(o, "BtnClaim", at::kCenter, at, size, Look(palette::kCoral, "Claim"), [self] {
+        MakeButton(o, "BtnClaim", at::kCenter, at, size, RowLook(palette::kCoral, "Claim"), [self] {
             if (self) self->ClaimQuest();
         });
-    Button* done =
-        MakeButton(o, "BtnComplete", at::kCenter, at, size, Look(palette::kLeaf, "Done"), nullptr);
+    Button* done = MakeButton(o, "BtnComplete", at::kCenter, at, size,
+                              RowLook(palette::kLeaf, "Done"), nullptr);
     row->btnGoto = &go->sceneObject();
     row->btnClaim = &claim->sceneObject();
     row->btnComplete = &done->sceneObject();

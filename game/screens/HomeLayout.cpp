@@ -179,17 +179,6 @@ Map* MakeMap(SceneObject* parent, int number, const content::MapContent& content
     return map;
 }
 
-ButtonLook Look(Color fill, const std::string& text, const std::string& icon,
-                Color textColor = palette::kWhite, float fontSize = type::kButton) {
-    ButtonLook l;
-    l.fill = fill;
-    l.text = text;
-    l.icon = icon;
-    l.textColor = textColor;
-    l.fontSize = fontSize;
-    return l;
-}
-
 void BuildMenuBottom(SceneObject* root) {
     // Across the whole bottom edge, whatever the screen's width.
     SceneObject* o = Rect(root, "MenuBottom", at::kBottom, {0, 0}, {0, 200});
