@@ -1,6 +1,9 @@
 // Shown when a level's painting could not be loaded: the loading overlay stays behind it, and
-// Retry starts the level again from the beginning (a new mission start included).
+// Retry starts the level again from the beginning (a new mission start included). In a scene
+// without a level driver, `retry` says what Retry does instead.
 #pragma once
+
+#include <functional>
 
 #include "game/framework/Node.h"
 #include "game/level/LevelData.h"
@@ -10,6 +13,7 @@ namespace hc::game {
 class PopupLoadFailed : public Node {
 public:
     LevelDataPtr data;
+    std::function<void()> retry;
 
     void Show(LevelDataPtr levelData);
     void OnRetryButtonClicked();
