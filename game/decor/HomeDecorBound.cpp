@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderService.h"
+#include "engine/ui/Canvas.h"
 
 namespace hc::game {
 
@@ -33,13 +34,24 @@ void HomeDecorBound::SetRoomBounds(float minX, float maxX, float minY, float max
     initMaxY = maxY;
 }
 
+void HomeDecorBound::LayOut() {
+    // The interface canvas lays itself out when it is drawn or touched; sizes are read before.
+    if (canvasGameUI)
+        if (auto* c = canvasGameUI->sceneObject().GetComponent<ui::Canvas>()) c->UpdateLayout();
+}
+
 float HomeDecorBound::ScreenHeight() {
-    if (screenHeight == 0 && uiContent) screenHeight = uiContent->rect().height;
+    if (screenHeight == 0 && uiContent) {
+        LayOut();
+        screenHeight = uiContent->rect().height;
+    }
     return screenHeight;
 }
 
 float HomeDecorBound::UiWidth() {
-    return uiContent ? uiContent->rect().width : 0.f;
+    if (!uiContent) return 0.f;
+    LayOut();
+    return uiContent->rect().width;
 }
 
 float HomeDecorBound::SafeAreaMinY() {

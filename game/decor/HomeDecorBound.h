@@ -51,6 +51,7 @@ protected:
     void OnLateUpdate() override;
 
 private:
+    void LayOut();
     float ScreenHeight();
     float UiWidth();
     float SafeAreaMinY();
