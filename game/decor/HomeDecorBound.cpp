@@ -85,7 +85,8 @@ void HomeDecorBound::UpdatePlan() {
     plane->MinY = initMinY * RoomScale() - (SafeAreaMinY() + DistanceDef) * canvasScaleX;
 }
 
-void HomeDecorBound::OnUpdate() {
+void HomeDecorBound::OnLateUpdate() {
+    // After the frame's tweens, so the limits match the scale the room is drawn at.
     switch (updateMode) {
         case HomeDecoBoundMode::ScaleDownProcess:
             UpdatePlan();
@@ -96,9 +97,6 @@ void HomeDecorBound::OnUpdate() {
         case HomeDecoBoundMode::None:
             break;
     }
-}
-
-void HomeDecorBound::OnLateUpdate() {
     FitCamera();
 }
 

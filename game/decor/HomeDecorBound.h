@@ -47,7 +47,6 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnUpdate() override;
     void OnLateUpdate() override;
 
 private:
