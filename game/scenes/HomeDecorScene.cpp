@@ -21,6 +21,9 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/BtnPlay.h"
+#include "game/screens/HomeDecorListLevel.h"
+#include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/SceneKit.h"
 
@@ -170,6 +173,17 @@ void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
     Label(Rect(&open->sceneObject(), "Caption", at::kBottom, {0, -70}, {260, 60}), "Decorate",
           type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream)
         ->raycastTarget = false;
+
+    Button* levels = MakeButton(menu, "BtnListLevel", at::kBottomLeft, {40, 120}, {200, 200},
+                                Look(palette::kTeal, "", "1f5c2"), nullptr);
+    auto* list = levels->sceneObject().AddComponent<HomeDecorListLevel>();
+    Ref<HomeDecorListLevel> listRef(list);
+    levels->pointerClick.AddListener([listRef]() {
+        if (listRef) listRef->HandleClick();
+    });
+    Label(Rect(&levels->sceneObject(), "Caption", at::kBottom, {0, -70}, {260, 60}), "Levels",
+          type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream)
+        ->raycastTarget = false;
 }
 
 // The completion panel over the open shop.
@@ -195,6 +209,10 @@ void BuildWinPanel(SceneObject* canvas, HomeDecorWinUI& win) {
                Look(palette::kCoral, "Next room"), [self]() {
                    if (self) self->NextRoom();
                });
+}
+
+HomeDecorListLevel* FindListLevel(SceneObject* root) {
+    return root->GetComponentInChildren<HomeDecorListLevel>(true);
 }
 
 }  // namespace
@@ -294,6 +312,10 @@ void BuildHomeDecorScene(Scene& /*scene*/) {
     auto* win = uiRoot->AddComponent<HomeDecorWinUI>();
     BuildWinPanel(uiRoot, *win);
     PopupLoadFailed* failed = BuildPopupLoadFailed(uiRoot);
+    // The level collection covers everything, the popups included.
+    SceneObject* collectionCanvas = OverlayCanvas("Canvas Levels", 200);
+    if (LevelCollection* collection = BuildLevelCollectionScreen(collectionCanvas))
+        if (auto* b = FindListLevel(uiRoot)) b->levelCollection = Ref<LevelCollection>(collection);
     if (SceneObject* m = failed->sceneObject().FindChild("Card/Message"))
         if (auto* l = m->GetComponentInChildren<ui::Label>())
             l->text = "This room could not be loaded.\nPlease try again.";
