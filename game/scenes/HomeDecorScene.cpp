@@ -24,6 +24,7 @@
 #include "game/screens/HomeDecorListLevel.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/OverlayFollower.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/SceneKit.h"
 
@@ -36,21 +37,10 @@ namespace {
 // Stars fly and bursts play over the room, under nothing of it.
 constexpr int kEffectOrder = 50000;
 constexpr float kStarSize = 130;
+// Over the decoration interface and its panels, under the level collection.
+constexpr int kStarCanvasOrder = 150;
 // The shop's card list: its height is the edit-mode allowance.
 constexpr Vec2 kCardSize{300, 400};
-
-SceneObject* WorldEmoji(const std::string& name, const std::string& code, float size,
-                        SceneObject* parent, int order) {
-    SceneObject* o = CreateObject(name, parent);
-    std::shared_ptr<Sprite> sprite = Emoji(code);
-    if (!sprite || !sprite->art()) return o;
-    auto* r = o->AddComponent<VectorRenderer>();
-    r->art = sprite->art();
-    r->sortingOrder = order;
-    const float w = float(sprite->art()->ViewBox().Width());
-    if (w > 0) o->transform().SetLocalScale(Vec3(size / w));
-    return o;
-}
 
 ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
                 float fontSize = type::kButton) {
@@ -261,8 +251,20 @@ HomeDecorCreator* BuildRoomRig() {
     creator->gameCam = Ref<GameCamera>(gameCamera);
     creator->rootGame = Ref<SceneObject>(root);
     Ref<SceneObject> effectsRef(effects);
-    creator->starEffectTemplate = [effectsRef]() {
-        return WorldEmoji("Star", "2b50", kStarSize, effectsRef.get(), kEffectOrder);
+    // The star flies out of the card list, so its picture is drawn over the interface.
+    SceneObject* starCanvas = OverlayCanvas("Canvas Stars", kStarCanvasOrder);
+    Ref<SceneObject> starCanvasRef(starCanvas);
+    Ref<Camera> camRef(cam);
+    creator->starEffectTemplate = [effectsRef, starCanvasRef, camRef]() {
+        SceneObject* star = CreateObject("Star", effectsRef.get());
+        if (!starCanvasRef) return star;
+        ui::Image* look = Icon(starCanvasRef.get(), "2b50", at::kBottomLeft, {0, 0}, kStarSize);
+        look->raycastTarget = false;
+        look->sceneObject().SetActive(false);
+        auto* follower = star->AddComponent<OverlayFollower>();
+        follower->overlay = Ref<RectTransform>(look->sceneObject().GetComponent<RectTransform>());
+        follower->camera = camRef;
+        return star;
     };
     creator->explosionEffectTemplate = [effectsRef]() {
         SceneObject* o = CreateObject("Burst", effectsRef.get());

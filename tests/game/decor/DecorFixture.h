@@ -67,6 +67,7 @@ public:
     bool UseOffscreen() {
         if (!h.engine.Service<RenderService>().UseOffscreen(540, 960, 4)) return false;
         input.SetScreenSize({540, 960});
+        offscreen_ = true;
         return true;
     }
 
