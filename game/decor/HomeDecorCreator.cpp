@@ -66,16 +66,16 @@ void HomeDecorCreator::OnLoaded(const LoadHandle& h, LoadKind kind, uint64_t tok
     }
     if (gameCamera)
         if (Camera* cam = gameCamera->GetCamera()) cam->backgroundColor = view->backgroundColor;
-    if (kind == LoadKind::First) {
-        if (bound) bound->SetInitBound();
+    // The room comes at the size of the mode the shop is in: the next room arrives while the shop
+    // is still open (so does a first room when the shop was opened while it loaded). In edit
+    // mode the per-frame update applies the limits.
+    const bool edit = bound && bound->updateMode == HomeDecoBoundMode::ScaleDownProcess;
+    if (kind == LoadKind::First && bound) bound->SetInitBound();
+    if (!edit) {
         InitScale();
     } else {
-        // The next room comes while the shop is still open, at the edit size; the per-frame
-        // update applies its limits.
-        const bool edit = !bound || bound->updateMode == HomeDecoBoundMode::ScaleDownProcess;
-        const float space = bound ? (edit ? bound->GetGameSpace() : bound->GetGameSpaceInit())
-                                  : HomeDecorBound::kLayoutSize;
-        view->transform().SetLocalScale({ScaleFor(space), ScaleFor(space), 1});
+        const float s = ScaleFor(bound->GetGameSpace());
+        view->transform().SetLocalScale({s, s, 1});
     }
     ActiveCameraAction();
     if (HomeDecorUI* ui = HomeDecorUI::Instance()) ui->InitData();

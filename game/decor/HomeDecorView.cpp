@@ -52,10 +52,16 @@ void HomeDecorView::ActiveItem(int itemIndex, Vec3 startPos) {
     StartRoutine(CheckWinLevel());
 }
 
+bool HomeDecorView::AllPlaced() {
+    // Every item the record holds: a room whose content has items the table does not price
+    // (which can never be bought) still completes once everything for sale is placed.
+    HomeDecorSaveData* save = HomeDecorSaveData::Instance();
+    return save && save->CountTotalItem() > 0 && save->CountItemActive() == save->CountTotalItem();
+}
+
 Routine HomeDecorView::CheckWinLevel() {
     co_await Wait(kCheckWinDelay);
-    HomeDecorSaveData* save = HomeDecorSaveData::Instance();
-    if (!save || save->CountItemActive() != int(itemCovers.size())) co_return;
+    if (!AllPlaced()) co_return;
     co_await CompleteRoom();
 }
 
@@ -67,8 +73,7 @@ Routine HomeDecorView::CompleteRoom() {
 }
 
 void HomeDecorView::CompleteIfAllPlaced() {
-    HomeDecorSaveData* save = HomeDecorSaveData::Instance();
-    if (!save || itemCovers.empty() || save->CountItemActive() != int(itemCovers.size())) return;
+    if (!AllPlaced()) return;
     // No star is on its way here, so the check's first wait is skipped.
     StartRoutine(CompleteRoom());
 }

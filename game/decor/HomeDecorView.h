@@ -33,7 +33,8 @@ public:
     void ActiveItem(int itemIndex, Vec3 startPos);
     Routine CheckWinLevel();
     // The room is already complete when it is shown (the game stopped between the last purchase
-    // and the completion panel): the completion runs now.
+    // and the completion panel): the completion runs now. A room is complete once every item of
+    // the saved record is placed.
     void CompleteIfAllPlaced();
 
 protected:
@@ -42,6 +43,7 @@ protected:
 private:
     void CollectItems();
     Routine CompleteRoom();
+    bool AllPlaced();
     bool collected_ = false;
 };
 

@@ -284,10 +284,41 @@ TEST_F(HomeDecorShopTest, APriceMissingFromTheTableMakesItsCardUnsellable) {
     ASSERT_EQ(Offered(), (std::vector<int>{0}));
     HomeDecorItemUI* card = Ui().cardTemplate(*Ui().itemDecorParent);
     card->InitData(2);
+    card->sceneObject().GetComponent<RectTransform>()->anchoredPosition3D.x = 360;  // beside
     h.Step(2);
     Tap(card->sceneObject());
     h.StepSeconds(0.5);
     EXPECT_EQ(Coins(), 10000);
+    EXPECT_FALSE(Placed(2));
+    // Everything for sale bought: the room is complete, its unpriced items notwithstanding.
+    Tap(Card(0)->sceneObject());
+    h.StepSeconds(1.5);
+    EXPECT_EQ(Coins(), 9000);
+    EXPECT_TRUE(WinUi().IsShown());
+    EXPECT_EQ(h.store->GetInt("RoomDecorIndex", -1), 0) << "the only room comes round again";
+}
+
+TEST_F(HomeDecorShopTest, AShopOpenedWhileTheRoomLoadsGetsTheRoomAtTheEditSize) {
+    WriteRooms({kFive});
+    UseScreen(540, 960);
+    content::UseContentDir(h.engine, root);
+    BuildHomeDecorScene(h.engine.scenes().active());
+    // The press lands on the first frame and the release on the second, whose pointer events
+    // come before any load can finish (at the earliest at that frame's end).
+    // (The canvas lays itself out on its first touch or drawing; the button's place is read now.)
+    h.engine.FindObject("Canvas Decor")->GetComponent<ui::Canvas>()->UpdateLayout();
+    input.PressFinger(0, PixelOf(*Find("BtnOpenDecor")));
+    h.Step();
+    ASSERT_TRUE(Creator()->isLoading);
+    ASSERT_FALSE(View());
+    input.ReleaseFinger(0);
+    h.Step();
+    EXPECT_TRUE(Ui().IsDecoModeOpen());
+    ASSERT_TRUE(WaitForRoom());
+    h.Step(2);
+    EXPECT_NEAR(View()->transform().localScale().x, 1300.f / 1024, 1e-4);
+    EXPECT_NEAR(Bound().plane->MinY, -240 * 1300.f / 1024 - 620, 1e-2);
+    EXPECT_EQ(Offered(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(HomeDecorShopTest, ARoomThatFailsToLoadShowsTheRetryPopupAndLosesNothing) {
