@@ -141,13 +141,15 @@ void BuildShop(SceneObject* canvas, HomeDecorUI& ui) {
     ui.cardTemplate = [](SceneObject& parent) { return MakeCard(parent); };
 }
 
-// The main menu: the play button in the middle and the decorate button beside it.
+// The main menu: the play button in the middle, the level list on its left and the decorate
+// button on its right.
 void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
-    SceneObject* bg = Rect(canvas, "BgBox", at::kBottom, {0, 0}, {1080, 420});
+    // A cream shelf under the menu, its lower corners below the screen's edge.
+    SceneObject* bg = Rect(canvas, "BgBox", at::kBottom, {0, -60}, {1080, 420});
     auto* bgRt = bg->GetComponent<RectTransform>();
     bgRt->SetAnchors({0, 0}, {1, 0});
-    bgRt->sizeDelta = {0, 420};
-    Panel(bg, palette::kInk.WithAlpha(0.18f), 0, false)->raycastTarget = false;
+    bgRt->sizeDelta = {40, 420};
+    Panel(bg, palette::kCream.WithAlpha(0.92f), 60)->raycastTarget = false;
     ui.bgBox = Ref<SceneObject>(bg);
 
     SceneObject* menu = Stretch(canvas, "MenuBox");
@@ -161,7 +163,7 @@ void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
         if (openRef) openRef->HandleClick();
     });
     Label(Rect(&open->sceneObject(), "Caption", at::kBottom, {0, -70}, {260, 60}), "Decorate",
-          type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream)
+          type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kInk)
         ->raycastTarget = false;
 
     Button* levels = MakeButton(menu, "BtnListLevel", at::kBottomLeft, {40, 120}, {200, 200},
@@ -172,7 +174,7 @@ void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
         if (listRef) listRef->HandleClick();
     });
     Label(Rect(&levels->sceneObject(), "Caption", at::kBottom, {0, -70}, {260, 60}), "Levels",
-          type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream)
+          type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kInk)
         ->raycastTarget = false;
 }
 
