@@ -16,7 +16,7 @@ void HomeDecorSaveData::OnCreate() {
 int HomeDecorSaveData::RoomItemCount() {
     HomeDecorConfig* config = HomeDecorConfig::Instance();
     const HomeDecorRoom* room = config ? config->GetRoomDecorInfo() : nullptr;
-    return room ? int(room->items.size()) : 0;
+    return room ? int(room->items.size()) : -1;
 }
 
 std::string HomeDecorSaveData::ToJson(const std::map<int, bool>& items) {
@@ -48,6 +48,11 @@ void HomeDecorSaveData::InitData() {
     loaded_ = true;
     const std::string stored = LocalStorage::GetString(LocalStorageKey::RoomDecorSaveData);
     const int count = RoomItemCount();
+    if (count < 0) {
+        // No table, so no room to hold the record against: what is stored stays as it is.
+        items.clear();
+        return;
+    }
     if (!stored.empty()) {
         if (Parse(stored, count, items)) return;
         const nlohmann::json j = nlohmann::json::parse(stored, nullptr, false);
@@ -62,6 +67,7 @@ void HomeDecorSaveData::InitData() {
 void HomeDecorSaveData::InitNewData() {
     items.clear();
     const int count = RoomItemCount();
+    if (count < 0) return;  // no table: nothing to make a record for, and nothing is overwritten
     for (int i = 0; i < count; ++i) items[i] = false;
     SaveData();
 }

@@ -2,7 +2,7 @@
 // compact JSON object ({"0":false,"1":true,...}, one member per item in index order). Loaded or
 // made when the component is created. A stored record that does not parse, or that is not one
 // true/false member per item of the current room, is logged and replaced by a fresh all-unplaced
-// record.
+// record. Without a table there is no current room: the stored record is left untouched.
 #pragma once
 
 #include <map>
@@ -38,6 +38,7 @@ protected:
     void OnCreate() override;
 
 private:
+    // The current room's number of items; -1 without a table.
     int RoomItemCount();
     bool loaded_ = false;
 };

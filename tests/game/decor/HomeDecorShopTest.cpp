@@ -47,6 +47,16 @@ TEST_F(HomeDecorShopTest, NewItemsCountOnlyUnplacedOnesInIndexOrder) {
     EXPECT_EQ(save.CountTotalItem(), 5);
     EXPECT_EQ(HomeDecorSaveData::ToJson(save.items),
               R"({"0":true,"1":false,"2":true,"3":false,"4":false})");
+    // Placing a placed item keeps it placed and stores the record again; an index the record
+    // does not hold changes nothing.
+    h.store->SetString("RoomDecorSaveData", "");
+    save.ActiveData(2);
+    EXPECT_EQ(h.store->GetString("RoomDecorSaveData"),
+              R"({"0":true,"1":false,"2":true,"3":false,"4":false})");
+    save.ActiveData(7);
+    save.ActiveData(-1);
+    EXPECT_EQ(save.CountItemActive(), 2);
+    EXPECT_EQ(save.CountTotalItem(), 5);
 }
 
 TEST_F(HomeDecorShopTest, StoredRecordsAreKeptOnlyWhenTheyFitTheRoom) {
@@ -254,7 +264,10 @@ TEST_F(HomeDecorShopTest, WithoutATableNoItemIsFree) {
     WriteRooms({{1000, 2000}});
     std::filesystem::remove(root / "resources/Configs/HomeDecorTable.json");
     h.store->SetInt("RoomDecorCoin", 10000);
+    h.store->SetString("RoomDecorSaveData", R"({"0":true,"1":false})");
     Start();
+    EXPECT_EQ(h.store->GetString("RoomDecorSaveData"), R"({"0":true,"1":false})")
+        << "the player's record survives a table that cannot be read";
     EXPECT_TRUE(h.log.Contains("HomeDecorTable not exist!", LogLevel::Error));
     OpenShop();
     // Without prices there is no record of the room's items and nothing to offer.
