@@ -234,12 +234,15 @@ HomeDecorCreator* BuildRoomRig() {
         SceneObject* o = CreateObject(name, camObj);
         o->transform().SetLocalPosition({x, 1000, -HomeDecorCreator::kCameraZ});
         auto* p = o->AddComponent<ParticleEffect>();
+        // Falling through the whole screen, the interface's height, in a second or two.
         p->settings = ParticleEffect::Confetti(
-            500, 40, {palette::kCoral, palette::kSunshine, palette::kTeal, palette::kLeaf});
+            560, 1600, {palette::kCoral, palette::kSunshine, palette::kTeal, palette::kLeaf});
+        p->settings.sizeMin = 18;
+        p->settings.sizeMax = 34;
         return p;
     };
-    gameCamera->confetti1 = Ref<ParticleEffect>(confetti("Confetti Left", -260));
-    gameCamera->confetti2 = Ref<ParticleEffect>(confetti("Confetti Right", 260));
+    gameCamera->confetti1 = Ref<ParticleEffect>(confetti("Confetti Left", -270));
+    gameCamera->confetti2 = Ref<ParticleEffect>(confetti("Confetti Right", 270));
     camObj->SetActive(true);
     bound->camera = Ref<Camera>(cam);
 

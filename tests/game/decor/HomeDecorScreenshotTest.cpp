@@ -126,7 +126,7 @@ TEST_F(HomeDecorScreenshotTest, TheCompletionPanel) {
     Start();
     OpenShop();
     Tap(Card(7)->sceneObject());
-    h.StepSeconds(2.5);
+    h.StepSeconds(1.8);  // the panel is up, the confetti still falling
     ASSERT_TRUE(WinUi().IsShown());
     const render::Image f = Shot("completed");
     EXPECT_EQ(WinUi().titleBox->text, "Living Room Completed!");
