@@ -58,6 +58,9 @@ void HomeDecorCreator::OnLoaded(const LoadHandle& h, LoadKind kind, uint64_t tok
     }
     if (LevelView) Destroy(&LevelView->sceneObject());
     LevelView = Ref<HomeDecorView>(view);
+    // The placed items take their look before the room is first drawn (the view's first frame
+    // comes after).
+    view->InitData();
     HomeDecorBound* bound = boundary.get();
     if (bound) {
         bound->room = Ref<SceneObject>(&view->sceneObject());

@@ -355,8 +355,9 @@ TEST_F(HomeDecorShopTest, ARoomThatFailsToLoadShowsTheRetryPopupAndLosesNothing)
     Tap(*Popup()->sceneObject().FindChild("Card/Retry"));
     EXPECT_FALSE(Failed());
     ASSERT_TRUE(WaitForRoom());
-    h.Step(2);
     ASSERT_TRUE(View());
+    EXPECT_TRUE(Placed(0)) << "placed before the room is first drawn";
+    h.Step(2);
     EXPECT_TRUE(Placed(0));
     EXPECT_TRUE(Placed(2));
     EXPECT_FALSE(Placed(1));
