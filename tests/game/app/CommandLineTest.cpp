@@ -33,6 +33,10 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--intent", "=x"}, "KEY=VALUE"},
         {{"--ads", "maybe"}, "simulate or none"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--data-dir", ""}, "--data-dir needs a path, not an empty one"},
+        {{"--content-dir", ""}, "--content-dir needs a path"},
+        {{"--script", ""}, "--script needs a path"},
+        {{"--seed", std::string(500, '9')}, "'" + std::string(40, '9') + "...'"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;
