@@ -23,9 +23,9 @@ class RenderService;
 class Sprite;
 
 struct DrawStats {
-    int drawn = 0;   // renderers and overlays drawn
-    int culled = 0;  // renderers skipped as off screen
-    int precise = 0; // meshes transformed on the CPU because the GPU's floats would not hold them
+    int drawn = 0;    // renderers and overlays drawn
+    int culled = 0;   // renderers skipped as off screen
+    int precise = 0;  // meshes transformed on the CPU because the GPU's floats would not hold them
 };
 
 class DrawContext {
@@ -52,7 +52,13 @@ public:
 
     // Scissor in surface pixels, origin at the lower left; nested pushes intersect.
     void PushScissor(const Rect& screenRect);
+    // The same with a device rectangle (origin at the upper left), as ScreenRectOf gives.
+    void PushScissor(const render::PixelRect& deviceRect);
     void PopScissor();
+    // The device pixels (origin at the upper left) whose centres lie inside world box `box` in the
+    // plane z = `z`, through this camera; nullopt when part of the box is behind a perspective
+    // camera and no rectangle can stand for it.
+    std::optional<render::PixelRect> ScreenRectOf(const WorldBounds& box, double z) const;
 
     // Vector art in local units: art x right, art y flipped to point up, `pivot` (fraction of the
     // view box) on the local origin, one art unit per local unit.
@@ -67,7 +73,8 @@ public:
                           Vec2 uvLo = {0, 0}, Vec2 uvHi = {1, 1}, uint32_t rgba = 0xffffffffu,
                           const render::Tint& tint = {});
     // Many quads at once, already in clip space (particles); batched into one device call.
-    void DrawTexturedClip(render::TextureHandle texture, std::span<const render::TexVertex> vertices,
+    void DrawTexturedClip(render::TextureHandle texture,
+                          std::span<const render::TexVertex> vertices,
                           std::span<const uint32_t> indices, const render::Tint& tint = {});
     // A raster or vector sprite over local rectangle [lo, hi] (flip by swapping lo and hi).
     void DrawSprite(const Sprite& sprite, const DMat4& world, Vec2 lo, Vec2 hi, const Color& color);

@@ -10,22 +10,38 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
 namespace hc {
 
-struct RenderService::Subscriber {
-    std::function<void(const SDL_Event&)> handler;
-};
-
 namespace {
 
-void CollectRenderers(const SceneObject& o, std::vector<Renderer*>& out) {
+// Depth first, with the clip in force at each object: a ClipRect intersects its box with the one
+// above it and applies to the renderers of its own object too.
+void CollectRenderers(const SceneObject& o, int clip,
+                      std::vector<RenderService::CollectedRenderer>& out,
+                      std::vector<RenderService::FrameClip>& clips) {
     if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked()) out.push_back(r);
-    for (const auto& child : o.children()) CollectRenderers(*child, out);
+    const size_t first = out.size();
+    for (const auto& c : o.components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            if (r->enabled() && !r->IsDestroyMarked()) out.push_back({r, clip});
+        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
+                   k && k->enabled() && !k->IsDestroyMarked()) {
+            const DMat4 world = o.transform().DWorldMatrix();
+            RenderService::FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
+            if (clip >= 0) {
+                f.box.min = glm::max(f.box.min, clips[size_t(clip)].box.min);
+                f.box.max = glm::min(f.box.max, clips[size_t(clip)].box.max);
+            }
+            clips.push_back(f);
+            clip = int(clips.size()) - 1;
+            for (size_t i = first; i < out.size(); ++i) out[i].clip = clip;
+        }
+    }
+    for (const auto& child : o.children()) CollectRenderers(*child, clip, out, clips);
 }
 
 uint32_t PremultipliedPacked(const Color& c) {
@@ -46,11 +62,14 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
     return b;
 }
 
-RenderService::RenderService(Engine& engine) : engine_(engine), device_(render::CreateNullDevice(1080, 1920)) {
+RenderService::RenderService(Engine& engine)
+    : engine_(engine), device_(render::CreateNullDevice(1080, 1920)) {
     meshes_.SetDevice(device_.get());
 }
 
-RenderService::~RenderService() { DropUploads(); }
+RenderService::~RenderService() {
+    DropUploads();
+}
 
 void RenderService::DropUploads() {
     meshes_.Clear();
@@ -70,7 +89,9 @@ void RenderService::UseDevice(std::unique_ptr<render::RenderDevice> device) {
     frameDrawn_ = false;
 }
 
-void RenderService::UseNull(int width, int height) { UseDevice(render::CreateNullDevice(width, height)); }
+void RenderService::UseNull(int width, int height) {
+    UseDevice(render::CreateNullDevice(width, height));
+}
 
 bool RenderService::UseOffscreen(int width, int height, int samples) {
     auto d = render::CreateOffscreenDevice(width, height, samples);
@@ -96,15 +117,20 @@ bool RenderService::UseWindow(const render::WindowOptions& options) {
 }
 
 void RenderService::AddCamera(Camera* camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end())
+        cameras_.push_back(camera);
 }
-void RenderService::RemoveCamera(Camera* camera) { std::erase(cameras_, camera); }
+void RenderService::RemoveCamera(Camera* camera) {
+    std::erase(cameras_, camera);
+}
 
 void RenderService::AddOverlay(OverlayDrawer* overlay) {
     if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
         overlays_.push_back(overlay);
 }
-void RenderService::RemoveOverlay(OverlayDrawer* overlay) { std::erase(overlays_, overlay); }
+void RenderService::RemoveOverlay(OverlayDrawer* overlay) {
+    std::erase(overlays_, overlay);
+}
 
 render::TextureHandle RenderService::TextureFor(const std::shared_ptr<const RasterPixels>& pixels) {
     if (!pixels) return {};
@@ -114,7 +140,8 @@ render::TextureHandle RenderService::TextureFor(const std::shared_ptr<const Rast
         device_->ReleaseTexture(it->second.handle);
         textures_.erase(it);
     }
-    const render::TextureHandle h = device_->CreateTexture(pixels->width, pixels->height, pixels->rgba);
+    const render::TextureHandle h =
+        device_->CreateTexture(pixels->width, pixels->height, pixels->rgba);
     if (!h) {
         Log::Error("RenderService: cannot upload a " + std::to_string(pixels->width) + " x " +
                    std::to_string(pixels->height) + " texture");
@@ -133,25 +160,17 @@ render::TextureHandle RenderService::WhiteTexture() {
 }
 
 void RenderService::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window) PollEvents();
+    if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window)
+        PollEvents();
     if (phase == FramePhase::Render && renderingEnabled) RenderFrame();
 }
 
-void RenderService::OnShutdown() { DropUploads(); }
-
-EventSubscription RenderService::SubscribeEvents(std::function<void(const SDL_Event&)> handler) {
-    auto s = std::make_shared<Subscriber>();
-    s->handler = std::move(handler);
-    subscribers_.push_back(s);
-    return EventSubscription(s);
+void RenderService::OnShutdown() {
+    DropUploads();
 }
 
 void RenderService::Dispatch(const SDL_Event& event) {
-    std::erase_if(subscribers_, [](const std::weak_ptr<Subscriber>& w) { return w.expired(); });
-    // A handler may subscribe or unsubscribe others; walk a copy.
-    const auto current = subscribers_;
-    for (const auto& w : current)
-        if (auto s = w.lock()) s->handler(event);
+    onEvent.Raise(event);
 
     switch (event.type) {
         case SDL_QUIT:
@@ -162,11 +181,20 @@ void RenderService::Dispatch(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine_.NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: engine_.NotifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: engine_.NotifyPause(false); break;
-                default: break;  // a resize needs nothing: each frame takes the drawable size
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine_.NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine_.NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine_.NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    engine_.NotifyPause(false);
+                    break;
+                default:
+                    break;  // a resize needs nothing: each frame takes the drawable size
             }
             break;
         default:
@@ -207,7 +235,8 @@ void RenderService::RenderFrame() {
     cams.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     render::FrameDesc frame;
     frame.clear = glm::vec4(0, 0, 0, 1);
@@ -217,10 +246,11 @@ void RenderService::RenderFrame() {
     }
     device_->BeginFrame(frame);
 
-    std::vector<Renderer*>& renderers = frameRenderers_;
+    std::vector<CollectedRenderer>& renderers = frameRenderers_;
     renderers.clear();
+    frameClips_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, renderers);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, renderers, frameClips_);
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
@@ -229,20 +259,28 @@ void RenderService::RenderFrame() {
         DrawContext ctx(*this, *device_, &cam);
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
             const uint32_t c = PremultipliedPacked(cam.backgroundColor);
-            const render::TexVertex v[4] = {{-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
+            const render::TexVertex v[4] = {
+                {-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
             const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
             // A later camera's solid background covers what the cameras before it drew.
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        for (Renderer* r : renderers) {
+        for (const CollectedRenderer& collected : renderers) {
+            Renderer* r = collected.renderer;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
-            if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+            // Off screen, or outside the clip over it (an empty clip hides everything under it).
+            const WorldBounds* clip =
+                collected.clip >= 0 ? &frameClips_[size_t(collected.clip)].box : nullptr;
+            const auto b = r->worldBounds();
+            if ((clip && clip->Empty()) ||
+                (b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b))))) {
                 ++ctx.stats().culled;
                 continue;
             }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r});
+            list.push_back(
+                {r->sortingLayer, r->sortingOrder, uint32_t(list.size()), collected.clip, r});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
         std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
@@ -250,10 +288,24 @@ void RenderService::RenderFrame() {
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
         });
+        // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
+        int applied = -1;
         for (const SortedRenderer& sorted : list) {
+            if (sorted.clip != applied) {
+                if (applied >= 0) ctx.PopScissor();
+                applied = -1;
+                if (sorted.clip >= 0) {
+                    const FrameClip& f = frameClips_[size_t(sorted.clip)];
+                    if (auto rect = ctx.ScreenRectOf(f.box, f.z)) {
+                        ctx.PushScissor(*rect);
+                        applied = sorted.clip;
+                    }
+                }
+            }
             sorted.renderer->Draw(ctx);
             ++ctx.stats().drawn;
         }
+        if (applied >= 0) ctx.PopScissor();
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
         total.culled += ctx.stats().culled;
@@ -288,7 +340,8 @@ void RenderService::RenderFrame() {
     stats_.draw = total;
     stats_.device = device_->Stats();
     stats_.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
 }
 
 render::Image RenderService::LastFrame() {
@@ -298,7 +351,8 @@ render::Image RenderService::LastFrame() {
 
 bool RenderService::Screenshot(const std::string& path) {
     if (!frameDrawn_) {
-        Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " + path);
+        Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " +
+                   path);
         return false;
     }
     const render::Image img = device_->ReadPixels();

@@ -1,6 +1,6 @@
 // The render service: owns the drawing device (null until asked for an offscreen or window one),
 // runs the render pass in FramePhase::Render and, with a window, polls SDL's events in
-// FramePhase::Platform (quit, resize, F11 full screen) and hands raw events to subscribers.
+// FramePhase::Platform (quit, resize, F11 full screen) and raises each raw event on onEvent.
 //
 // The pass, once a frame: cameras in increasing depth, each clearing as its flags say and drawing
 // its renderers (see Renderer.h), then the registered overlays in sorting order in pixel space.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/device/RenderDevice.h"
@@ -34,23 +35,11 @@ public:
 };
 
 struct RenderFrameStats {
-    int64_t frames = 0;        // frames rendered so far
+    int64_t frames = 0;  // frames rendered so far
     int cameras = 0;
-    DrawStats draw;            // renderers drawn / culled in the last frame
-    render::FrameStats device; // device draws, batches, triangles of the last frame
-    double milliseconds = 0;   // CPU time of the last render pass
-};
-
-// A subscription to raw SDL events; unsubscribes when it goes.
-class EventSubscription {
-public:
-    EventSubscription() = default;
-    explicit EventSubscription(std::shared_ptr<void> token) : token_(std::move(token)) {}
-    void Reset() { token_.reset(); }
-    explicit operator bool() const { return token_ != nullptr; }
-
-private:
-    std::shared_ptr<void> token_;
+    DrawStats draw;             // renderers drawn / culled in the last frame
+    render::FrameStats device;  // device draws, batches, triangles of the last frame
+    double milliseconds = 0;    // CPU time of the last render pass
 };
 
 class RenderService : public EngineService {
@@ -84,8 +73,9 @@ public:
     void AddOverlay(OverlayDrawer* overlay);
     void RemoveOverlay(OverlayDrawer* overlay);
 
-    // Raw SDL events, delivered in FramePhase::Platform in subscription order (window only).
-    EventSubscription SubscribeEvents(std::function<void(const SDL_Event&)> handler);
+    // Raw SDL events, raised in FramePhase::Platform (window only) before the service's own
+    // handling of quit, full-screen and focus.
+    Signal<const SDL_Event&> onEvent;
     // Feeds one event as if it had come from SDL (tests, scripted input).
     void Dispatch(const SDL_Event& event);
     bool ToggleFullscreen();
@@ -104,8 +94,18 @@ public:
     void OnPhase(FramePhase phase) override;
     void OnShutdown() override;
 
+    // The pass's record of a renderer and the clip in force over it (an index into the frame's
+    // clips, -1: none), and of a clip's world box (see ClipRect.h).
+    struct CollectedRenderer {
+        Renderer* renderer;
+        int clip;
+    };
+    struct FrameClip {
+        WorldBounds box;
+        double z;
+    };
+
 private:
-    struct Subscriber;
     struct TextureSlot {
         render::TextureHandle handle;
         std::weak_ptr<const RasterPixels> alive;
@@ -122,7 +122,6 @@ private:
     std::vector<render::MeshHandle> transient_;
     std::vector<Camera*> cameras_;
     std::vector<OverlayDrawer*> overlays_;
-    std::vector<std::weak_ptr<Subscriber>> subscribers_;
     RenderFrameStats stats_;
     bool frameDrawn_ = false;
     // The pass's working lists, kept between frames so a frame allocates nothing for them.
@@ -130,9 +129,11 @@ private:
     struct SortedRenderer {
         int layer, order;
         uint32_t index;
+        int clip;
         Renderer* renderer;
     };
-    std::vector<Renderer*> frameRenderers_;
+    std::vector<CollectedRenderer> frameRenderers_;
+    std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;
     std::vector<OverlayDrawer*> frameOverlays_;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/ClipRect.h"
 #include "engine/render/VectorRenderer.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/DailyQuestItemList.h"
@@ -126,6 +127,10 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
 
     SceneObject* fixNode = CreateObject("fixScaleNode", root);
     SceneObject* painting = CreateObject("painting", fixNode);
+    // The painting's frame: layers without a rectangle of their own stop at its edges.
+    painting->AddComponent<ClipRect>()->Set(
+        {-content::kPaintingSize / 2.0, -content::kPaintingSize / 2.0},
+        {content::kPaintingSize / 2.0, content::kPaintingSize / 2.0});
     view->collectItemsParent = Ref<SceneObject>(painting);
 
     std::map<std::string, SceneObject*> layers;
@@ -137,6 +142,11 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         o->transform().SetLocalPosition({layer.position.x, layer.position.y, 0});
         o->transform().SetLocalScale({layer.scale, layer.scale, 1});
         layers[layer.name] = o;
+        if (layer.backdrop) {
+            // The backdrop's rectangle is the layer's frame: nothing of the layer draws past it.
+            const glm::dvec2 half(layer.backdrop->size.x / 2.0, layer.backdrop->size.y / 2.0);
+            o->AddComponent<ClipRect>()->Set(-half, half);
+        }
         if (layer.backdrop && !layer.backdrop->art.empty()) {
             ArtPtr art = Find(arts, layer.backdrop->art);
             SceneObject* b = CreateObject("backdrop", o);
@@ -206,9 +216,12 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         a->SetActive(false);
         view->anim = Ref<SceneObject>(a);
     }
-    // Story screens and the first level's guide are drawn by the screens issue; the view only
-    // needs to know that a start screen comes first.
-    if (l.startUI) view->startUI = Ref<SceneObject>(CreateObject("startUI", root));
+    // A story level's start panel shows first; the driver hides it when Play is pressed.
+    if (l.startUI) {
+        SceneObject* s = CreateObject("startUI", root);
+        if (LevelContentBuilder::buildStartUI) LevelContentBuilder::buildStartUI(*s, *l.startUI);
+        view->startUI = Ref<SceneObject>(s);
+    }
     if (l.endUI) {
         SceneObject* e = CreateObject("endUI", root);
         e->SetActive(false);

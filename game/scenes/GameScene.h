@@ -11,6 +11,7 @@ class UiManager;
 class PopupSettings;
 class PopupLoadFailed;
 class PopupRate;
+class Notice;
 
 void BuildGameScene(Scene& scene);
 
@@ -24,6 +25,8 @@ PopupLoadFailed* BuildPopupLoadFailed(SceneObject* canvas);
 PopupRate* BuildPopupRate(SceneObject* canvas);
 SceneObject* BuildPopupCheckInternet(SceneObject* canvas);
 SceneObject* BuildTutorialOverlay(SceneObject* canvas);
+// The banner for short notices, over everything else on `canvas`.
+Notice* BuildNotice(SceneObject* canvas);
 // All of the above under the registry's canvas, wired into the registry.
 void BuildScreens(UiManager& registry);
 

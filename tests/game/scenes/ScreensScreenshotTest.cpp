@@ -10,7 +10,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeDecorScene.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
@@ -99,7 +99,23 @@ TEST_F(ScreensScreenshot, SettingsPopup) {
     ExpectNear(At(f, 540, 960 + 520 - 20), kit::palette::kCream, "card top");
 }
 
-TEST_F(ScreensScreenshot, SettingsPopupWithMusicOffAndConsentGiven) {
+// Pixels of the no-sign red (the emoji's #DD2E44) inside the icon of a switch's shown look.
+int RedInIcon(const render::Image& f, ToggleSetting* toggle) {
+    SceneObject* look = toggle->onNode->activeSelf() ? toggle->onNode.get() : toggle->offNode.get();
+    SceneObject* icon = look ? look->FindChild("Icon") : nullptr;
+    if (!icon) return -1;
+    const auto corners = icon->GetComponent<RectTransform>()->GetWorldCorners();  // pixels, y up
+    int red = 0;
+    for (int y = int(corners[0].y); y < int(corners[2].y); ++y)
+        for (int x = int(corners[0].x); x < int(corners[2].x); ++x) {
+            const uint8_t* p = f.Pixel(x, f.height - 1 - y);
+            red +=
+                std::abs(p[0] - 221) < 30 && std::abs(p[1] - 46) < 30 && std::abs(p[2] - 68) < 30;
+        }
+    return red;
+}
+
+TEST_F(ScreensScreenshot, SettingsPopupShowsEachSwitchedOffRowWithItsOffIcon) {
     Backdrop();
     h.store->SetInt("isMusicOn", 0);
     h.engine.Service<LocalPublisherServices>().SetConsentState(ConsentState::Personalized);
@@ -107,7 +123,20 @@ TEST_F(ScreensScreenshot, SettingsPopupWithMusicOffAndConsentGiven) {
     UiManager* ui = Registry();
     ui->popupSettings = BuildPopupSettings(&ui->sceneObject());
     ui->ShowPopupSettings();
-    Shoot("popup_settings_music_off");
+    PopupSettings* popup = ui->popupSettings.get();
+    render::Image f = Shoot("popup_settings_music_off");
+    EXPECT_GT(RedInIcon(f, popup->toggleMusic.get()), 200) << "music off: the no-sign";
+    EXPECT_EQ(RedInIcon(f, popup->toggleSound.get()), 0);
+    EXPECT_EQ(RedInIcon(f, popup->toggleVibration.get()), 0);
+    // Consent answered: the one privacy button, teal, in place of the two page buttons.
+    ExpectNear(At(f, 540 - 300, 960 - 520 + 260), kit::palette::kTeal, "privacy settings button");
+
+    popup->OnToggleSoundClicked();
+    popup->OnToggleVibrationClicked();
+    f = Shoot("popup_settings_all_off");
+    EXPECT_GT(RedInIcon(f, popup->toggleSound.get()), 100) << "sound off: the muted speaker";
+    EXPECT_GT(RedInIcon(f, popup->toggleMusic.get()), 200);
+    EXPECT_GT(RedInIcon(f, popup->toggleVibration.get()), 200) << "vibration off: the no-sign";
 }
 
 TEST_F(ScreensScreenshot, LoadFailedPopup) {
