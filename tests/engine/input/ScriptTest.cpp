@@ -57,7 +57,8 @@ TEST(ScriptParseTest, ABadLineIsReportedWithItsNumber) {
 
 class ScriptPlayTest : public InputTest {
 protected:
-    std::filesystem::path file = std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
+    std::filesystem::path file =
+        std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
     void Write(const std::string& text) { std::ofstream(file) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };

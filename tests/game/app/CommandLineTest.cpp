@@ -6,11 +6,11 @@ using hc::game::CommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
-    const CommandLine c = CommandLine::Parse(
-        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir", "/tmp/c",
-         "--window", "300x400",
-         "--intent", "message=notif", "--ads", "none", "--seed", "7", "--autoplay", "3"},
-        err);
+    const CommandLine c =
+        CommandLine::Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir",
+                            "/tmp/c", "--window", "300x400", "--intent", "message=notif", "--ads",
+                            "none", "--seed", "7", "--autoplay", "3"},
+                           err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 12);

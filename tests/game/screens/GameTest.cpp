@@ -54,7 +54,8 @@ TEST_F(GameHudTest, TwelveItemsInFiveKindsShowTwelveToFindOnFiveCards) {
     for (auto* c : Cards()) places.insert(Hud().GetCurrentIndex(*c));
     EXPECT_EQ(places.size(), 5u);
     // The strip starts at its first card: 5 × 220 + 4 × 20 wide in a 1020 window.
-    EXPECT_FLOAT_EQ(Hud().itemGroup->GetComponent<RectTransform>()->anchoredPosition().x, (1180.f - 1020) / 2);
+    EXPECT_FLOAT_EQ(Hud().itemGroup->GetComponent<RectTransform>()->anchoredPosition().x,
+                    (1180.f - 1020) / 2);
 }
 
 TEST_F(GameHudTest, ACardAtTheStripsEdgeScrollsFirstAndOneExactlyOnTheLineTakesTheStarAtOnce) {
@@ -140,6 +141,8 @@ TEST_F(GameHudTest, AWatchedVideoAddsThreeHintsAndShowsOneAtOnce) {
 TEST_F(GameHudTest, AHintAfterTheLastFindKeepsTheCount) {
     content::LevelContent one = SmallLevel();
     one.items.resize(1);
+    one.itemSprites.resize(1);
+    one.shadowSprites.resize(1);
     AddLevel("3", one);
     h.store->SetInt("hint_qty", 2);
     StartGame();
@@ -157,7 +160,8 @@ TEST_F(GameHudTest, TheHintZoomsWithinItsLimitsForATimeSetByTheZoomFactor) {
     StartGame();
     struct Case {
         float k, limit, seconds, scale;  // scale < 0: s × k
-    } cases[] = {{2, 100, 0.3f, -1}, {0.5f, 100, 0.3f, -1}, {20, 100, 1.5f, -1}, {20, 1.5f, 1.5f, 1.5f}};
+    } cases[] = {
+        {2, 100, 0.3f, -1}, {0.5f, 100, 0.3f, -1}, {20, 100, 1.5f, -1}, {20, 1.5f, 1.5f, 1.5f}};
     const float m = Items()[0]->maxWidth();
     ASSERT_GT(m, 0);
     for (const Case& c : cases) {
