@@ -23,8 +23,13 @@ public:
         }
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        // The display is shared by every device in the process; terminating it here would pull
-        // it from under the others.
+        // The display is shared by every device in the process, so only the last one terminates
+        // it. Terminating ends the software rasteriser's threads (one a core): left running, they
+        // outlive main and race the process's exit, which stops LeakSanitizer's tracer.
+        if (--devicesOnDisplay_ == 0) {
+            eglTerminate(display_);
+            eglReleaseThread();
+        }
     }
 
     bool Create(int width, int height, int samples) {
@@ -44,6 +49,7 @@ public:
             display_ = EGL_NO_DISPLAY;
             return false;
         }
+        ++devicesOnDisplay_;
         if (!eglBindAPI(EGL_OPENGL_ES_API)) {
             Log::Error("offscreen device: EGL cannot bind OpenGL ES");
             return false;
@@ -192,6 +198,9 @@ private:
         msFbo_ = resolveFbo_ = msColor_ = resolveTex_ = 0;
     }
 
+    // Devices that initialised the shared display and have not yet been destroyed (devices are
+    // made and destroyed on the main thread only).
+    static inline int devicesOnDisplay_ = 0;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     GlRenderer renderer_;
