@@ -2,16 +2,35 @@
 // into a multisampled renderbuffer that EndFrame resolves into a texture for read-back.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/device/GlRenderer.h"
 
 namespace hc::render {
 namespace {
+
+// Keeps every graphics driver the display has loaded loaded for the rest of the process. The
+// display is terminated when the last device goes (see below), and terminating unloads the
+// driver; the state the driver keeps for the process would then be unreachable, and the leak
+// checker would report it as lost at exit.
+void KeepDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos ||
+                name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class OffscreenDevice final : public RenderDevice {
 public:
@@ -50,6 +69,7 @@ public:
             return false;
         }
         ++devicesOnDisplay_;
+        KeepDriversLoaded();
         if (!eglBindAPI(EGL_OPENGL_ES_API)) {
             Log::Error("offscreen device: EGL cannot bind OpenGL ES");
             return false;
