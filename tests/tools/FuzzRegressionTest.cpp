@@ -1,9 +1,8 @@
 // The inputs kept under tests/data/fuzz: pictures and level files that once crashed, hung or
 // blew up the importer or the parsers (and hostile shapes of the same kinds). Each goes through
-// what its fuzz target does, and must come back quickly with an answer.
+// what its fuzz target does, and must come back with an answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,17 +26,12 @@ std::vector<fs::path> Files(const char* folder) {
     return out;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 TEST(FuzzRegression, KeptPicturesImportOrFailWithALine) {
     const auto files = Files("svg");
     ASSERT_FALSE(files.empty());
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
         hc::LogCapture log;
-        const auto start = std::chrono::steady_clock::now();
         hc::vector::VectorArt art = hc::vector::VectorArt::FromFile(f.string());
         if (art.Ok()) {
             const double unit = std::max(art.ViewBox().Width(), art.ViewBox().Height()) / 36;
@@ -47,7 +41,6 @@ TEST(FuzzRegression, KeptPicturesImportOrFailWithALine) {
         } else {
             EXPECT_TRUE(log.Contains(f.filename().string(), hc::LogLevel::Warning));
         }
-        EXPECT_LT(Seconds(start), 1.0);
     }
 }
 

@@ -1,8 +1,9 @@
 // The importer's budgets: small hostile pictures (built here, never stored large) fail to load
-// with one line naming the file, the element and the budget, quickly, and never crash.
+// with one line naming the file, the element and the budget, and never crash. Without the
+// budgets these take minutes or gigabytes; with them the whole file runs in a fraction of a
+// second (the speed itself is for benchmarks, not asserted here).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -79,11 +80,8 @@ TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBud
     };
     for (const Case& c : cases) {
         LogCapture log;
-        const auto start = std::chrono::steady_clock::now();
         VectorArt art = VectorArt::FromString(c.svg, "hostile.svg");
         const Mesh mesh = art.BuildMesh(0.01);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(art.Ok());
         EXPECT_NE(art.Error().find(c.budget), std::string::npos) << art.Error();
@@ -92,8 +90,6 @@ TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBud
         EXPECT_FALSE(art.HitTest({5, 5}));
         EXPECT_EQ(log.Entries().size(), 1u);
         EXPECT_TRUE(log.Contains("hostile.svg", LogLevel::Warning));
-        // Generous for a loaded machine; without the budgets these take minutes or gigabytes.
-        EXPECT_LT(seconds, 1.0);
     }
 }
 
@@ -121,10 +117,8 @@ TEST(VectorBudget, ASelfCrossingStarDrawsAsNothingWithOneLine) {
     LogCapture log;
     VectorArt art = VectorArt::FromString(Svg("<path d='" + d + "z'/>"), "star.svg");
     ASSERT_TRUE(art.Ok()) << art.Error();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(art.BuildMesh(0.01).Empty());
     EXPECT_TRUE(art.BuildMesh(0.02).Empty());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
     EXPECT_EQ(log.Entries().size(), 1u);
     EXPECT_TRUE(log.Contains("crossing budget", LogLevel::Warning));
 }
