@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/input/Script.h"
+
 namespace hc::game {
 namespace {
 template <class T>
@@ -53,6 +55,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             out = args[++i];
             return true;
         };
+        // A file or folder option given "" would quietly mean the default or the working folder.
+        auto path = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = a + " needs a path, not an empty one";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--help" || a == "-h") {
             c.help = true;
@@ -61,50 +72,51 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         } else if (a == "--frames") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.frames) || c.frames < 0) {
-                error = "--frames wants a whole number of frames, not '" + v + "'";
+                error = "--frames wants a whole number of frames, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--data-dir") {
-            if (!value(c.dataDir)) return c;
+            if (!path(c.dataDir)) return c;
         } else if (a == "--content-dir") {
-            if (!value(c.contentDir)) return c;
+            if (!path(c.contentDir)) return c;
         } else if (a == "--window") {
             if (!value(v)) return c;
             const size_t x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), c.windowWidth) ||
                 !ParseNumber(v.substr(x + 1), c.windowHeight) || c.windowWidth <= 0 ||
                 c.windowHeight <= 0 || c.windowWidth > 16384 || c.windowHeight > 16384) {
-                error = "--window wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+                error = "--window wants WIDTHxHEIGHT in pixels, such as 540x960, not '" +
+                        input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--screenshot") {
-            if (!value(c.screenshot)) return c;
+            if (!path(c.screenshot)) return c;
         } else if (a == "--script") {
-            if (!value(c.script)) return c;
+            if (!path(c.script)) return c;
         } else if (a == "--intent") {
             if (!value(v)) return c;
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = "--intent wants KEY=VALUE, not '" + v + "'";
+                error = "--intent wants KEY=VALUE, not '" + input::Excerpt(v) + "'";
                 return c;
             }
             c.intent[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--ads") {
             if (!value(c.ads)) return c;
             if (c.ads != "simulate" && c.ads != "none") {
-                error = "--ads wants simulate or none, not '" + c.ads + "'";
+                error = "--ads wants simulate or none, not '" + input::Excerpt(c.ads) + "'";
                 return c;
             }
         } else if (a == "--seed") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.seed)) {
-                error = "--seed wants a whole number, not '" + v + "'";
+                error = "--seed wants a whole number, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--autoplay") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.autoplay) || c.autoplay < 0) {
-                error = "--autoplay wants a number of levels, not '" + v + "'";
+                error = "--autoplay wants a number of levels, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--today") {
@@ -115,7 +127,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
                 return c;
             }
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + input::Excerpt(a) + "'";
             return c;
         }
     }

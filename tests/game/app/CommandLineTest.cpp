@@ -28,11 +28,20 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--frames"}, "--frames needs a value"},    {{"--frames", "ten"}, "'ten'"},
-        {{"--window", "540"}, "WIDTHxHEIGHT"},       {{"--window", "0x10"}, "WIDTHxHEIGHT"},
-        {{"--intent", "=x"}, "KEY=VALUE"},           {{"--ads", "maybe"}, "simulate or none"},
-        {{"--bogus"}, "unknown option '--bogus'"},   {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
-        {{"--today", "2027-02-30"}, "'2027-02-30'"}, {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--window", "540"}, "WIDTHxHEIGHT"},
+        {{"--window", "0x10"}, "WIDTHxHEIGHT"},
+        {{"--intent", "=x"}, "KEY=VALUE"},
+        {{"--ads", "maybe"}, "simulate or none"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
+        {{"--today", "2027-02-30"}, "'2027-02-30'"},
+        {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
+        {{"--data-dir", ""}, "--data-dir needs a path, not an empty one"},
+        {{"--content-dir", ""}, "--content-dir needs a path"},
+        {{"--script", ""}, "--script needs a path"},
+        {{"--seed", std::string(500, '9')}, "'" + std::string(40, '9') + "...'"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;

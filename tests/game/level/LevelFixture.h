@@ -203,7 +203,10 @@ public:
     Camera& Cam() { return *scene.camera->GetCamera(); }
     std::vector<game::CollectableItem*> Items() {
         std::vector<game::CollectableItem*> out;
-        for (auto& i : View()->GetCollectableItems()) out.push_back(i.get());
+        game::LevelView* view = View();
+        EXPECT_TRUE(view) << "no level view";
+        if (view)
+            for (auto& i : view->GetCollectableItems()) out.push_back(i.get());
         return out;
     }
     Vec2 ScreenOf(Vec3 world) { return Vec2(Cam().WorldToScreenPoint(world)); }
