@@ -50,4 +50,11 @@ void MemoryStore::DeleteKey(std::string_view key) {
 
 void MemoryStore::DeleteAll() { values_.clear(); }
 
+StoredValues MemoryStore::All() { return values_; }
+
+bool MemoryStore::ReplaceAll(const StoredValues& values) {
+    values_ = values;
+    return true;
+}
+
 }  // namespace hc

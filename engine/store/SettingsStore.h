@@ -18,6 +18,10 @@ namespace hc {
 
 static_assert(sizeof(int) == 4 && sizeof(float) == 4, "settings values are 32-bit");
 
+// One stored value with its type, and a whole store's worth of them by key.
+using StoredValue = std::variant<int, float, std::string>;
+using StoredValues = std::map<std::string, StoredValue, std::less<>>;
+
 // Keys are case-sensitive and compared byte for byte. A key holds one value of one type:
 // reading it as another type gives the default, and writing another type replaces it.
 class SettingsStore {
@@ -38,6 +42,12 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Every key with its value, as a snapshot.
+    virtual StoredValues All() = 0;
+    // Replaces the whole store by `values` at once: afterwards it holds exactly them, or, when
+    // false is returned (logged), exactly what it held before.
+    virtual bool ReplaceAll(const StoredValues& values) = 0;
 };
 
 // Forgets everything when destroyed.
@@ -52,9 +62,11 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    StoredValues All() override;
+    bool ReplaceAll(const StoredValues& values) override;
 
 private:
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+    StoredValues values_;
 };
 
 // Settings in `<directory>/settings.db`. Each Set/Delete is committed before it returns, so a
@@ -80,8 +92,13 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    StoredValues All() override;
+    bool ReplaceAll(const StoredValues& values) override;
 
     const std::filesystem::path& DatabasePath() const { return path_; }
+    // Writes a consistent copy of the database to `target` (which must not exist yet); false
+    // with `error` filled in when it cannot.
+    bool CopyTo(const std::filesystem::path& target, std::string& error);
 
 private:
     SqliteStore() = default;

@@ -53,6 +53,8 @@ inline constexpr int kSettingOnDefault = 1;
 inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
 inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
 inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
+// string, "": the finds of a level left in the middle, as JSON (see LevelProgress.h).
+inline constexpr const char* kProgressSuffix = "_Progress";
 }  // namespace StoredKeys
 
 // Flags are integers and only 1 means true.

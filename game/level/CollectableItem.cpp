@@ -8,6 +8,7 @@
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelView.h"
 
 namespace hc::game {
 
@@ -35,8 +36,18 @@ void CollectableItem::OnFound(input::Selectable& /*selection*/) {
     Deactivate();
     if (!data) data = std::make_shared<CollectableItemData>();
     data->position = transform().position();
+    if (LevelView* view = levelView.get()) view->StoreFind(*this);
     Events::OnFoundItem(*data);
     OnFoundItem.Raise();
+    isFound_ = true;
+}
+
+void CollectableItem::MarkFound() {
+    if (isFound_) return;
+    if (auto* s = selectable()) s->SetEnabled(false);
+    if (!data) data = std::make_shared<CollectableItemData>();
+    data->position = transform().position();
+    Deactivate();
     isFound_ = true;
 }
 

@@ -37,6 +37,11 @@ struct LevelScreens {
     std::function<void(LevelDataPtr)> showLoadFailed;
     std::function<void()> requestReview;
     std::function<void(DailyQuestItemList&)> spawnQuestItems;
+    // The kinds of the card strip from left to right, for the level's stored record.
+    std::function<std::vector<std::string>()> cardOrder;
+    // Finds restored from the stored record: the cards take `cardOrder` (kinds, left to right)
+    // and every count shows the view's.
+    std::function<void(const std::vector<std::string>& cardOrder)> showRestoredFinds;
 };
 
 class LevelCreator : public Singleton<LevelCreator> {
