@@ -25,7 +25,9 @@ std::string CommandLine::Usage() {
            "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
-           "  --autoplay N           play N levels from the current one as a player would\n";
+           "  --autoplay N           play N levels from the current one as a player would\n"
+           "  --export-progress FILE write all progress and settings to FILE and stop\n"
+           "  --import-progress FILE replace all progress and settings by FILE's and stop\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -95,10 +97,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
                 error = "--autoplay wants a number of levels, not '" + v + "'";
                 return c;
             }
+        } else if (a == "--export-progress") {
+            if (!value(c.exportProgress)) return c;
+        } else if (a == "--import-progress") {
+            if (!value(c.importProgress)) return c;
         } else {
             error = "unknown option '" + a + "'";
             return c;
         }
+    }
+    if (!c.exportProgress.empty() && !c.importProgress.empty()) {
+        error = "--export-progress and --import-progress cannot be used together";
+        return c;
     }
     if (!c.screenshot.empty() && c.frames < 0 && c.autoplay == 0) c.frames = 1;
     return c;

@@ -23,6 +23,8 @@ struct CommandLine {
     std::string ads = "simulate";
     uint64_t seed = 0;
     int autoplay = 0;
+    // Set: write every stored value to this file (or replace them by its values) and stop.
+    std::string exportProgress, importProgress;
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);
