@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -133,6 +134,10 @@ std::map<std::string, int> ReportedFinds(const std::vector<std::string>& lines) 
     return last;
 }
 
+void Write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 struct Stored {
     bool completed = false;
     std::optional<LevelProgressRecord> record;
@@ -243,6 +248,65 @@ TEST_F(ResumeKillTest, FiveKillsAtRandomMomentsOfFiveLevelsLoseNoReportedFind) {
     }
     EXPECT_EQ(kills, 5);
     EXPECT_GT(findsChecked, 0);
+}
+
+// The whole of one data folder carried to a fresh one through the executable's export and import:
+// the same values, and play goes on in the same level with its finds.
+TEST_F(ResumeKillTest, AnExportImportedIntoAFreshFolderPlaysOnFromTheSameLevel) {
+    {
+        GameProcess game(Args(3));
+        ASSERT_TRUE(game.WaitFor("Progress: Level3 find 2 of"));
+        game.Kill();
+    }
+    {
+        auto store = SqliteStore::Open(dir);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("hint_qty", 7);
+        store->SetInt("isMusicOn", 0);
+        store->SetInt("RoomDecorIndex", 1);
+        store->SetString("RoomDecorSaveData", R"({"0":true,"1":false})");
+        store->SetString("SaveGameQuestData", R"({"FindItem":3})");
+    }
+    const Stored before = Read(dir, "Level3");
+    ASSERT_TRUE(before.record);
+    const fs::path file = dir / "carried.json";
+    const fs::path fresh = dir.string() + "-fresh";
+    fs::remove_all(fresh);
+    {
+        GameProcess game({"--data-dir", dir.string(), "--export-progress", file.string()});
+        EXPECT_EQ(game.Wait(10), 0);
+    }
+    {
+        GameProcess game({"--data-dir", fresh.string(), "--import-progress", file.string()});
+        EXPECT_EQ(game.Wait(10), 0);
+        ASSERT_FALSE(game.lines.empty());
+        EXPECT_NE(game.lines.back().find("Imported"), std::string::npos) << game.lines.back();
+    }
+    {
+        auto a = SqliteStore::Open(dir);
+        auto b = SqliteStore::Open(fresh);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->All(), b->All());
+        EXPECT_EQ(b->GetInt("RoomDecorCoin"), 2 * 50000);
+    }
+    {
+        // A returning player starts in the decoration scene; its play button leads to the level.
+        GameProcess game({"--headless", "--autoplay", "1", "--data-dir", fresh.string()});
+        EXPECT_TRUE(game.WaitFor("Level3 resumed with " +
+                                 std::to_string(before.record->found.size()) + " of"));
+    }
+    // A damaged file says why in one line and leaves the folder as it was.
+    Write(file,
+          "{\"format\": \"hidden-canvas-progress\", \"version\": 1, \"values\": {\"hint_qty\"");
+    const StoredValues kept = SqliteStore::Open(fresh)->All();
+    {
+        GameProcess game({"--data-dir", fresh.string(), "--import-progress", file.string()});
+        EXPECT_EQ(game.Wait(10), 1);
+        ASSERT_EQ(game.lines.size(), 1u);
+        EXPECT_NE(game.lines[0].find("not valid JSON"), std::string::npos) << game.lines[0];
+    }
+    EXPECT_EQ(SqliteStore::Open(fresh)->All(), kept);
+    fs::remove_all(fresh);
 }
 
 }  // namespace
