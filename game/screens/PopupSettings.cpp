@@ -7,10 +7,10 @@
 #include "engine/store/SettingsStore.h"
 #include "game/framework/LocalStorage.h"
 #include "game/framework/ProgressTransfer.h"
-#include "game/level/IndicatorManager.h"
 #include "game/services/GameServices.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/level/IndicatorManager.h"
 
 namespace hc::game {
 
@@ -29,8 +29,7 @@ void PopupSettings::OnStart() {
 
 void PopupSettings::OnEnable() {
     // The edge pointers would show through the popup: hide their layer while it is open.
-    if (IndicatorManager* indicators = IndicatorManager::instance.get())
-        indicators->ShowRoot(false);
+    if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(false);
     Node::OnEnable();
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
