@@ -22,6 +22,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.ads, "none");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_EQ(c.autoplay, 3);
+    EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress, "out.json");
+    EXPECT_EQ(CommandLine::Parse({"--import-progress", "in.json"}, err).importProgress, "in.json");
+    EXPECT_EQ(err, "");
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
@@ -33,6 +36,8 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--intent", "=x"}, "KEY=VALUE"},
         {{"--ads", "maybe"}, "simulate or none"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--export-progress"}, "--export-progress needs a value"},
+        {{"--export-progress", "a.json", "--import-progress", "b.json"}, "cannot be used together"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;
