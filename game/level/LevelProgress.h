@@ -12,15 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/level/LevelProgressRecord.h"
+
 namespace hc::game {
-
-struct LevelProgressRecord {
-    std::vector<std::string> items;
-    std::vector<int> found;
-    std::vector<std::string> cards;
-
-    bool operator==(const LevelProgressRecord&) const = default;
-};
 
 class LevelProgress {
 public:
