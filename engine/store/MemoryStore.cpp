@@ -63,4 +63,11 @@ void MemoryStore::DeleteAll() {
     Wrote();
 }
 
+StoredValues MemoryStore::All() { return values_; }
+
+bool MemoryStore::ReplaceAll(const StoredValues& values) {
+    values_ = values;
+    return true;
+}
+
 }  // namespace hc

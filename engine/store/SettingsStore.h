@@ -22,6 +22,10 @@ namespace hc {
 
 static_assert(sizeof(int) == 4 && sizeof(float) == 4, "settings values are 32-bit");
 
+// One stored value with its type, and a whole store's worth of them by key.
+using StoredValue = std::variant<int, float, std::string>;
+using StoredValues = std::map<std::string, StoredValue, std::less<>>;
+
 // Keys are case-sensitive and compared byte for byte. A key holds one value of one type:
 // reading it as another type gives the default, and writing another type replaces it.
 class SettingsStore {
@@ -42,6 +46,12 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Every key with its value, as a snapshot.
+    virtual StoredValues All() = 0;
+    // Replaces the whole store by `values` at once: afterwards it holds exactly them, or, when
+    // false is returned (logged), exactly what it held before.
+    virtual bool ReplaceAll(const StoredValues& values) = 0;
 
     // Why writes do not reach the disk at the moment, if they do not. The values written still
     // read back for the rest of the session.
@@ -79,6 +89,8 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    StoredValues All() override;
+    bool ReplaceAll(const StoredValues& values) override;
 
     // Stands in for a store on a failing disk: from now on every write keeps its value, as
     // SqliteStore does, and reports `trouble` (None: writing works again).
@@ -87,7 +99,7 @@ public:
 private:
     void Wrote() { SetTrouble(simulated_); }
 
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+    StoredValues values_;
     Trouble simulated_ = Trouble::None;
 };
 
@@ -126,8 +138,13 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    StoredValues All() override;
+    bool ReplaceAll(const StoredValues& values) override;
 
     const std::filesystem::path& DatabasePath() const { return path_; }
+    // Writes a consistent copy of the database to `target` (which must not exist yet); false
+    // with `error` filled in when it cannot.
+    bool CopyTo(const std::filesystem::path& target, std::string& error);
 
     // Writes held in memory because they could not be saved yet.
     size_t HeldWrites() const { return held_.size() + (heldDeleteAll_ ? 1 : 0); }
@@ -137,6 +154,8 @@ private:
     SqliteStore() = default;
     // Steps `select_` for `key`; true when a row of `kind` (or any kind, if negative) is there.
     bool Find(std::string_view key, int kind);
+    // Logs a failure of a whole-store operation (`what`) with SQLite's message.
+    void Report(std::string_view what);
     // The held write of `key`, if any: a value, or nullopt inside for a held deletion.
     const std::optional<Value>* Held(std::string_view key) const;
     // Saves `value` (nullopt: deletes) for `key` now; false, with the trouble noted, on failure.

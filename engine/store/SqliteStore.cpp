@@ -552,4 +552,129 @@ void SqliteStore::DeleteAll() {
     if (SaveHeld()) Recovered();
 }
 
+void SqliteStore::Report(std::string_view what) {
+    Log::Error("Settings: could not " + std::string(what) + " in " + path_.string() + ": " +
+               (db_ ? sqlite3_errmsg(db_) : "the database is not open"));
+}
+
+StoredValues SqliteStore::All() {
+    StoredValues values;
+    if (!db_) return values;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &raw, nullptr);
+    StatementPtr s(raw);
+    if (rc != SQLITE_OK) {
+        Report("list the settings");
+        return values;
+    }
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        std::string key = ColumnText(s.get(), 0);
+        const int type = sqlite3_column_type(s.get(), 2);
+        switch (sqlite3_column_int(s.get(), 1)) {
+            case kInt: {
+                const sqlite3_int64 v = sqlite3_column_int64(s.get(), 2);
+                if (type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX)
+                    values.emplace(std::move(key), int(v));
+                break;
+            }
+            case kFloat:
+                if (type == SQLITE_NULL)
+                    values.emplace(std::move(key), std::nanf(""));
+                else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                    values.emplace(std::move(key), float(sqlite3_column_double(s.get(), 2)));
+                break;
+            case kString:
+                if (type == SQLITE_TEXT) values.emplace(std::move(key), ColumnText(s.get(), 2));
+                break;
+            default:
+                break;  // a row no reader of ours would see
+        }
+    }
+    if (rc != SQLITE_DONE) Report("list the settings");
+    // Writes not saved yet are what the store holds: they read back like the saved ones.
+    if (heldDeleteAll_) values.clear();
+    for (const auto& [key, value] : held_) {
+        if (value)
+            values.insert_or_assign(key, *value);
+        else if (auto it = values.find(key); it != values.end())
+            values.erase(it);
+    }
+    return values;
+}
+
+bool SqliteStore::ReplaceAll(const StoredValues& values) {
+    if (readOnly_ || !db_) {
+        Log::Error("Settings: cannot replace the settings in " + path_.string() +
+                   ": the database is read-only");
+        return false;
+    }
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Report("start replacing the settings");
+        return false;
+    }
+    auto fail = [this](std::string_view what) {
+        Report(what);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    {
+        Rewind rewind(deleteAll_);
+        if (sqlite3_step(deleteAll_) != SQLITE_DONE) return fail("clear the settings");
+    }
+    for (const auto& [key, value] : values) {
+        Rewind rewind(upsert_);
+        int rc = BindText(upsert_, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, int(value.index()));
+        if (rc == SQLITE_OK) {
+            if (const int* i = std::get_if<int>(&value))
+                rc = sqlite3_bind_int(upsert_, 3, *i);
+            else if (const float* f = std::get_if<float>(&value))
+                rc = sqlite3_bind_double(upsert_, 3, double(*f));
+            else
+                rc = BindText(upsert_, 3, std::get<std::string>(value));
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+        if (rc != SQLITE_DONE) return fail("save " + Quoted(key));
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("commit the new settings");
+    // The new values replace whatever was waiting to be saved.
+    held_.clear();
+    heldDeleteAll_ = false;
+    Recovered();
+    return true;
+}
+
+bool SqliteStore::CopyTo(const std::filesystem::path& target, std::string& error) {
+    if (!db_) {
+        error = "the database is not open";
+        return false;
+    }
+    if (Exists(target)) {
+        error = target.string() + " already exists";
+        return false;
+    }
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr copy(raw);
+    if (rc != SQLITE_OK) {
+        error = "cannot create " + target.string() + ": " +
+                (copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db_, "main");
+    if (!backup) {
+        error = "cannot copy to " + target.string() + ": " + sqlite3_errmsg(copy.get());
+        return false;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        error = "copying to " + target.string() + " failed: " + sqlite3_errstr(rc);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace hc

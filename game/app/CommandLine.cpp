@@ -39,7 +39,10 @@ std::string CommandLine::Usage() {
            "  --seed N               seed of the random source\n"
            "  --autoplay N           play N levels from the current one as a player would\n"
            "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
-           "                         roll by it), at the device's own time of day\n";
+           "                         roll by it), at the device's own time of day\n"
+
+           "  --export-progress FILE write all progress and settings to FILE and stop\n"
+           "  --import-progress FILE replace all progress and settings by FILE's and stop\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -123,13 +126,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             if (!value(v)) return c;
             c.today = ParseDate(v);
             if (!c.today) {
-                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" + v + "'";
+                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" +
+                        input::Excerpt(v) + "'";
                 return c;
             }
+        } else if (a == "--export-progress") {
+            if (!value(c.exportProgress)) return c;
+        } else if (a == "--import-progress") {
+            if (!value(c.importProgress)) return c;
         } else {
             error = "unknown option '" + input::Excerpt(a) + "'";
             return c;
         }
+    }
+    if (!c.exportProgress.empty() && !c.importProgress.empty()) {
+        error = "--export-progress and --import-progress cannot be used together";
+        return c;
     }
     if (!c.screenshot.empty() && c.frames < 0 && c.autoplay == 0) c.frames = 1;
     return c;

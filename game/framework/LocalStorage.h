@@ -3,6 +3,7 @@
 // This header is the contract with stored data: a renamed key loses players' progress.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,14 @@ inline constexpr int kSettingOnDefault = 1;
 inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
 inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
 inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
+// string, "": the finds of a level left in the middle, as JSON (see LevelProgress.h).
+inline constexpr const char* kProgressSuffix = "_Progress";
 }  // namespace StoredKeys
+
+// The type the game stores under `key` (the index of StoredValue: 0 int, 1 float, 2 string),
+// for the keys it knows: the enumeration, the fixed keys and the per-level keys of numbered
+// levels; nullopt for any other key.
+std::optional<size_t> StoredTypeOf(std::string_view key);
 
 // Flags are integers and only 1 means true.
 inline bool IsFlagSet(int stored) { return stored == 1; }

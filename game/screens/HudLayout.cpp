@@ -326,6 +326,12 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
     };
+    driver.screens.cardOrder = [hud]() {
+        return hud ? hud->CardOrder() : std::vector<std::string>{};
+    };
+    driver.screens.showRestoredFinds = [hud](const std::vector<std::string>& order) {
+        if (hud) hud->ShowRestoredFinds(order);
+    };
     driver.screens.cleanLevel = [hud]() {
         if (hud) hud->CleanLevel();
     };

@@ -399,5 +399,22 @@ TEST(SqliteStore, EverySavedValueSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST(SqliteStore, CopyToWritesADatabaseThatOpensWithTheSameValuesAndNeverOverwrites) {
+    test::TempDir dir, other;
+    auto store = SqliteStore::Open(dir.path());
+    ASSERT_NE(store, nullptr);
+    store->SetInt("a", 1);
+    store->SetString("b", "two");
+    std::string error;
+    const auto copy = other.path() / "settings.db";
+    ASSERT_TRUE(store->CopyTo(copy, error)) << error;
+    store->SetInt("a", 2);  // later writes stay out of the copy
+    EXPECT_FALSE(store->CopyTo(copy, error));
+    EXPECT_NE(error.find("already exists"), std::string::npos);
+    auto reopened = SqliteStore::Open(other.path());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->All(), (StoredValues{{"a", 1}, {"b", std::string("two")}}));
+}
+
 }  // namespace
 }  // namespace hc

@@ -24,6 +24,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.autoplay, 3);
     ASSERT_TRUE(c.today.has_value());
     EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
+    EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress, "out.json");
+    EXPECT_EQ(CommandLine::Parse({"--import-progress", "in.json"}, err).importProgress, "in.json");
+    EXPECT_EQ(err, "");
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
@@ -42,6 +45,8 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--content-dir", ""}, "--content-dir needs a path"},
         {{"--script", ""}, "--script needs a path"},
         {{"--seed", std::string(500, '9')}, "'" + std::string(40, '9') + "...'"},
+        {{"--export-progress"}, "--export-progress needs a value"},
+        {{"--export-progress", "a.json", "--import-progress", "b.json"}, "cannot be used together"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;
