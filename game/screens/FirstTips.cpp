@@ -1,0 +1,134 @@
+#include "game/screens/FirstTips.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/render/RenderService.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEvents.h"
+#include "game/framework/Events.h"
+#include "game/framework/LocalStorage.h"
+#include "game/level/LevelCreator.h"
+#include "game/level/LevelView.h"
+#include "game/overlay/HighlightUI.h"
+#include "game/overlay/HighlightUIText.h"
+#include "game/screens/Game.h"
+
+namespace hc::game {
+
+namespace {
+
+bool Shown(const SceneObject* o) {
+    return o && o->activeInHierarchy();
+}
+
+bool Within(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+Vec2 CentreOf(SceneObject& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!rt) return Vec2(o.transform().position());
+    const auto c = rt->GetWorldCorners();
+    return Vec2(c[0] + c[2]) * 0.5f;
+}
+
+}  // namespace
+
+bool FirstTips::WasShown(const std::string& key) {
+    return IsFlagSet(Engine::Current().store().GetInt(key, 0));
+}
+
+void FirstTips::OnEnable() {
+    buttonDown_ = Events::ButtonDown.Add(this, &FirstTips::OnButtonDown);
+}
+
+void FirstTips::OnDisable() {
+    buttonDown_ = {};
+}
+
+float FirstTips::Scale() const {
+    const Vec2 screen = HighlightUI::ScreenPixels();
+    return screen.x > 0 && screen.y > 0 ? ui::ExpandScaleFactor(screen, {1080, 1920}) : 1.f;
+}
+
+bool FirstTips::Calm(SceneObject& target) const {
+    const Game* hud = game.get();
+    if (!hud || !Shown(&hud->sceneObject()) || !Shown(&target)) return false;
+    const LevelCreator* d = levelCreator.get();
+    const LevelView* view = d ? d->levelView.get() : nullptr;
+    if (!d || d->isLoading || d->isZoomByTap || !view || !view->isInit) return false;
+    if (view->IsComplete || view->hintItem || Shown(view->startUI.get())) return false;
+    for (const auto& star : d->starEffects)
+        if (Shown(star.get())) return false;
+    Engine& engine = Engine::Current();
+    if (!engine.Service<input::InputService>().fingers().empty()) return false;
+    // Nothing over the button: a popup, the quest board, the loading cover or another screen
+    // would be what a touch there reaches first.
+    const SceneObject* top = engine.Service<ui::PointerEventSystem>().TopmostAt(CentreOf(target));
+    return top && Within(top, &target);
+}
+
+void FirstTips::OnUpdate() {
+    if (showing_ >= 0) {
+        // The button went away under the tip (the HUD closed): the tip goes with it.
+        const Tip& tip = tips[size_t(showing_)];
+        if (!Shown(tip.target.get()) && HighlightUI::IsShowing()) HighlightUI::Dismiss(true);
+        return;
+    }
+    int next = -1;
+    for (size_t i = 0; i < tips.size() && next < 0; ++i) {
+        const Tip& tip = tips[i];
+        if (!tip.target || WasShown(tip.key)) continue;
+        if (Shown(tip.target.get()) && (!tip.ready || tip.ready())) next = int(i);
+    }
+    if (next < 0 || !Calm(*tips[size_t(next)].target)) {
+        calm_ = 0;
+        return;
+    }
+    calm_ += Engine::Current().time().unscaledDeltaTime;
+    if (calm_ >= kCalmSeconds) ShowTip(next);
+}
+
+void FirstTips::ShowTip(int index) {
+    Tip& tip = tips[size_t(index)];
+    SceneObject* target = tip.target.get();
+    auto* rt = target ? target->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return;
+    Engine::Current().store().SetInt(tip.key, 1);
+    calm_ = 0;
+    showing_ = index;
+    const float scale = Scale();
+    Options options = look;
+    // As much room as asked for around the button, but never past the screen's edge.
+    const Rect box = HighlightUI::GetUIBounds(*rt);
+    const Vec2 screen = HighlightUI::ScreenPixels();
+    const float pad = paddingUnits * scale;
+    options.padding =
+        Padding(std::clamp(screen.y - box.y - box.height, 0.f, pad), std::clamp(box.y, 0.f, pad),
+                std::clamp(box.x, 0.f, pad), std::clamp(screen.x - box.x - box.width, 0.f, pad));
+    Ref<FirstTips> self(this);
+    options.dismissAction = [self] {
+        if (!self) return;
+        self->showing_ = -1;
+        self->calm_ = 0;
+    };
+    if (ui::Label* t = textTemplate.get()) t->fontSize = textUnits * scale;
+    HighlightUI::ShowForUI(*rt, options);
+    HighlightUIText::Show(tip.text);
+    // The text was copied from the template once; the screen may have changed size since.
+    if (HighlightUI* overlay = HighlightUI::Instance())
+        if (SceneObject* text = overlay->sceneObject().FindChild(HighlightUIText::kTextName))
+            if (auto* label = text->GetComponent<ui::Label>()) label->fontSize = textUnits * scale;
+    Log::Info("Tip shown: " + tip.key);
+}
+
+void FirstTips::OnButtonDown() {
+    // Only the highlighted button can be pressed while a tip shows: the touch answers the tip.
+    if (showing_ >= 0 && HighlightUI::IsShowing()) HighlightUI::Dismiss(true);
+}
+
+}  // namespace hc::game
