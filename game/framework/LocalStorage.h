@@ -39,12 +39,12 @@ public:
 
 // Fixed text keys, with the default their readers use.
 namespace StoredKeys {
-inline constexpr const char* kHintQty = "hint_qty";  // int; 1 for the HUD's count
+inline constexpr const char* kHintQty = "hint_qty";          // int; 1 for the HUD's count
 inline constexpr int kHintQtyHudDefault = 1;
-inline constexpr int kHintQtyRoomRewardDefault = 0;         // read by the room-completion reward
-inline constexpr const char* kIsSoundOn = "isSoundOn";      // int flag, 1
-inline constexpr const char* kIsMusicOn = "isMusicOn";      // int flag, 1
-inline constexpr const char* kIsVibrateOn = "isVibrateOn";  // int flag, 1
+inline constexpr int kHintQtyRoomRewardDefault = 0;            // read by the room-completion reward
+inline constexpr const char* kIsSoundOn = "isSoundOn";        // int flag, 1
+inline constexpr const char* kIsMusicOn = "isMusicOn";        // int flag, 1
+inline constexpr const char* kIsVibrateOn = "isVibrateOn";    // int flag, 1
 inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int flag, 0
 inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
 // The player pressed "Rate now" on the rating popup: review requests no longer offer it.
@@ -56,14 +56,12 @@ inline constexpr const char* kIsTipCompassShown = "IsTipCompassShown";  // int f
 inline constexpr int kSettingOnDefault = 1;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.
-inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";    // int flag, 0
+inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
 inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
-inline constexpr const char* kTimePlaySuffix = "_TimePlay";          // float, 0
+inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
 }  // namespace StoredKeys
 
 // Flags are integers and only 1 means true.
-inline bool IsFlagSet(int stored) {
-    return stored == 1;
-}
+inline bool IsFlagSet(int stored) { return stored == 1; }
 
 }  // namespace hc::game
