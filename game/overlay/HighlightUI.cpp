@@ -303,6 +303,8 @@ Routine HighlightUI::FadeAnimation(bool fadeIn) {
 void HighlightUI::DoDismiss(bool runDismissCallback) {
     if (!CanvasShowing()) return;
     FastForwardFade();
+    // A second touch while fading out: the fast-forward has hidden it already.
+    if (!CanvasShowing()) return;
     Ref<HighlightUI> self(this);
     fadeAnimationEndAction = [self, runDismissCallback] {
         if (!self) return;

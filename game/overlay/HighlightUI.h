@@ -19,6 +19,7 @@
 //    shows a plain square);
 //  - the fade's fields are cleared before the dismiss callback runs, and the callback is a copy,
 //    so a callback that shows the next highlight keeps that highlight's fade and options intact;
+//  - a touch while the highlight fades out ends the fade at once and does not dismiss it twice;
 //  - a text left from an earlier highlight is hidden until HighlightUIText shows a new one.
 #pragma once
 

@@ -65,7 +65,6 @@ bool FirstTips::Calm(SceneObject& target) const {
     for (const auto& star : d->starEffects)
         if (Shown(star.get())) return false;
     Engine& engine = Engine::Current();
-    if (!engine.Service<input::InputService>().fingers().empty()) return false;
     // Nothing over the button: a popup, the quest board, the loading cover or another screen
     // would be what a touch there reaches first.
     const SceneObject* top = engine.Service<ui::PointerEventSystem>().TopmostAt(CentreOf(target));
@@ -89,8 +88,11 @@ void FirstTips::OnUpdate() {
         calm_ = 0;
         return;
     }
-    calm_ += Engine::Current().time().unscaledDeltaTime;
-    if (calm_ >= kCalmSeconds) ShowTip(next);
+    Engine& engine = Engine::Current();
+    calm_ += engine.time().unscaledDeltaTime;
+    // Never in the middle of a touch: a drag or a pinch goes on undisturbed.
+    if (calm_ >= kCalmSeconds && engine.Service<input::InputService>().fingers().empty())
+        ShowTip(next);
 }
 
 void FirstTips::ShowTip(int index) {
@@ -119,11 +121,39 @@ void FirstTips::ShowTip(int index) {
     if (ui::Label* t = textTemplate.get()) t->fontSize = textUnits * scale;
     HighlightUI::ShowForUI(*rt, options);
     HighlightUIText::Show(tip.text);
-    // The text was copied from the template once; the screen may have changed size since.
     if (HighlightUI* overlay = HighlightUI::Instance())
         if (SceneObject* text = overlay->sceneObject().FindChild(HighlightUIText::kTextName))
-            if (auto* label = text->GetComponent<ui::Label>()) label->fontSize = textUnits * scale;
+            FitText(*text, scale);
     Log::Info("Tip shown: " + tip.key);
+}
+
+void FirstTips::FitText(SceneObject& text, float scale) const {
+    auto* label = text.GetComponent<ui::Label>();
+    auto* rt = text.GetComponent<RectTransform>();
+    if (!label || !rt) return;
+    // The text was copied from the template once; the screen may have changed size since.
+    label->fontSize = textUnits * scale;
+    // A little air between the text and the window's soft edge.
+    const float m = textGapUnits * scale;
+    Vec2 shift{0.f}, shrink{0.f};
+    switch (label->alignment) {
+        case ui::TextAnchor::MiddleRight:
+            shift = {-m / 2, 0}, shrink = {m, 0};
+            break;
+        case ui::TextAnchor::MiddleLeft:
+            shift = {m / 2, 0}, shrink = {m, 0};
+            break;
+        case ui::TextAnchor::UpperCenter:
+            shift = {0, -m / 2}, shrink = {0, m};
+            break;
+        case ui::TextAnchor::LowerCenter:
+            shift = {0, m / 2}, shrink = {0, m};
+            break;
+        default:
+            break;
+    }
+    rt->SetAnchoredPosition(rt->anchoredPosition() + shift);
+    rt->sizeDelta = glm::max(rt->sizeDelta - shrink, Vec2(0.f));
 }
 
 void FirstTips::OnButtonDown() {

@@ -5,10 +5,10 @@
 //
 // A tip waits for a calm moment: the HUD up and nothing over the button (no popup, board, loading
 // or other screen), no level loading, no hint pointing, no star in flight, no double-tap zoom, no
-// win under way, no finger down — and all that for kCalmSeconds of real time, so the button has
-// finished popping in. Tips never queue up on the screen: one at a time, the next after a calm
-// moment of its own. A touch dismisses a tip: on the dimmed panels, or on the button itself
-// through the window, which also presses the button.
+// win under way — and all that for kCalmSeconds of real time; and no finger down at that moment,
+// so a drag or a pinch is never cut short. Tips never queue up on the screen: one at a time, the
+// next after a calm moment of its own. A touch dismisses a tip: on the dimmed panels, or on the
+// button itself through the window, which also presses the button.
 #pragma once
 
 #include <functional>
@@ -47,6 +47,8 @@ public:
     // The text's size in canvas units, scaled to the screen when a tip shows.
     Ref<ui::Label> textTemplate;
     float textUnits = 44;
+    // Canvas units kept clear between the text and the window.
+    float textGapUnits = 24;
 
     static bool WasShown(const std::string& key);
     // The tip on screen, or -1.
@@ -62,6 +64,8 @@ protected:
 private:
     void ShowTip(int index);
     void OnButtonDown();
+    // The text's size on this screen, and its gap on the window's side.
+    void FitText(SceneObject& text, float scale) const;
     float Scale() const;
     int showing_ = -1;
     float calm_ = 0;
