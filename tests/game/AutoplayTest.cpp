@@ -68,6 +68,10 @@ TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButto
     EXPECT_EQ(SceneLoads(kGameScene), 2u);
     // Next was pressed twice (the third win screen is where it stops).
     EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin), 2 * Win::CoinReward);
+    // The third level's first-time tips came up and were touched away.
+    for (const char* tip : {StoredKeys::kIsTipHintShown, StoredKeys::kIsTipQuestShown})
+        EXPECT_EQ(h.store->GetInt(tip, 0), 1) << tip;
+    EXPECT_TRUE(h.log.Contains("Autoplay: a tip is dismissed by a touch on its dimmed panel"));
     EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
 }
 
