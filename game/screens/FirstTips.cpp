@@ -73,9 +73,13 @@ bool FirstTips::Calm(SceneObject& target) const {
 
 void FirstTips::OnUpdate() {
     if (showing_ >= 0) {
-        // The button went away under the tip (the HUD closed): the tip goes with it.
-        const Tip& tip = tips[size_t(showing_)];
-        if (!Shown(tip.target.get()) && HighlightUI::IsShowing()) HighlightUI::Dismiss(true);
+        if (!HighlightUI::IsShowing()) {
+            showing_ = -1;  // the overlay went without its callback
+            dismissing_ = false;
+        } else if (size_t(showing_) >= tips.size() || !Shown(tips[size_t(showing_)].target.get())) {
+            // The button went away under the tip (the HUD closed): the tip goes with it.
+            DismissTip();
+        }
         return;
     }
     int next = -1;
@@ -103,6 +107,7 @@ void FirstTips::ShowTip(int index) {
     Engine::Current().store().SetInt(tip.key, 1);
     calm_ = 0;
     showing_ = index;
+    dismissing_ = false;
     const float scale = Scale();
     Options options = look;
     // As much room as asked for around the button, but never past the screen's edge.
@@ -116,6 +121,7 @@ void FirstTips::ShowTip(int index) {
     options.dismissAction = [self] {
         if (!self) return;
         self->showing_ = -1;
+        self->dismissing_ = false;
         self->calm_ = 0;
     };
     if (ui::Label* t = textTemplate.get()) t->fontSize = textUnits * scale;
@@ -158,7 +164,16 @@ void FirstTips::FitText(SceneObject& text, float scale) const {
 
 void FirstTips::OnButtonDown() {
     // Only the highlighted button can be pressed while a tip shows: the touch answers the tip.
-    if (showing_ >= 0 && HighlightUI::IsShowing()) HighlightUI::Dismiss(true);
+    if (showing_ >= 0) DismissTip();
+}
+
+void FirstTips::DismissTip() {
+    // Once: a second call would cut the fade out short.
+    if (dismissing_ || !HighlightUI::IsShowing()) return;
+    // Already fading out (a touch on the dim came first).
+    if (HighlightUI* h = HighlightUI::Instance(); h->fadeAnimationEndAction) return;
+    dismissing_ = true;
+    HighlightUI::Dismiss(true);
 }
 
 }  // namespace hc::game

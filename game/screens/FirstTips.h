@@ -64,10 +64,12 @@ protected:
 private:
     void ShowTip(int index);
     void OnButtonDown();
+    void DismissTip();
     // The text's size on this screen, and its gap on the window's side.
     void FitText(SceneObject& text, float scale) const;
     float Scale() const;
     int showing_ = -1;
+    bool dismissing_ = false;
     float calm_ = 0;
     Connection buttonDown_;
 };
