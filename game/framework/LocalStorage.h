@@ -50,6 +50,10 @@ inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int
 inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
 // The player pressed "Rate now" on the rating popup: review requests no longer offer it.
 inline constexpr const char* kIsRateClicked = "IsRateClicked";  // int flag, 0
+// The first-time tips over the HUD's buttons have been shown (each once for good).
+inline constexpr const char* kIsTipHintShown = "IsTipHintShown";        // int flag, 0
+inline constexpr const char* kIsTipQuestShown = "IsTipQuestShown";      // int flag, 0
+inline constexpr const char* kIsTipCompassShown = "IsTipCompassShown";  // int flag, 0
 inline constexpr int kSettingOnDefault = 1;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.

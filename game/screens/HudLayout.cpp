@@ -16,6 +16,7 @@
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
+#include "game/screens/TipsLayout.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/VideoButton.h"
 #include "game/screens/VideoOverlay.h"
@@ -291,6 +292,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->Subscribe();
     win->Subscribe();
     BuildVideoOverlay();
+    BuildFirstTips(*game, driver);
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
     LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
