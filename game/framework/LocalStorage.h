@@ -40,12 +40,12 @@ public:
 
 // Fixed text keys, with the default their readers use.
 namespace StoredKeys {
-inline constexpr const char* kHintQty = "hint_qty";          // int; 1 for the HUD's count
+inline constexpr const char* kHintQty = "hint_qty";  // int; 1 for the HUD's count
 inline constexpr int kHintQtyHudDefault = 1;
-inline constexpr int kHintQtyRoomRewardDefault = 0;            // read by the room-completion reward
-inline constexpr const char* kIsSoundOn = "isSoundOn";        // int flag, 1
-inline constexpr const char* kIsMusicOn = "isMusicOn";        // int flag, 1
-inline constexpr const char* kIsVibrateOn = "isVibrateOn";    // int flag, 1
+inline constexpr int kHintQtyRoomRewardDefault = 0;         // read by the room-completion reward
+inline constexpr const char* kIsSoundOn = "isSoundOn";      // int flag, 1
+inline constexpr const char* kIsMusicOn = "isMusicOn";      // int flag, 1
+inline constexpr const char* kIsVibrateOn = "isVibrateOn";  // int flag, 1
 inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int flag, 0
 inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
 // The player pressed "Rate now" on the rating popup: review requests no longer offer it.
@@ -55,11 +55,16 @@ inline constexpr const char* kIsTipHintShown = "IsTipHintShown";        // int f
 inline constexpr const char* kIsTipQuestShown = "IsTipQuestShown";      // int flag, 0
 inline constexpr const char* kIsTipCompassShown = "IsTipCompassShown";  // int flag, 0
 inline constexpr int kSettingOnDefault = 1;
+// Comfort switches: flights and glides become short fades, and the HUD's column of buttons
+// moves to the left edge.
+inline constexpr const char* kIsReducedMotionOn = "isReducedMotionOn";  // int flag, 0
+inline constexpr const char* kIsLeftHandedOn = "isLeftHandedOn";        // int flag, 0
+inline constexpr int kComfortSettingDefault = 0;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.
-inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
+inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";    // int flag, 0
 inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
-inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
+inline constexpr const char* kTimePlaySuffix = "_TimePlay";          // float, 0
 // string, "": the finds of a level left in the middle, as JSON (see LevelProgress.h).
 inline constexpr const char* kProgressSuffix = "_Progress";
 }  // namespace StoredKeys
@@ -70,6 +75,8 @@ inline constexpr const char* kProgressSuffix = "_Progress";
 std::optional<size_t> StoredTypeOf(std::string_view key);
 
 // Flags are integers and only 1 means true.
-inline bool IsFlagSet(int stored) { return stored == 1; }
+inline bool IsFlagSet(int stored) {
+    return stored == 1;
+}
 
 }  // namespace hc::game

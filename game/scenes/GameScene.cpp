@@ -10,13 +10,13 @@
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/Scenes.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/Notice.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/ToggleSetting.h"
 #include "game/screens/UiManager.h"
 
@@ -107,7 +107,7 @@ SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
 PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     SceneObject* card = nullptr;
     Button* close = nullptr;
-    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1330}, "Settings", &card, &close);
+    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1650}, "Settings", &card, &close);
     auto* popup = root->AddComponent<PopupSettings>();
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });
@@ -122,20 +122,30 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas) {
         if (self) self->OnToggleVibrationClicked();
     });
 
+    // Comfort: a heading, then rows like the sound rows.
+    Label(Rect(card, "Comfort", at::kTop, {0, -625}, {820, 70}), "Comfort", type::kCaption,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
+    popup->toggleReducedMotion = SettingRow(card, -700, "1f40c", "", "Reduced motion", [self]() {
+        if (self) self->OnToggleReducedMotionClicked();
+    });
+    popup->toggleLeftHanded = SettingRow(card, -860, "1f448", "", "Left-handed", [self]() {
+        if (self) self->OnToggleLeftHandedClicked();
+    });
+
     // Carrying progress: one fixed file in the data folder, its path shown under the buttons.
     popup->transferFile = ProgressTransfer::DefaultFile(Engine::Current().store());
     popup->gameVersion = GameVersion();
     popup->onProgressImported = [] { Engine::Current().scenes().Load(kLoadingScene); };
-    MakeButton(card, "Export progress", at::kTop, {-210, -665}, {400, 120},
+    MakeButton(card, "Export progress", at::kTop, {-210, -1025}, {400, 120},
                Look(palette::kTeal, "Export progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnExportProgressClicked();
                });
-    MakeButton(card, "Import progress", at::kTop, {210, -665}, {400, 120},
+    MakeButton(card, "Import progress", at::kTop, {210, -1025}, {400, 120},
                Look(palette::kTeal, "Import progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnImportProgressClicked();
                });
-    for (auto [name, y, slot] : {std::tuple{"TransferFile", -775.f, &popup->transferFileText},
-                                 std::tuple{"TransferStatus", -850.f, &popup->transferStatus}}) {
+    for (auto [name, y, slot] : {std::tuple{"TransferFile", -1135.f, &popup->transferFileText},
+                                 std::tuple{"TransferStatus", -1210.f, &popup->transferStatus}}) {
         ui::Label* l = Label(Rect(card, name, at::kTop, {0, y}, {820, 70}), "", type::kCaption,
                              ui::FontStyle::Regular);
         l->bestFit = true;

@@ -2,13 +2,14 @@
 
 #include "engine/services/Services.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/app/LoadingSceneManager.h"
+#include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "game/services/Init.h"
 #include "game/services/NotificationsManager.h"
-#include "game/app/LoadingSceneManager.h"
 #include "game/services/SoundCollection.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
-#include "game/screens/SceneKit.h"
 
 namespace hc::game {
 
@@ -57,6 +58,7 @@ void BuildPersistentManagers() {
     if (!SoundManager::instance) BuildSoundManager();
     if (!VibrationManager::instance)
         CreateObject("VibrationManager")->AddComponent<VibrationManager>();
+    if (!ComfortManager::instance) CreateObject("ComfortManager")->AddComponent<ComfortManager>();
     if (!NotificationsManager::instance)
         CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
 }

@@ -7,10 +7,11 @@
 #include "engine/store/SettingsStore.h"
 #include "game/framework/LocalStorage.h"
 #include "game/framework/ProgressTransfer.h"
+#include "game/level/IndicatorManager.h"
+#include "game/services/ComfortManager.h"
 #include "game/services/GameServices.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
-#include "game/level/IndicatorManager.h"
 
 namespace hc::game {
 
@@ -21,6 +22,8 @@ void PopupSettings::RefreshToggles() {
         t->SetEnable(SoundManager::instance ? SoundManager::instance->IsMusicEnable() : false);
     if (ToggleSetting* t = toggleVibration.get())
         t->SetEnable(VibrationManager::instance ? VibrationManager::instance->IsEnable() : false);
+    if (ToggleSetting* t = toggleReducedMotion.get()) t->SetEnable(ComfortManager::ReducedMotion());
+    if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(ComfortManager::LeftHanded());
 }
 
 void PopupSettings::OnStart() {
@@ -29,8 +32,10 @@ void PopupSettings::OnStart() {
 
 void PopupSettings::OnEnable() {
     // The edge pointers would show through the popup: hide their layer while it is open.
-    if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(false);
+    if (IndicatorManager* indicators = IndicatorManager::instance.get())
+        indicators->ShowRoot(false);
     Node::OnEnable();
+    RefreshToggles();
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
     if (SceneObject* b = btnPrivacyTermOfUse.get()) b->SetActive(!answered);
@@ -64,6 +69,20 @@ void PopupSettings::OnToggleVibrationClicked() {
     if (!vibration) return;
     vibration->IsEnable(!vibration->IsEnable());
     if (ToggleSetting* t = toggleVibration.get()) t->SetEnable(vibration->IsEnable());
+}
+
+void PopupSettings::OnToggleReducedMotionClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetReducedMotion(!comfort->reducedMotion);
+    if (ToggleSetting* t = toggleReducedMotion.get()) t->SetEnable(comfort->reducedMotion);
+}
+
+void PopupSettings::OnToggleLeftHandedClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetLeftHanded(!comfort->leftHanded);
+    if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(comfort->leftHanded);
 }
 
 void PopupSettings::OnSetupPrivacyClicked() {
@@ -116,6 +135,15 @@ void PopupSettings::OnImportProgressClicked() {
     if (VibrationManager* vibration = VibrationManager::instance.get())
         if (vibration->IsEnable() != stored(StoredKeys::kIsVibrateOn))
             vibration->IsEnable(stored(StoredKeys::kIsVibrateOn));
+    if (ComfortManager* comfort = ComfortManager::instance.get()) {
+        auto comfortFlag = [&store](const char* key) {
+            return IsFlagSet(store.GetInt(key, StoredKeys::kComfortSettingDefault));
+        };
+        if (comfort->reducedMotion != comfortFlag(StoredKeys::kIsReducedMotionOn))
+            comfort->SetReducedMotion(comfortFlag(StoredKeys::kIsReducedMotionOn));
+        if (comfort->leftHanded != comfortFlag(StoredKeys::kIsLeftHandedOn))
+            comfort->SetLeftHanded(comfortFlag(StoredKeys::kIsLeftHandedOn));
+    }
     RefreshToggles();
     if (onProgressImported) onProgressImported();
 }

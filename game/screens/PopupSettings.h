@@ -1,4 +1,5 @@
-// The settings popup: sound, music and vibration switches (each press stores the new value and
+// The settings popup: sound, music and vibration switches and the comfort switches, reduced
+// motion and the left-handed layout (each press stores the new value and
 // acts at once), and the privacy buttons — the services' own privacy dialog once the player has
 // answered the consent question, else the privacy-policy and terms pages in the browser — and
 // the carrying of progress: "Export progress" writes everything stored to one file in the data
@@ -23,6 +24,7 @@ inline constexpr const char* kTermsOfUsePath = "/terms-of-use/";
 class PopupSettings : public Node {
 public:
     Ref<ToggleSetting> toggleSound, toggleMusic, toggleVibration;
+    Ref<ToggleSetting> toggleReducedMotion, toggleLeftHanded;
     Ref<SceneObject> btnSettingPrivacy, btnPrivacyTermOfUse;
     // The export and import file (empty when this run keeps no data folder), the game's version
     // written into exports, the labels for the path and for the last result, and what follows
@@ -35,13 +37,15 @@ public:
     void OnToggleSoundClicked();
     void OnToggleMusicClicked();
     void OnToggleVibrationClicked();
+    void OnToggleReducedMotionClicked();
+    void OnToggleLeftHandedClicked();
     void OnSetupPrivacyClicked();
     void OnPrivacyPolicyClicked();
     void OnTermOfUseClicked();
     void OnExportProgressClicked();
     void OnImportProgressClicked();
 
-    // Shows the three switches as the managers have them.
+    // Shows the switches as the managers have them.
     void RefreshToggles();
 
 protected:

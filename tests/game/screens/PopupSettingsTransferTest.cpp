@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/framework/ProgressTransfer.h"
+#include "game/services/ComfortManager.h"
 #include "game/services/SoundManager.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -60,14 +61,19 @@ TEST_F(PopupSettingsTransferTest, ExportThenImportBringsEveryValueBackAndStartsT
     h.store->SetString("Level1_Progress", "{}");
     popup->OnToggleSoundClicked();  // sound off, through its manager
     ASSERT_FALSE(SoundManager::instance->IsSoundEnable());
+    popup->OnToggleReducedMotionClicked();  // reduced motion on, not in the file
+    ASSERT_TRUE(ComfortManager::ReducedMotion());
     PressButton("Import progress");
     EXPECT_EQ(popup->transferStatus->text, "Progress imported");
     // The sound manager, switched off since, takes the file's (absent, so on) switch and stores it.
     StoredValues expected = exported;
     expected["isSoundOn"] = 1;
+    expected["isReducedMotionOn"] = 0;
     EXPECT_EQ(h.store->All(), expected);
     EXPECT_TRUE(SoundManager::instance->IsSoundEnable());
     EXPECT_TRUE(popup->toggleSound->onNode->activeSelf());
+    EXPECT_FALSE(ComfortManager::ReducedMotion());
+    EXPECT_TRUE(popup->toggleReducedMotion->offNode->activeSelf());
     EXPECT_EQ(reloads, 1);
 }
 

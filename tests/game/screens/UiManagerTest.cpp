@@ -17,6 +17,7 @@
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
+#include "game/services/ComfortManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "tests/game/app/GameFixture.h"
@@ -148,6 +149,42 @@ TEST_F(PopupSettingsTest, SwitchesStoreAndActAtOnce) {
     h.Step(1);
     EXPECT_FALSE(Shows(popup->toggleSound.get()));
     EXPECT_TRUE(Shows(popup->toggleMusic.get()));
+}
+
+TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
+    ComfortManager& comfort = *ComfortManager::instance;
+    EXPECT_FALSE(Shows(popup->toggleReducedMotion.get())) << "both start off";
+    EXPECT_FALSE(Shows(popup->toggleLeftHanded.get()));
+    int heard = 0;
+    Connection c = comfort.changed.Connect([&heard] { ++heard; });
+
+    popup->OnToggleReducedMotionClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsReducedMotionOn, -1), 1);
+    EXPECT_TRUE(ComfortManager::ReducedMotion());
+    EXPECT_FLOAT_EQ(ComfortManager::MotionSeconds(1.f), ComfortManager::kReducedMotionSeconds);
+    EXPECT_FLOAT_EQ(ComfortManager::MotionSeconds(0.1f), 0.1f) << "short motions stay";
+    EXPECT_TRUE(Shows(popup->toggleReducedMotion.get()));
+    popup->OnToggleLeftHandedClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 1);
+    EXPECT_TRUE(ComfortManager::LeftHanded());
+    EXPECT_TRUE(Shows(popup->toggleLeftHanded.get()));
+    EXPECT_EQ(heard, 2) << "each change is told at once";
+    popup->OnToggleLeftHandedClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 0);
+    EXPECT_FALSE(ComfortManager::LeftHanded());
+
+    // A new run reads the stored switches.
+    DestroyImmediate(&comfort.sceneObject());
+    EXPECT_FALSE(ComfortManager::ReducedMotion()) << "no manager: the plain game";
+    BuildPersistentManagers();
+    ASSERT_TRUE(ComfortManager::instance);
+    EXPECT_TRUE(ComfortManager::ReducedMotion());
+    EXPECT_FALSE(ComfortManager::LeftHanded());
+    popup->Deactivate();
+    ui->ShowPopupSettings();
+    h.Step(1);
+    EXPECT_TRUE(Shows(popup->toggleReducedMotion.get()));
+    EXPECT_FALSE(Shows(popup->toggleLeftHanded.get()));
 }
 
 TEST_F(PopupSettingsTest, OpeningItDuringALevelHidesTheEdgeIndicatorsAndClosingShowsThem) {

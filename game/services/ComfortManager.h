@@ -1,0 +1,35 @@
+// The comfort switches for the whole run: reduced motion and the left-handed layout. Each is
+// read from the store when the manager is made and stored at every change; `changed` tells the
+// screens that lay themselves out by a switch to do so again at once.
+#pragma once
+
+#include "engine/core/Signal.h"
+#include "game/framework/Singleton.h"
+
+namespace hc::game {
+
+class ComfortManager : public Singleton<ComfortManager> {
+public:
+    bool reducedMotion = false;
+    bool leftHanded = false;
+    Signal<> changed;
+
+    void SetReducedMotion(bool value);
+    void SetLeftHanded(bool value);
+
+    // The switches as the running game has them; off when no manager was made (tests, tools).
+    static bool ReducedMotion() { return instance && instance->reducedMotion; }
+    static bool LeftHanded() { return instance && instance->leftHanded; }
+
+    // The longest a cut or fade may take in place of a flight when motion is reduced.
+    static constexpr float kReducedMotionSeconds = 0.15f;
+    // A flight or glide's length: `seconds`, or the short fade's when motion is reduced.
+    static float MotionSeconds(float seconds) {
+        return ReducedMotion() && seconds > kReducedMotionSeconds ? kReducedMotionSeconds : seconds;
+    }
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace hc::game
