@@ -12,6 +12,8 @@ namespace hc::input {
 inline constexpr int kMouseFinger = -1;
 inline constexpr int kPinchFingerA = -2;
 inline constexpr int kPinchFingerB = -3;
+// The keyboard's pan: a virtual finger dragged from the screen's centre while an arrow is held.
+inline constexpr int kKeyPanFinger = -4;
 
 struct Finger {
     int index = 0;
@@ -31,7 +33,7 @@ struct Finger {
     bool startedOverGui = false;
     bool isOverGui = false;
     bool isMouse = false;    // the left mouse button
-    bool isVirtual = false;  // one of the two fingers of the mouse's pinch emulation
+    bool isVirtual = false;  // a finger of the mouse's pinch or of the keyboard's pan
     // Has so far stayed within the tap's movement limit and alone on the screen.
     bool couldTap = false;
 

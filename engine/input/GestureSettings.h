@@ -31,6 +31,12 @@ inline constexpr float kWheelPinchStep = 1.25f;
 inline constexpr float kWheelPinchHold = 0.2f;
 inline constexpr float kRightDragPinchDistance = 0.25f;
 
+// The keyboard: "+" and "-" each act as one wheel notch about the screen's centre; a held arrow
+// drags a virtual finger from the centre at kKeyPanSpeed (screen units per second), lifting and
+// pressing it again at the centre once it is kKeyPanReach away.
+inline constexpr float kKeyPanSpeed = 0.8f;
+inline constexpr float kKeyPanReach = 0.3f;
+
 // Camera drag: how quickly the pending pan is applied (per second, negative = at once), and the
 // inertia after the finger lifts: the release speed decays by e every kCameraDragInertiaTime and
 // stops below kCameraDragMinSpeed (screen units per second).

@@ -90,6 +90,8 @@ void InputService::CancelAllFingers() {
     for (int i : indices) queue_.push_back({Raw::Kind::Cancel, i, {}});
     leftDown_ = rightDown_ = false;
     pinchActive_ = wheelPinch_ = false;
+    keysHeld_.clear();
+    keyPanDown_ = false;
     touchIds_.clear();
 }
 
@@ -116,6 +118,7 @@ void InputService::Update() {
         for (auto& action : due) action();
     }
 
+    UpdateKeyPan(dt);
     std::vector<Raw> batch;
     batch.swap(queue_);
     for (const Raw& r : batch) Apply(r);
@@ -142,6 +145,9 @@ void InputService::Update() {
         if (f.up) onFingerUp.Raise(f);
     for (const Finger& f : snapshot)
         if (f.tap) onFingerTap.Raise(f);
+    std::vector<int> pressed;
+    pressed.swap(keysPressed_);
+    for (int key : pressed) onKeyDown.Raise(key);
 }
 
 void InputService::Apply(const Raw& r) {
@@ -246,8 +252,90 @@ void InputService::EndPinch() {
     queue_.push_back({Raw::Kind::Up, kPinchFingerB, {}, false, true});
 }
 
+// ---- keyboard ----
+
+namespace {
+bool IsZoomIn(int key) {
+    return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS;
+}
+bool IsZoomOut(int key) {
+    return key == SDLK_MINUS || key == SDLK_KP_MINUS;
+}
+// The direction an arrow looks in, as screen axes (y up); zero for any other key.
+Vec2 ArrowDirection(int key) {
+    switch (key) {
+        case SDLK_LEFT:
+            return {-1, 0};
+        case SDLK_RIGHT:
+            return {1, 0};
+        case SDLK_UP:
+            return {0, 1};
+        case SDLK_DOWN:
+            return {0, -1};
+        default:
+            return {0, 0};
+    }
+}
+}  // namespace
+
+void InputService::PressKey(int key) {
+    if (IsKeyHeld(key)) return;
+    keysHeld_.push_back(key);
+    keysPressed_.push_back(key);
+    if (IsZoomIn(key) || IsZoomOut(key)) ZoomNotch(IsZoomIn(key) ? 1.f : -1.f, screenSize() * 0.5f);
+}
+
+void InputService::ReleaseKey(int key) {
+    std::erase(keysHeld_, key);
+}
+
+bool InputService::IsKeyHeld(int key) const {
+    return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
+}
+
+void InputService::ZoomNotch(float notches, Vec2 centre) {
+    if (!pinchActive_) {
+        BeginPinch(centre);
+        wheelPinch_ = true;
+    }
+    lastWheelTime_ = engine_.time().unscaledTime;
+    SetPinchSpread(pinchSpread_ * std::pow(gesture::kWheelPinchStep, notches));
+    if (rightDown_) rightBaseSpread_ *= std::pow(gesture::kWheelPinchStep, notches);
+}
+
+void InputService::UpdateKeyPan(float dt) {
+    Vec2 look(0.f);
+    for (int key : keysHeld_) look += ArrowDirection(key);
+    const Vec2 centre = screenSize() * 0.5f;
+    if (look == Vec2(0.f)) {
+        if (keyPanDown_) queue_.push_back({Raw::Kind::Up, kKeyPanFinger, {}, false, true});
+        keyPanDown_ = false;
+        return;
+    }
+    if (keyPanDown_ && glm::length(keyPanOffset_) >= UnitsToPixels(gesture::kKeyPanReach)) {
+        queue_.push_back({Raw::Kind::Up, kKeyPanFinger, {}, false, true});
+        keyPanDown_ = false;
+        return;  // pressed again at the centre next frame, once this finger is gone
+    }
+    if (!keyPanDown_) {
+        keyPanDown_ = true;
+        keyPanOffset_ = Vec2(0.f);
+        queue_.push_back({Raw::Kind::Down, kKeyPanFinger, centre, false, true});
+    }
+    // Looking right drags the painting left, as a finger would.
+    keyPanOffset_ -=
+        glm::normalize(look) * UnitsToPixels(gesture::kKeyPanSpeed) * std::max(dt, 0.f);
+    queue_.push_back({Raw::Kind::Move, kKeyPanFinger, centre + keyPanOffset_, false, true});
+}
+
 void InputService::HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) PressKey(int(e.key.keysym.sym));
+            return;
+        case SDL_KEYUP:
+            ReleaseKey(int(e.key.keysym.sym));
+            return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // the touch itself is a finger
             mouse_ = FromWindow(float(e.motion.x), float(e.motion.y), e.motion.windowID);
@@ -285,13 +373,7 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
             float notches = float(e.wheel.y);
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) return;
-            if (!pinchActive_) {
-                BeginPinch(mouse_);
-                wheelPinch_ = true;
-            }
-            lastWheelTime_ = engine_.time().unscaledTime;
-            SetPinchSpread(pinchSpread_ * std::pow(gesture::kWheelPinchStep, notches));
-            if (rightDown_) rightBaseSpread_ *= std::pow(gesture::kWheelPinchStep, notches);
+            ZoomNotch(notches, mouse_);
             return;
         }
         case SDL_FINGERDOWN:

@@ -4,6 +4,10 @@
 // simulated presses) are queued as they arrive and applied in arrival order at the next Input
 // phase, so everything in a frame sees the same fingers.
 //
+// The keyboard comes the same way: "+"/"-" zoom about the screen's centre as a wheel notch does,
+// held arrows pan by dragging a virtual finger (it presses no controls and is never a tap), and
+// every key press is raised on onKeyDown in the Input phase, for keys a screen gives a meaning.
+//
 // Per Input phase: fingers released last frame are dropped; every remaining finger's last
 // position becomes its current one and its age grows; queued events are applied; over-GUI flags
 // are refreshed; then the global events are raised: every finger-down, every finger-update (one
@@ -53,12 +57,19 @@ public:
     Signal<const Finger&> onFingerUpdate;
     Signal<const Finger&> onFingerUp;
     Signal<const Finger&> onFingerTap;
+    // A key pressed (an SDL key code, without repeats), raised in the Input phase after the
+    // finger events.
+    Signal<int> onKeyDown;
 
     // Raw events, applied at the next Input phase.
     void HandleSdlEvent(const SDL_Event& event);
     void PressFinger(int index, Vec2 screen);
     void MoveFinger(int index, Vec2 screen);
     void ReleaseFinger(int index);
+    // A key pressed or released, from SDL or a script (SDL key codes).
+    void PressKey(int key);
+    void ReleaseKey(int key);
+    bool IsKeyHeld(int key) const;
     // Runs `action` at the start of that frame's Input phase (Time::frameCount), before the
     // queued events are applied: a test or script presses fingers on chosen frames with it.
     // A frame already begun runs it at the next Input phase.
@@ -95,6 +106,8 @@ private:
     void SetPinchSpread(float spread);
     void BeginPinch(Vec2 centre);
     void EndPinch();
+    void UpdateKeyPan(float dt);
+    void ZoomNotch(float notches, Vec2 centre);
 
     Engine& engine_;
     Vec2 screen_{540, 960};
@@ -123,6 +136,12 @@ private:
     float pinchSpread_ = 0;
     float rightBaseSpread_ = 0;
     float rightStartY_ = 0;
+
+    // The keyboard: keys held, presses to raise, and the pan finger's offset from the centre.
+    std::vector<int> keysHeld_;
+    std::vector<int> keysPressed_;
+    bool keyPanDown_ = false;
+    Vec2 keyPanOffset_{0.f};
 
     // SDL touch ids to small finger indices.
     std::vector<std::pair<int64_t, int>> touchIds_;

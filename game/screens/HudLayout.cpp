@@ -1,7 +1,10 @@
 #include "game/screens/HudLayout.h"
 
+#include <SDL2/SDL_keycode.h>
+
 #include "engine/services/LocalPublisherServices.h"
 #include "engine/ui/ScrollArea.h"
+#include "game/framework/KeyShortcut.h"
 #include "game/level/Boundary.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
@@ -152,6 +155,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // H on the window's keyboard presses it.
+    hint->sceneObject().AddComponent<KeyShortcut>()->key = SDLK_h;
     // Pulses while the button offers the video.
     hint->sceneObject().AddComponent<VideoButton>()->SetEnabled(false);
     SceneObject* badge =

@@ -188,6 +188,78 @@ TEST_F(FingersTest, TheMouseWheelPinchesAboutThePointer) {
     EXPECT_TRUE(input.fingers().empty());
 }
 
+SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+TEST_F(FingersTest, PlusAndMinusPinchAboutTheScreenCentreAsAWheelNotchDoes) {
+    std::vector<int> keys;
+    Connection c = input.onKeyDown.Connect([&keys](int k) { keys.push_back(k); });
+    input.HandleSdlEvent(Mouse(SDL_MOUSEMOTION, {100, 800}));  // the pointer plays no part
+    input.HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_PLUS));
+    input.HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_PLUS, true));  // held: no second notch
+    h.Step();
+    FingerList fingers = input.GetFingers({});
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_TRUE(fingers[0]->isVirtual);
+    EXPECT_NEAR(PinchScale(fingers), gesture::kWheelPinchStep, 1e-4);
+    EXPECT_NEAR(ScreenCenter(fingers).x, 270, 1e-3);
+    EXPECT_NEAR(ScreenCenter(fingers).y, 480, 1e-3);
+    input.HandleSdlEvent(Key(SDL_KEYUP, SDLK_PLUS));
+    input.HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_MINUS));
+    h.Step();
+    EXPECT_NEAR(PinchScale(input.GetFingers({})), 1.0 / gesture::kWheelPinchStep, 1e-4);
+    EXPECT_THAT(keys, ElementsAre(SDLK_PLUS, SDLK_MINUS)) << "each press told once";
+    h.StepSeconds(gesture::kWheelPinchHold + 0.05);
+    EXPECT_TRUE(input.fingers().empty());
+    EXPECT_TRUE(taps.empty());
+}
+
+// A held arrow drags one virtual finger from the centre against the way it looks, at a steady
+// speed, pressing again at the centre once it has gone far; it is never a tap, and lifts with
+// the key (or when the window loses focus).
+TEST_F(FingersTest, HeldArrowsDragAVirtualFingerThatIsNeverATap) {
+    input.PressKey(SDLK_RIGHT);
+    h.Step();
+    const Finger* f = input.FindFinger(kKeyPanFinger);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVirtual);
+    EXPECT_FALSE(f->couldTap);
+    EXPECT_LT(f->screenPosition.x, 270) << "looking right drags the painting left";
+    EXPECT_NEAR(f->screenPosition.y, 480, 1e-3);
+    float furthest = 0;
+    bool repressed = false;
+    for (int i = 0; i < 60; ++i) {
+        h.Step();
+        if (const Finger* g = input.FindFinger(kKeyPanFinger)) {
+            furthest = std::max(furthest, 270 - g->screenPosition.x);
+            repressed |= g->down && i > 0;
+        }
+    }
+    EXPECT_LE(furthest, gesture::kKeyPanReach * 540 + gesture::kKeyPanSpeed * 540 * 0.05f);
+    EXPECT_TRUE(repressed) << "a long hold starts again at the centre";
+    input.PressKey(SDLK_UP);
+    input.ReleaseKey(SDLK_RIGHT);
+    h.Step(3);
+    f = input.FindFinger(kKeyPanFinger);
+    ASSERT_TRUE(f);
+    EXPECT_LT(f->screenPosition.y, 480) << "looking up drags the painting down";
+    input.ReleaseKey(SDLK_UP);
+    h.Step(2);
+    EXPECT_FALSE(input.FindFinger(kKeyPanFinger));
+    input.PressKey(SDLK_DOWN);
+    h.Step(2);
+    input.NotifyFocus(false);
+    EXPECT_FALSE(input.IsKeyHeld(SDLK_DOWN));
+    h.Step(2);
+    EXPECT_FALSE(input.FindFinger(kKeyPanFinger));
+    EXPECT_TRUE(taps.empty());
+}
+
 TEST_F(FingersTest, ARightButtonDragUpwardsSpreadsTheVirtualFingers) {
     input.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, {270, 480}, SDL_BUTTON_RIGHT));
     h.Step();

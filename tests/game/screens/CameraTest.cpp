@@ -141,6 +141,53 @@ TEST_F(CameraTest, AWheelNotchZoomsByAQuarterAboutThePointer) {
     EXPECT_NEAR(now.y, at.y, 3);
 }
 
+// The window's keyboard plays without a wheel: "+" and "-" zoom about the screen's centre, a
+// held arrow pans the painting, and H presses the hint button unless a popup covers it.
+TEST_F(CameraTest, KeysZoomAboutTheCentrePanAndPressTheHint) {
+    AddLevel("3", SmallLevel());
+    h.store->SetInt("hint_qty", 3);
+    StartGame();
+    const Vec2 centre = screen * 0.5f;
+    auto key = [this](int k) {
+        input.PressKey(k);
+        h.Step();
+        input.ReleaseKey(k);
+        h.StepSeconds(0.5);
+    };
+    key(SDLK_PLUS);  // above scale 1 the zoom keeps its centre
+    const float before = Scale();
+    const Vec3 local =
+        View()->transform().InverseTransformPoint(Cam().ScreenToWorldPoint(Vec3(centre, 10)));
+    key(SDLK_PLUS);
+    EXPECT_NEAR(Scale() / before, input::gesture::kWheelPinchStep, 0.01f);
+    const Vec2 now = ScreenOf(View()->transform().TransformPoint(local));
+    EXPECT_NEAR(now.x, centre.x, 3);
+    EXPECT_NEAR(now.y, centre.y, 3);
+    key(SDLK_MINUS);
+    EXPECT_NEAR(Scale(), before, 0.01f * before);
+
+    const Vec2 start = ScreenOf(View()->transform().position());
+    input.PressKey(SDLK_RIGHT);
+    h.StepSeconds(0.3);
+    input.ReleaseKey(SDLK_RIGHT);
+    h.StepSeconds(1);
+    EXPECT_LT(ScreenOf(View()->transform().position()).x, start.x - 30)
+        << "looking right moves the painting left";
+    EXPECT_EQ(View()->foundItemCount, 0) << "a pan finds nothing";
+
+    // A popup over the button: H does nothing.
+    registry->ShowPopupSettings();
+    h.Step(2);
+    key(SDLK_h);
+    EXPECT_FALSE(View()->hintItem.get());
+    EXPECT_EQ(h.store->GetInt("hint_qty", -1), 3);
+    registry->popupSettings->Deactivate();
+    h.Step(2);
+    key(SDLK_h);
+    EXPECT_TRUE(View()->hintItem.get());
+    EXPECT_EQ(h.store->GetInt("hint_qty", -1), 2);
+}
+
 }  // namespace
 
 namespace {
