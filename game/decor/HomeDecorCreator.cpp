@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/decor/HomeDecorConfig.h"
 #include "game/decor/HomeDecorUI.h"
+#include "game/services/ComfortManager.h"
 
 namespace hc::game {
 
@@ -96,7 +97,8 @@ void HomeDecorCreator::TweenScale(float scale, float duration) {
     if (scaleTween_) scaleTween_->Kill();
     scaleTween_ = nullptr;
     if (!LevelView) return;
-    scaleTween_ = Tween::Scale(LevelView->sceneObject(), Vec3(scale, scale, 1), duration);
+    scaleTween_ = Tween::Scale(LevelView->sceneObject(), Vec3(scale, scale, 1),
+                               ComfortManager::MotionSeconds(duration));
     scaleTween_->SetId(kScaleTween)->SetOwner(this);
 }
 
@@ -120,7 +122,10 @@ void HomeDecorCreator::ActiveCameraAction() {
 
 void HomeDecorCreator::StarFly(Vec3 fromPos, Vec3 toPos, std::function<void()> onComplete) {
     SceneObject* cam = gameCamera ? &gameCamera->sceneObject() : nullptr;
-    if (cam) Tween::LocalMove(*cam, {toPos.x, toPos.y, kCameraZ}, kGlideSeconds)->SetOwner(this);
+    if (cam)
+        Tween::LocalMove(*cam, {toPos.x, toPos.y, kCameraZ},
+                         ComfortManager::MotionSeconds(kGlideSeconds))
+            ->SetOwner(this);
     // The card is on the screen, so the star starts from where the card is on the screen once
     // the camera has arrived.
     const Vec3 fromLocal = cam ? cam->transform().InverseTransformPoint(fromPos) : fromPos;
@@ -128,7 +133,7 @@ void HomeDecorCreator::StarFly(Vec3 fromPos, Vec3 toPos, std::function<void()> o
 }
 
 Routine HomeDecorCreator::FlyStar(Vec3 fromLocal, Vec3 toPos, std::function<void()> onComplete) {
-    co_await Wait(kGlideSeconds);
+    co_await Wait(ComfortManager::MotionSeconds(kGlideSeconds));
     SceneObject* cam = gameCamera ? &gameCamera->sceneObject() : nullptr;
     SceneObject* star = GetStarEffect();
     star->SetParent(nullptr, true);
@@ -138,7 +143,7 @@ Routine HomeDecorCreator::FlyStar(Vec3 fromLocal, Vec3 toPos, std::function<void
     Ref<SceneObject> starRef(star);
     Ref<HomeDecorCreator> self(this);
     Sequence::Make()
-        ->Append(Tween::LocalMove(*star, local, kStarSeconds))
+        ->Append(Tween::LocalMove(*star, local, ComfortManager::MotionSeconds(kStarSeconds)))
         ->AppendCallback([starRef, self, local, onComplete] {
             if (starRef) starRef->SetActive(false);
             if (!self) return;
@@ -146,7 +151,8 @@ Routine HomeDecorCreator::FlyStar(Vec3 fromLocal, Vec3 toPos, std::function<void
             burst->SetParent(nullptr, true);
             if (self->gameCamera) burst->SetParent(&self->gameCamera->sceneObject(), true);
             burst->transform().SetLocalPosition(local);
-            if (auto* fx = burst->GetComponent<ParticleEffect>()) fx->Play();
+            if (auto* fx = burst->GetComponent<ParticleEffect>())
+                if (ComfortManager::EffectsOn()) fx->Play();
             if (onComplete) onComplete();
         })
         ->SetOwner(this);

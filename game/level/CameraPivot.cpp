@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/services/ComfortManager.h"
 
 namespace hc::game {
 
@@ -97,7 +98,8 @@ void CameraPivot::OnComplete() {
     if (dragCamera) dragCamera->SetEnabled(false);
     const float z = positionConstraint ? positionConstraint->minZ : 0.f;
     auto seq = Sequence::Make()
-                   ->Append(Tween::Move(sceneObject(), {0, 0, z}, kReturnDuration))
+                   ->Append(Tween::Move(sceneObject(), {0, 0, z},
+                                        ComfortManager::MotionSeconds(kReturnDuration)))
                    ->AppendCallback([this] {
                        if (dragCamera) dragCamera->SetEnabled(true);
                    });

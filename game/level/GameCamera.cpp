@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/services/ComfortManager.h"
 
 namespace hc::game {
 
@@ -33,6 +34,7 @@ float GameCamera::GetCameraWidth() {
 }
 
 void GameCamera::PlayConfetti() {
+    if (!ComfortManager::EffectsOn()) return;
     if (confetti1) confetti1->Play();
     if (confetti2) confetti2->Play();
 }
@@ -47,13 +49,19 @@ void GameCamera::EndMoving() {
     t.SetPosition({w - s * 512 + kEndPanInset, kEndPanHeight, z});
     StopMoving();
     if (dragCamera) dragCamera->SetEnabled(false);
-    auto seq =
-        Sequence::Make()
-            ->Append(Tween::Move(sceneObject(), {s * 512 - w, kEndPanHeight, z}, kEndPanDuration)
-                         ->SetEase(Ease::Linear))
-            ->SetId("end_moving");
-    seq->SetOwner(this);
-    sequences.push_back(seq);
+    if (ComfortManager::ReducedMotion()) {
+        // The camera stands still on the painting's middle behind the win screen instead of
+        // panning across it.
+        t.SetPosition({0, kEndPanHeight, z});
+    } else {
+        auto seq = Sequence::Make()
+                       ->Append(Tween::Move(sceneObject(), {s * 512 - w, kEndPanHeight, z},
+                                            kEndPanDuration)
+                                    ->SetEase(Ease::Linear))
+                       ->SetId("end_moving");
+        seq->SetOwner(this);
+        sequences.push_back(seq);
+    }
     auto grace = Sequence::Make()->AppendInterval(kEndPanGrace)->AppendCallback([this] {
         downConnection_ = Engine::Current().Service<input::InputService>().onFingerDown.Connect(
             [this](const input::Finger& f) { OnDown(f); });

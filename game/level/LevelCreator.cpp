@@ -21,6 +21,7 @@
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
 #include "game/quests/InitDailyQuest.h"
+#include "game/services/ComfortManager.h"
 
 namespace hc::game {
 
@@ -249,7 +250,8 @@ void LevelCreator::StarFly(Vec3 from, Vec3 to, std::function<void()> onComplete)
                        if (self->gameCamera)
                            burst->SetParent(&self->gameCamera->sceneObject(), true);
                        burst->transform().SetLocalPosition(local);
-                       if (auto* fx = burst->GetComponent<ParticleEffect>()) fx->Play();
+                       if (auto* fx = burst->GetComponent<ParticleEffect>())
+                           if (ComfortManager::EffectsOn()) fx->Play();
                        if (onComplete) onComplete();
                    });
     seq->SetOwner(this);
@@ -326,6 +328,7 @@ void LevelCreator::OnTapCount(int n) {
     if (!view || n != 2 || !view->CanZoom || isZoomByTap) return;
     isZoomByTap = true;
     const float target = kTapZoomFactor * view->transform().localScale().x;
+    const float seconds = ComfortManager::MotionSeconds(kTapZoomDuration);
     if (target >= view->scaleLimit) {
         isZoomByTap = false;
         return;
@@ -334,8 +337,7 @@ void LevelCreator::OnTapCount(int n) {
     if (view->pinchZoom) view->pinchZoom->SetEnabled(false);
     auto zoom =
         Sequence::Make()
-            ->Append(
-                Tween::Scale(view->sceneObject(), target, kTapZoomDuration)->SetEase(Ease::OutSine))
+            ->Append(Tween::Scale(view->sceneObject(), target, seconds)->SetEase(Ease::OutSine))
             ->SetId("tap_to_zoom");
     zoom->SetOwner(view);
     view->sequences.push_back(zoom);
@@ -352,7 +354,7 @@ void LevelCreator::OnTapCount(int n) {
         [cam, C0, T](const float& v) {
             if (cam) cam->transform().SetPosition(C0 + (T - C0) * std::clamp(v, 0.f, 1.f));
         },
-        0.f, 1.f, kTapZoomDuration);
+        0.f, 1.f, seconds);
     glide->SetEase(Ease::OutSine)->SetTarget(this);
     auto seq = Sequence::Make()->Append(glide)->AppendCallback([this, viewRef] {
         isZoomByTap = false;
@@ -400,7 +402,7 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     if (c > h - std::fabs(P.x - L.x))
         P.x = L.x + (P.x > 0 ? 1.f : (P.x < 0 ? -1.f : 0.f)) * (h - c);
     if (boundary) P = boundary->FrameHintItem(I, 0.5f * m * t, t, P);
-    const float d = 0.15f * std::min(std::max(k, 1 / k), 10.f);
+    const float d = ComfortManager::MotionSeconds(0.15f * std::min(std::max(k, 1 / k), 10.f));
     view->StopTween("hint_zoom", false);
     auto zoom =
         Sequence::Make()->Append(Tween::Scale(view->sceneObject(), t, d))->SetId("hint_zoom");

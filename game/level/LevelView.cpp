@@ -19,6 +19,7 @@
 #include "game/quests/DailyQuestConfig.h"
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/InitDailyQuest.h"
+#include "game/services/ComfortManager.h"
 #include "game/services/SoundManager.h"
 
 namespace hc::game {
@@ -234,14 +235,15 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
             const Vec3 f = flag->transform().position();
             ct.SetPosition({f.x, f.y, ct.position().z});
         },
-        0.f, 1.f, kWinZoomDelay + kWinZoomDuration);
+        0.f, 1.f, kWinZoomDelay + ComfortManager::MotionSeconds(kWinZoomDuration));
     follow->SetEase(Ease::Linear);
-    auto b =
-        Sequence::Make()
-            ->AppendInterval(kWinZoomDelay)
-            ->Append(Tween::Scale(sceneObject(), 1.f, kWinZoomDuration)->SetEase(Ease::OutQuart))
-            ->Insert(0, follow)
-            ->AppendCallback([this] { WinStep2(); });
+    auto b = Sequence::Make()
+                 ->AppendInterval(kWinZoomDelay)
+                 ->Append(Tween::Scale(sceneObject(), 1.f,
+                                       ComfortManager::MotionSeconds(kWinZoomDuration))
+                              ->SetEase(Ease::OutQuart))
+                 ->Insert(0, follow)
+                 ->AppendCallback([this] { WinStep2(); });
     b->SetOwner(this);
     sequences.push_back(b);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/services/ComfortManager.h"
+
 namespace hc::game {
 
 namespace {
@@ -14,6 +16,12 @@ void KillSequence(SequencePtr& s) {
 
 void HomeBackground::OnEnable() {
     Node::OnEnable();
+    // A change of the motion switch takes effect at once: still at the start, or drifting again.
+    if (ComfortManager* comfort = ComfortManager::instance.get())
+        comfort_ = comfort->changed.Connect([this] {
+            if (ComfortManager::ReducedMotion() && bg) bg->SetAnchoredPosition({LeftPos, 0});
+            StartMoveBg();
+        });
     KillSequence(sequence);
     Fit();
     if (bg) bg->SetAnchoredPosition({LeftPos, 0});
@@ -35,7 +43,7 @@ void HomeBackground::Fit() {
 
 void HomeBackground::StartMoveBg() {
     KillSequence(sequence);
-    if (!bg) return;
+    if (!bg || ComfortManager::ReducedMotion()) return;  // with reduced motion it stands still
     Ref<RectTransform> rect = bg;
     auto leg = [this, rect](float from, float to) {
         return Value(TimeMove, from, to, [rect](float x) {

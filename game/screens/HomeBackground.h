@@ -1,8 +1,10 @@
 // The home screen's backdrop: wider than the screen, it drifts from one side to the other and
 // back (40 s a leg) for as long as it lives, and starts again from the left whenever it is shown.
 // It is sized to cover the screen at every point of the drift, on a tall phone as on a tablet.
+// With reduced motion it stands still at the start of the drift.
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "game/framework/Node.h"
 
 namespace hc::game {
@@ -26,6 +28,9 @@ public:
 protected:
     void OnEnable() override;
     void OnLateUpdate() override { Fit(); }
+
+private:
+    Connection comfort_;
 };
 
 }  // namespace hc::game

@@ -21,12 +21,12 @@ public:
     static bool ReducedMotion() { return instance && instance->reducedMotion; }
     static bool LeftHanded() { return instance && instance->leftHanded; }
 
-    // The longest a cut or fade may take in place of a flight when motion is reduced.
+    // The longest a fade may take in place of a flight when motion is reduced.
     static constexpr float kReducedMotionSeconds = 0.15f;
-    // A flight or glide's length: `seconds`, or the short fade's when motion is reduced.
-    static float MotionSeconds(float seconds) {
-        return ReducedMotion() && seconds > kReducedMotionSeconds ? kReducedMotionSeconds : seconds;
-    }
+    // A flight or camera glide's length: `seconds`, or none (a cut) when motion is reduced.
+    static float MotionSeconds(float seconds) { return ReducedMotion() ? 0.f : seconds; }
+    // Confetti and bursts play only with full motion.
+    static bool EffectsOn() { return !ReducedMotion(); }
 
 protected:
     void OnCreate() override;

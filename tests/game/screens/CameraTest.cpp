@@ -7,6 +7,8 @@
 
 #include "engine/core/BuildPaths.h"
 #include "engine/input/GestureSettings.h"
+#include "game/framework/LocalStorage.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -269,6 +271,48 @@ public:
         return item.transform().position();
     }
 };
+
+// With reduced motion the hint's zoom and glide are a cut: within 0.15 s of the press the item
+// is framed in the screen's free part with its hand shown on it. With full motion the same
+// hint is still on its way at that moment.
+class HintMotionTest : public HintCameraTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HintMotionTest, WithReducedMotionAHintReachesItsItemWithinAFifteenthOfASecond) {
+    {
+        const bool reduced = GetParam();
+        if (reduced) {
+            h.store->SetInt(StoredKeys::kIsReducedMotionOn, 1);
+            h.Make("ComfortManager")->AddComponent<ComfortManager>();
+        }
+        AddLevel("3", SmallLevel());
+        h.store->SetInt("hint_qty", 10);
+        StartGame();
+        const Box strip = BoxOf(*Hud().sceneObject().FindChild("Strip"));
+        const Box bar = BoxOf(*Hud().sceneObject().FindChild("TopBar"));
+        Press(0, PixelOf(*Hud().hintButton));
+        Release(0);  // the press: the hint starts on this frame
+        CollectableItem* item = View()->hintItem.get();
+        ASSERT_TRUE(item);
+        h.StepSeconds(0.15 - 1.0 / 60);
+        SceneObject* hand = ShownHand();
+        const bool arrived = !View()->GetTween("hint_zoom") && hand && Alpha(*hand) > 0.999f;
+        EXPECT_EQ(arrived, reduced);
+        if (reduced) {
+            ASSERT_TRUE(hand);
+            EXPECT_LT(glm::length(ScreenOf(hand->transform().position()) -
+                                  ScreenOf(item->transform().position())),
+                      1);
+            const Box box = ItemBox(*item);
+            EXPECT_GT(box.min.y, strip.max.y);
+            EXPECT_LT(box.max.y, bar.min.y);
+            EXPECT_GT(box.min.x, 0);
+            EXPECT_LT(box.max.x, screen.x);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, HintMotionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Reduced" : "Full"; });
 
 // Hint after hint, each shows its hand on its item once the zoom has run, transparent while it
 // runs; the zoom leaves the item above the card strip and clear of the HUD's buttons, also for

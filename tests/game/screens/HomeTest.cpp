@@ -13,6 +13,7 @@
 #include "game/screens/HomeBackground.h"
 #include "game/screens/MenuBottom.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -322,6 +323,29 @@ TEST_F(HomeTest, TheBottomMenuFlipsAtThePressAndRestsByTheNumberOfPresses) {
         h.StepSeconds(0.3);
         EXPECT_FLOAT_EQ(y(), press % 2 == 1 ? -300.f : 0.f) << "after press " << press;
     }
+}
+
+// Reduced motion switched on while the home screen shows stops the drift at once and puts the
+// backdrop back at the left; switched off, it drifts again.
+TEST_F(HomeTest, WithReducedMotionTheBackdropStandsStill) {
+    ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    MakeMaps(1, 3);
+    CompleteLevels(1);
+    StartScene();
+    PressHome();
+    auto* bg = TheHome().sceneObject().GetComponentInChildren<HomeBackground>();
+    ASSERT_TRUE(bg && bg->bg);
+    auto x = [&] { return bg->bg->anchoredPosition().x; };
+    h.StepSeconds(5);
+    ASSERT_LT(x(), HomeBackground::LeftPos - 20);
+    comfort->SetReducedMotion(true);
+    h.Step();
+    EXPECT_NEAR(x(), HomeBackground::LeftPos, 1);
+    h.StepSeconds(10);
+    EXPECT_NEAR(x(), HomeBackground::LeftPos, 1);
+    comfort->SetReducedMotion(false);
+    h.StepSeconds(5);
+    EXPECT_LT(x(), HomeBackground::LeftPos - 20) << "full motion drifts again";
 }
 
 TEST_F(HomeTest, TheBackdropDriftsBetweenItsEndsAndStartsAgainFromTheLeftWhenShown) {

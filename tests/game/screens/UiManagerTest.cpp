@@ -161,8 +161,8 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     popup->OnToggleReducedMotionClicked();
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsReducedMotionOn, -1), 1);
     EXPECT_TRUE(ComfortManager::ReducedMotion());
-    EXPECT_FLOAT_EQ(ComfortManager::MotionSeconds(1.f), ComfortManager::kReducedMotionSeconds);
-    EXPECT_FLOAT_EQ(ComfortManager::MotionSeconds(0.1f), 0.1f) << "short motions stay";
+    EXPECT_FLOAT_EQ(ComfortManager::MotionSeconds(1.f), 0.f) << "flights become cuts";
+    EXPECT_FALSE(ComfortManager::EffectsOn());
     EXPECT_TRUE(Shows(popup->toggleReducedMotion.get()));
     popup->OnToggleLeftHandedClicked();
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 1);

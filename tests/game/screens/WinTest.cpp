@@ -3,10 +3,15 @@
 
 #include <optional>
 
+#include <SDL2/SDL_keycode.h>
+
+#include "game/framework/LocalStorage.h"
+#include "game/level/LevelView.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/EndStoryLevelManager.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -115,6 +120,68 @@ TEST_F(WinTest, TheRewardShowsTwoSecondsAfterOpeningAndNextCreditsTheCoinsOnTheW
     h.Step(2);
     EXPECT_EQ(h.store->GetInt("RoomDecorCoin", 0), 50000);
     EXPECT_EQ(homeDecorLoads, 1);
+}
+
+// With reduced motion the win is still: the painting cuts back to its fitted scale when the
+// zoom-out would start, no confetti or bursts play, the camera stands still behind the win
+// screen; the win screen opens at the same time as with full motion.
+TEST_F(WinTest, WithReducedMotionTheWinCutsWithoutConfettiAndKeepsItsTime) {
+    h.store->SetInt(StoredKeys::kIsReducedMotionOn, 1);
+    h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    AddLevel("3", SmallLevel());
+    StartGame();
+    auto effectsPlaying = [&] {
+        for (auto* fx :
+             {Driver()->gameCamera->confetti1.get(), Driver()->gameCamera->confetti2.get()})
+            if (fx && fx->IsPlaying()) return true;
+        for (auto& burst : Driver()->explosionEffects)
+            if (burst)
+                if (auto* fx = burst->GetComponent<ParticleEffect>(); fx && fx->IsPlaying())
+                    return true;
+        return false;
+    };
+    bool played = false;
+    const float fitted = View()->transform().localScale().x;
+    for (int i = 0; i < 3; ++i) {  // zoomed in from the keyboard, so the win has a zoom-out
+        input.PressKey(SDLK_PLUS);
+        h.Step();
+        input.ReleaseKey(SDLK_PLUS);
+        h.StepSeconds(0.3);
+    }
+    std::vector<CollectableItem*> left;
+    for (auto* item : Items())
+        if (!item->IsFound()) left.push_back(item);
+    ASSERT_FALSE(left.empty());
+    for (size_t i = 0; i + 1 < left.size(); ++i) FindItem(*left[i]);
+    double found = 0;  // when the last find lands
+    FindItemWith(*left.back(), [&](Vec2 at) {
+        Tap(at);
+        found = h.engine.time().time;
+    });
+    ASSERT_TRUE(View()->IsComplete);
+    const float zoomed = View()->transform().localScale().x;
+    ASSERT_GT(zoomed, fitted * 1.5f);
+    h.StepSeconds(LevelView::kWinZoomDelay - 0.1);
+    played |= effectsPlaying();
+    EXPECT_FLOAT_EQ(View()->transform().localScale().x, zoomed) << "nothing moves before";
+    h.StepSeconds(0.15);
+    const float cut = View()->transform().localScale().x;
+    EXPECT_LT(cut, zoomed / 1.5f) << "the zoom-out is a cut";
+    h.StepSeconds(1);
+    EXPECT_FLOAT_EQ(View()->transform().localScale().x, cut);
+    const Vec3 still = Driver()->gameCamera->transform().position();
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            played |= effectsPlaying();
+            return WinScreen().sceneObject().activeSelf();
+        },
+        400));
+    EXPECT_NEAR(h.engine.time().time - found, LevelView::kWinEventDelay, 0.1);
+    h.StepSeconds(2);
+    played |= effectsPlaying();
+    EXPECT_FALSE(played) << "no confetti, no bursts";
+    EXPECT_LT(glm::length(Driver()->gameCamera->transform().position() - still), 1.f)
+        << "the camera stands still";
 }
 
 TEST_F(WinTest, AfterTheFirstLevelNextStartsTheNextLevelInPlace) {
