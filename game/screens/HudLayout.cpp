@@ -18,6 +18,7 @@
 #include "game/screens/GuideLayout.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/MirrorLayout.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/TipsLayout.h"
 #include "game/screens/UiManager.h"
@@ -147,7 +148,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
     progress->fillAmount = 0;
     game->levelProgress = barFill->AddComponent<Node>();
 
-    // The right column above the strip: hint, compass and quests.
+    // The right column above the strip: hint, compass and quests (at the left edge for the
+    // left-handed layout, below).
     SceneObject* column =
         Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
     Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine,
@@ -222,6 +224,11 @@ Game* BuildHudScreen(SceneObject* canvas) {
     SceneObject* backdrop = Stretch(root, "FoundBackground");
     backdrop->SetActive(false);
     game->foundBackground = backdrop->AddComponent<Node>();
+
+    // Left-handed, the column of buttons goes to the left edge, with the video offer's pill
+    // under the hint and the guide's bubble beside the column.
+    auto* mirror = root->AddComponent<MirrorLayout>();
+    for (SceneObject* o : {column, ads, tutorial}) mirror->Add(o->GetComponent<RectTransform>());
     return game;
 }
 

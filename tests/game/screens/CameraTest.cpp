@@ -314,6 +314,42 @@ TEST_P(HintMotionTest, WithReducedMotionAHintReachesItsItemWithinAFifteenthOfASe
 INSTANTIATE_TEST_SUITE_P(Motion, HintMotionTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Reduced" : "Full"; });
 
+// Left-handed, each of the column's buttons (and the video offer's pill and the guide's bubble)
+// sits where the mirror image of its right-handed place is, at the same height, and switching
+// back restores it; a hint then still frames its item clear of the moved buttons.
+TEST_F(HintCameraTest, TheLeftHandedColumnIsTheMirrorOfTheRightHandedOne) {
+    ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    AddLevel("3", SmallLevel());
+    h.store->SetInt("hint_qty", 10);
+    StartGame();
+    std::vector<SceneObject*> moved = {Hud().hintButton.get(), Hud().btnCompass.get(),
+                                       Hud().btnDailyQuest.get(), &Hud().hintAdsTxt->sceneObject(),
+                                       &Hud().levelTutorialNode->sceneObject()};
+    std::vector<Box> normal;
+    for (SceneObject* o : moved) {
+        ASSERT_TRUE(o);
+        normal.push_back(BoxOf(*o));
+    }
+    EXPECT_GT(normal[0].min.x, screen.x / 2) << "right-handed: the hint at the right";
+    comfort->SetLeftHanded(true);
+    h.Step();
+    for (size_t i = 0; i < moved.size(); ++i) {
+        SCOPED_TRACE(moved[i]->name());
+        const Box m = BoxOf(*moved[i]);
+        EXPECT_NEAR(m.min.x, screen.x - normal[i].max.x, 0.5f);
+        EXPECT_NEAR(m.max.x, screen.x - normal[i].min.x, 0.5f);
+        EXPECT_NEAR(m.min.y, normal[i].min.y, 0.5f);
+        EXPECT_NEAR(m.max.y, normal[i].max.y, 0.5f);
+    }
+    EXPECT_LT(BoxOf(*moved[0]).max.x, screen.x / 2) << "left-handed: the hint at the left";
+    HintAndCheckTheFraming();
+    comfort->SetLeftHanded(false);
+    h.Step();
+    for (size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_NEAR(BoxOf(*moved[i]).min.x, normal[i].min.x, 0.5f) << moved[i]->name();
+    }
+}
+
 // Hint after hint, each shows its hand on its item once the zoom has run, transparent while it
 // runs; the zoom leaves the item above the card strip and clear of the HUD's buttons, also for
 // items at the painting's bottom edge and corners.

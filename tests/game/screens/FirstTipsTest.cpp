@@ -12,6 +12,7 @@
 #include "game/screens/BtnCompass.h"
 #include "game/screens/FirstTips.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -237,6 +238,25 @@ TEST_F(TipsScreenshot, TheThreeTipsDimTheScreenAroundTheirButtonWithWhiteTextBes
     h.StepSeconds(1.5);
     ASSERT_EQ(TipOnScreen(), StoredKeys::kIsTipCompassShown);
     ExpectTipLook(Shoot("tip-compass"), charged, *Hud().btnCompass, kit::palette::kWhite);
+}
+
+// Left-handed, the column of buttons is drawn at the left edge and the hint's tip opens its
+// window around the moved button.
+TEST_F(TipsScreenshot, LeftHandedTheColumnAndItsTipAreAtTheLeftEdge) {
+    h.Make("ComfortManager")->AddComponent<ComfortManager>()->SetLeftHanded(true);
+    StartGame();
+    h.StepSeconds(0.6);
+    SceneObject& hint = *Hud().hintButton;
+    const render::Image hud = Shoot("hud-left-handed");
+    EXPECT_LT(PixelOf(hint).x, 540 / 4);
+    EXPECT_GT(PixelsLike(hud, hint, kit::palette::kSunshine, 0.08f), 300);
+    h.StepSeconds(0.8);
+    ASSERT_EQ(TipOnScreen(), StoredKeys::kIsTipHintShown);
+    h.StepSeconds(0.3);
+    const render::Image tip = Shoot("tip-hint-left-handed");
+    EXPECT_TRUE(Inside(Window(), hint));
+    EXPECT_GT(PixelsLike(tip, hint, kit::palette::kSunshine, 0.08f), 300) << "bright in the window";
+    EXPECT_GT(WhiteIn(tip), 400);
 }
 
 }  // namespace
