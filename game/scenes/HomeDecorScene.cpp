@@ -24,6 +24,7 @@
 #include "game/screens/HomeDecorListLevel.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
+#include "game/screens/MirrorLayout.h"
 #include "game/screens/OverlayFollower.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/SceneKit.h"
@@ -136,13 +137,18 @@ void BuildShop(SceneObject* canvas, HomeDecorUI& ui) {
     closeButton->sceneObject().SetActive(false);
     ui.btnCloseModeDecor = Ref<SceneObject>(&closeButton->sceneObject());
 
+    // Left-handed, the close button is at the list's top left and the unlock bar beside it.
+    auto* mirror = CreateObject("LeftHanded", list)->AddComponent<MirrorLayout>();
+    for (SceneObject* o : {&closeButton->sceneObject(), unlock})
+        mirror->Add(o->GetComponent<RectTransform>());
+
     SceneObject* cards = Rect(list, "Cards", at::kBottom, {0, 60}, {1080, kCardSize.y});
     ui.itemDecorParent = Ref<SceneObject>(cards);
     ui.cardTemplate = [](SceneObject& parent) { return MakeCard(parent); };
 }
 
 // The main menu: the play button in the middle, the level list on its left and the decorate
-// button on its right.
+// button on its right (the other way round in the left-handed layout).
 void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
     // A cream shelf under the menu, its lower corners below the screen's edge.
     SceneObject* bg = Rect(canvas, "BgBox", at::kBottom, {0, -60}, {1080, 420});
@@ -176,6 +182,10 @@ void BuildMenu(SceneObject* canvas, HomeDecorUI& ui) {
     Label(Rect(&levels->sceneObject(), "Caption", at::kBottom, {0, -70}, {260, 60}), "Levels",
           type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kInk)
         ->raycastTarget = false;
+
+    // Left-handed, the decorate button is at the left, the level list at the right.
+    auto* mirror = CreateObject("LeftHanded", menu)->AddComponent<MirrorLayout>();
+    for (Button* b : {open, levels}) mirror->Add(b->sceneObject().GetComponent<RectTransform>());
 }
 
 // The completion panel over the open shop.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include "engine/core/BuildPaths.h"
+#include "game/screens/MirrorLayout.h"
 
 namespace hc::game::kit {
 
@@ -140,6 +141,9 @@ SceneObject* PopupFrame(SceneObject* parent, const std::string& name, Vec2 cardS
         look.fontSize = 80;
         *close = MakeButton(c, "Close", at::kTopRight, {-28, -28}, {kMinTouch, kMinTouch}, look,
                             nullptr);
+        // Left-handed, the close button is in the card's top left corner.
+        SceneObject& x = (*close)->sceneObject();
+        x.AddComponent<MirrorLayout>()->Add(x.GetComponent<RectTransform>());
     }
     if (card) *card = c;
     return root;

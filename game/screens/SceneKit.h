@@ -85,7 +85,8 @@ Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Ve
                    Vec2 size, const ButtonLook& look, std::function<void()> onClick);
 
 // A popup: a full-screen dim overlay (which also keeps taps from the screens below) holding a
-// cream card with its title, and a close ✕ at the card's top right when `close` is asked for
+// cream card with its title, and a close ✕ at the card's top right (top left in the left-handed
+// layout) when `close` is asked for
 // (bind its click once the popup's component exists). The root is made inactive; returns it.
 SceneObject* PopupFrame(SceneObject* parent, const std::string& name, Vec2 cardSize,
                         const std::string& title, SceneObject** card, Button** close = nullptr);

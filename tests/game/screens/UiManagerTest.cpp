@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/input/InputService.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/IndicatorManager.h"
 #include "game/scenes/GameScene.h"
@@ -185,6 +186,34 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     h.Step(1);
     EXPECT_TRUE(Shows(popup->toggleReducedMotion.get()));
     EXPECT_FALSE(Shows(popup->toggleLeftHanded.get()));
+}
+
+// Left-handed, a popup's close button sits at the mirror image of its place, in the card's top
+// left corner, at once; it still closes the popup.
+TEST_F(PopupSettingsTest, LeftHandedTheCloseButtonIsInTheTopLeftCorner) {
+    auto box = [](SceneObject& o) {
+        const auto c = o.GetComponent<RectTransform>()->GetWorldCorners();
+        return std::pair{Vec2(c[0]), Vec2(c[2])};
+    };
+    SceneObject* card = popup->sceneObject().FindChild("Card");
+    ASSERT_TRUE(card);
+    SceneObject* close = card->FindChild("Close");
+    ASSERT_TRUE(close);
+    const auto [cardMin, cardMax] = box(*card);
+    const auto [min, max] = box(*close);
+    EXPECT_GT(min.x, (cardMin.x + cardMax.x) / 2) << "right-handed: at the right";
+    popup->OnToggleLeftHandedClicked();
+    h.Step();
+    const auto [lmin, lmax] = box(*close);
+    EXPECT_NEAR(lmin.x - cardMin.x, cardMax.x - max.x, 0.5f);
+    EXPECT_NEAR(lmax.x - cardMin.x, cardMax.x - min.x, 0.5f);
+    EXPECT_NEAR(lmin.y, min.y, 0.5f);
+    auto& input = h.engine.Service<input::InputService>();
+    input.PressFinger(0, (lmin + lmax) * 0.5f);
+    h.Step();
+    input.ReleaseFinger(0);
+    h.Step(2);
+    EXPECT_FALSE(popup->sceneObject().activeSelf());
 }
 
 TEST_F(PopupSettingsTest, OpeningItDuringALevelHidesTheEdgeIndicatorsAndClosingShowsThem) {
