@@ -5,7 +5,9 @@
 
 #include "engine/fx/ParticleEffect.h"
 #include "game/decor/HomeDecorConfig.h"
+#include "game/decor/HomeDecorCreator.h"
 #include "game/framework/LocalStorage.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/decor/DecorFixture.h"
 
 using namespace hc;
@@ -105,6 +107,30 @@ TEST_F(HomeDecorShopTest, TheShopOffersTheFirstThreeUnplacedItemsAndMovesUpAfter
     EXPECT_EQ(Coins(), 1000000 - 40000);
 }
 
+// Left-handed, the menu's decorate and level-list buttons swap sides as mirror images, and the
+// open shop's close button is at its top left, where it still closes the shop.
+TEST_F(HomeDecorShopTest, LeftHandedTheMenuAndTheShopsCloseButtonAreMirrored) {
+    ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    WriteRooms({kFive});
+    Start();
+    SceneObject* open = Find("BtnOpenDecor");
+    SceneObject* levels = Find("BtnListLevel");
+    ASSERT_TRUE(open && levels);
+    const Vec2 openAt = PixelOf(*open), levelsAt = PixelOf(*levels);
+    EXPECT_GT(openAt.x, 270);
+    comfort->SetLeftHanded(true);
+    h.Step();
+    EXPECT_NEAR(PixelOf(*open).x, 540 - openAt.x, 0.5f);
+    EXPECT_NEAR(PixelOf(*open).y, openAt.y, 0.5f);
+    EXPECT_NEAR(PixelOf(*levels).x, 540 - levelsAt.x, 0.5f);
+    OpenShop();
+    SceneObject* close = Find("BtnCloseDecor");
+    ASSERT_TRUE(close && close->activeInHierarchy());
+    EXPECT_LT(PixelOf(*close).x, 100);
+    Tap(*close);
+    EXPECT_EQ(Bound().updateMode, HomeDecoBoundMode::ScaleUpProcess);
+}
+
 TEST_F(HomeDecorShopTest, ABuyStoresTheBalanceAtOnceAndShowsItOnceTheCardHasShrunk) {
     WriteRooms({{100000, 30000, 15000, 5000}});
     h.store->SetInt("RoomDecorCoin", 120000);
@@ -185,6 +211,39 @@ TEST_F(HomeDecorShopTest, TheLastItemLandsThenConfettiThenTheCompletionPanel) {
     EXPECT_TRUE(Placed(1));
     EXPECT_FALSE(Creator()->starEffects[0]->activeSelf());
     ASSERT_EQ(Creator()->explosionEffects.size(), 1u);
+}
+
+// With reduced motion the camera's glide and the star's flight are cuts, so the item is placed
+// as the card leaves; no confetti or burst plays, and the completion panel keeps its time.
+TEST_F(HomeDecorShopTest, WithReducedMotionTheLastItemIsPlacedAtOnceWithoutConfetti) {
+    h.store->SetInt(StoredKeys::kIsReducedMotionOn, 1);
+    h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    WriteRooms({{1000, 2000}, {3000}});
+    h.store->SetString("RoomDecorSaveData", R"({"0":true,"1":false})");
+    h.store->SetInt("RoomDecorCoin", 5000);
+    Start();
+    OpenShop();
+    ASSERT_EQ(Offered(), (std::vector<int>{1}));
+    Tap(Card(1)->sceneObject());
+    const double pressed = h.engine.time().time - 1.0 / 60;
+    bool effects = false;
+    auto until = [&](double t) {
+        while (h.engine.time().time - pressed < t) {
+            h.Step();
+            effects |= Confetti();
+            for (auto& burst : Creator()->explosionEffects)
+                if (auto* fx = burst ? burst->GetComponent<ParticleEffect>() : nullptr)
+                    effects |= fx->IsPlaying();
+        }
+    };
+    until(0.6);
+    EXPECT_TRUE(Placed(1)) << "placed long before the full flight's 1.4 s";
+    until(1.05);
+    EXPECT_FALSE(WinUi().IsShown());
+    until(1.15);
+    EXPECT_TRUE(WinUi().IsShown());
+    until(2.5);
+    EXPECT_FALSE(effects);
 }
 
 TEST_F(HomeDecorShopTest, AStoredHintCountRisesByTwo) {
