@@ -178,6 +178,8 @@ void LevelCreator::ChangeGameCanvasForUI() {
     if (levelView->pinchZoom) levelView->pinchZoom->SetEnabled(false);
     levelView->transform().SetLocalScale(Vec3(1.f));
     if (gameCamera) cameraBeforeUi_ = gameCamera->transform().position();
+    // The level's own screen (a story's ending) comes up in the light: the win's dim goes.
+    ScreenFader::FadeIn(FadeRequest{kStoryUndimSeconds, Ease::Linear, 0, true, Vec3(0.f)});
     if (gameCanvas)
         if (auto* canvas = gameCanvas->GetComponent<ui::Canvas>()) {
             canvas->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);

@@ -53,6 +53,8 @@ public:
     static constexpr float kMissBlockSeconds = 1.f;
     static constexpr float kStarFlightSeconds = 1.f;
     static constexpr float kWinFadeSeconds = 1.5f;
+    // How quickly the win's dim clears when a story's ending shows over the painting.
+    static constexpr float kStoryUndimSeconds = 0.2f;
     static constexpr float kPaintingSize = 1024.f;
     static constexpr const char* kGameRootName = "root.game";
 
