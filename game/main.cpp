@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A screenshot run draws every frame it is asked for.
+    if (!cl.screenshot.empty()) render.redrawOnChange = false;
+    if (cl.stats) render.SetStatsLogging(true);
+
     game::RegisterScenes(engine);
     engine.scenes().Load(game::kLoadingScene);
     // The autoplayer plays as a player would, through simulated fingers only.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -46,7 +47,8 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
     return b;
 }
 
-RenderService::RenderService(Engine& engine) : engine_(engine), device_(render::CreateNullDevice(1080, 1920)) {
+RenderService::RenderService(Engine& engine)
+    : engine_(engine), device_(render::CreateNullDevice(1080, 1920)), recorder_(*device_) {
     meshes_.SetDevice(device_.get());
 }
 
@@ -58,7 +60,7 @@ void RenderService::DropUploads() {
     textures_.clear();
     if (white_) device_->ReleaseTexture(white_);
     white_ = {};
-    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    for (render::MeshHandle m : transient_) recorder_.ReleaseMesh(m);
     transient_.clear();
 }
 
@@ -67,6 +69,7 @@ void RenderService::UseDevice(std::unique_ptr<render::RenderDevice> device) {
     DropUploads();
     device_ = std::move(device);
     meshes_.SetDevice(device_.get());
+    recorder_.SetTarget(*device_);
     frameDrawn_ = false;
 }
 
@@ -133,8 +136,41 @@ render::TextureHandle RenderService::WhiteTexture() {
 }
 
 void RenderService::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::Platform && statsLog_.on) statsLog_.frameStart = std::chrono::steady_clock::now();
     if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window) PollEvents();
-    if (phase == FramePhase::Render && renderingEnabled) RenderFrame();
+    if (phase == FramePhase::Render) {
+        if (renderingEnabled) RenderFrame();
+        if (statsLog_.on) NoteFrameTime();
+    }
+}
+
+void RenderService::SetStatsLogging(bool on) {
+    statsLog_ = {};
+    statsLog_.on = on;
+    statsLog_.frameStart = statsLog_.windowStart = std::chrono::steady_clock::now();
+}
+
+void RenderService::NoteFrameTime() {
+    using clock = std::chrono::steady_clock;
+    StatsLog& s = statsLog_;
+    const auto now = clock::now();
+    s.workMs += std::chrono::duration<double, std::milli>(now - s.frameStart).count();
+    if (renderingEnabled) {
+        (stats_.lastSkipped ? s.skipped : s.drawn) += 1;
+        if (!stats_.lastSkipped) s.drawMs += stats_.milliseconds;
+    }
+    if (now - s.windowStart < std::chrono::seconds(1)) return;
+    const int64_t frames = s.drawn + s.skipped;
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms (render pass of a drawn "
+                  "frame %.2f ms)",
+                  static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
+                  frames ? s.workMs / double(frames) : 0.0, s.drawn ? s.drawMs / double(s.drawn) : 0.0);
+    Log::Info(line);
+    s.drawn = s.skipped = 0;
+    s.workMs = s.drawMs = 0;
+    s.windowStart = now;
 }
 
 void RenderService::OnShutdown() { DropUploads(); }
@@ -165,8 +201,17 @@ void RenderService::Dispatch(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.NotifyFocus(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: engine_.NotifyFocus(false); break;
                 case SDL_WINDOWEVENT_MINIMIZED: engine_.NotifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: engine_.NotifyPause(false); break;
-                default: break;  // a resize needs nothing: each frame takes the drawable size
+                case SDL_WINDOWEVENT_RESTORED:
+                    engine_.NotifyPause(false);
+                    RequestRedraw();
+                    break;
+                // The window system may have dropped what the window showed; a resize is also
+                // seen by the pass itself, which takes the drawable size every frame.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: RequestRedraw(); break;
+                default: break;
             }
             break;
         default:
@@ -215,7 +260,7 @@ void RenderService::RenderFrame() {
         const Color& bg = cams.front()->backgroundColor;
         frame.clear = glm::vec4(bg.r, bg.g, bg.b, bg.a);
     }
-    device_->BeginFrame(frame);
+    recorder_.Start(frame);
 
     std::vector<Renderer*>& renderers = frameRenderers_;
     renderers.clear();
@@ -226,7 +271,7 @@ void RenderService::RenderFrame() {
     std::vector<SortedRenderer>& list = cameraRenderers_;
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera& cam = *cams[ci];
-        DrawContext ctx(*this, *device_, &cam);
+        DrawContext ctx(*this, recorder_, &cam);
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
             const uint32_t c = PremultipliedPacked(cam.backgroundColor);
             const render::TexVertex v[4] = {{-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
@@ -266,37 +311,50 @@ void RenderService::RenderFrame() {
         std::stable_sort(ordered.begin(), ordered.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
             return a->OverlaySortingOrder() < b->OverlaySortingOrder();
         });
-        DrawContext ctx(*this, *device_, nullptr);
+        DrawContext ctx(*this, recorder_, nullptr);
         for (OverlayDrawer* o : ordered) {
             // An overlay may remove another while drawing.
             if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
             o->DrawOverlay(ctx);
             ++ctx.stats().drawn;
         }
-        device_->SetScissor(std::nullopt);
+        recorder_.SetScissor(std::nullopt);
         total.drawn += ctx.stats().drawn;
         total.precise += ctx.stats().precise;
     }
 
-    device_->EndFrame();
-    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    // The device only hears of frames that differ from what it shows.
+    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ || !recorder_.SameAsPrevious();
+    if (draw) {
+        recorder_.Replay();
+        frameDrawn_ = true;
+        redrawRequested_ = false;
+        ++stats_.framesDrawn;
+    } else {
+        ++stats_.framesSkipped;
+    }
+    stats_.lastSkipped = !draw;
+    for (render::MeshHandle m : transient_) recorder_.ReleaseMesh(m);
     transient_.clear();
-    frameDrawn_ = true;
 
     ++stats_.frames;
     stats_.cameras = int(cams.size());
     stats_.draw = total;
-    stats_.device = device_->Stats();
+    if (draw) stats_.device = device_->Stats();
     stats_.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 render::Image RenderService::LastFrame() {
+    // A window is read at the end of a drawn frame; make sure the next one is. Other devices
+    // keep the last drawn frame, which is what a skipped frame would have drawn.
+    if (device_->Kind() == render::DeviceKind::Window) RequestRedraw();
     if (!frameDrawn_) return {};
     return device_->ReadPixels();
 }
 
 bool RenderService::Screenshot(const std::string& path) {
+    if (device_->Kind() == render::DeviceKind::Window) RequestRedraw();
     if (!frameDrawn_) {
         Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " + path);
         return false;

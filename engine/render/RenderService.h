@@ -4,8 +4,11 @@
 //
 // The pass, once a frame: cameras in increasing depth, each clearing as its flags say and drawing
 // its renderers (see Renderer.h), then the registered overlays in sorting order in pixel space.
+// The pass is recorded (FrameRecorder.h) and reaches the device only when it draws something
+// other than the frame last presented: a still screen costs the pass's CPU work and no GPU time.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/device/RenderDevice.h"
 
@@ -34,7 +38,10 @@ public:
 };
 
 struct RenderFrameStats {
-    int64_t frames = 0;        // frames rendered so far
+    int64_t frames = 0;        // render passes run so far (drawn or skipped)
+    int64_t framesDrawn = 0;   // passes that reached the device
+    int64_t framesSkipped = 0; // passes that drew what was already on screen
+    bool lastSkipped = false;  // the last pass was skipped
     int cameras = 0;
     DrawStats draw;            // renderers drawn / culled in the last frame
     render::FrameStats device; // device draws, batches, triangles of the last frame
@@ -73,6 +80,13 @@ public:
 
     // Off, the Render phase draws nothing (a logic run that wants no pass at all).
     bool renderingEnabled = true;
+    // On, a frame that would draw exactly what is on screen is not sent to the device. Off, every
+    // pass is drawn (benchmarks that time the drawing itself).
+    bool redrawOnChange = true;
+    // The next pass is drawn whatever it holds (the window was uncovered, a read-back is wanted).
+    void RequestRedraw() { redrawRequested_ = true; }
+    // Once a second of real time: frames drawn and skipped and the average frame time, to the log.
+    void SetStatsLogging(bool on);
     // Draws one frame now (the Render phase calls this).
     void RenderFrame();
     // The last finished frame's pixels, and the same written as a PNG. False (logged) when the
@@ -113,6 +127,7 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
+    void NoteFrameTime();
 
     Engine& engine_;
     std::unique_ptr<render::RenderDevice> device_;
@@ -123,8 +138,17 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<OverlayDrawer*> overlays_;
     std::vector<std::weak_ptr<Subscriber>> subscribers_;
+    render::FrameRecorder recorder_;
     RenderFrameStats stats_;
     bool frameDrawn_ = false;
+    bool redrawRequested_ = false;
+    // --stats: frame work measured from the Platform phase to the end of the Render phase.
+    struct StatsLog {
+        bool on = false;
+        std::chrono::steady_clock::time_point frameStart, windowStart;
+        int64_t drawn = 0, skipped = 0;
+        double workMs = 0, drawMs = 0;
+    } statsLog_;
     // The pass's working lists, kept between frames so a frame allocates nothing for them.
     std::vector<Camera*> frameCameras_;
     struct SortedRenderer {

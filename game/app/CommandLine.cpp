@@ -25,7 +25,8 @@ std::string CommandLine::Usage() {
            "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
-           "  --autoplay N           play the first N levels as a player would\n";
+           "  --autoplay N           play the first N levels as a player would\n"
+           "  --stats                log frames drawn and skipped and the frame time every second\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -44,6 +45,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         std::string v;
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--stats") {
+            c.stats = true;
         } else if (a == "--headless") {
             c.headless = true;
         } else if (a == "--frames") {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string ads = "simulate";
     uint64_t seed = 0;
     int autoplay = 0;
+    bool stats = false;  // frames drawn and skipped and the frame time, once a second, to the log
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);
