@@ -22,13 +22,6 @@ struct RenderService::Subscriber {
 
 namespace {
 
-void CollectRenderers(const SceneObject& o, std::vector<Renderer*>& out) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked()) out.push_back(r);
-    for (const auto& child : o.children()) CollectRenderers(*child, out);
-}
-
 uint32_t PremultipliedPacked(const Color& c) {
     const float a = std::clamp(c.a, 0.f, 1.f);
     auto ch = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -47,6 +40,21 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
     return b;
 }
 
+void RenderService::CollectRenderers(const SceneObject& o, const SceneObject* cacheRoot) {
+    if (!o.activeInHierarchy()) return;
+    const size_t first = frameRenderers_.size();
+    for (const auto& c : o.components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked())
+            frameRenderers_.push_back({r, cacheRoot});
+        else if (!cacheRoot && c->enabled() && dynamic_cast<const CachedLayers*>(c.get()))
+            cacheRoot = &o;
+    }
+    // A marker after the object's renderers still covers them.
+    for (size_t i = first; i < frameRenderers_.size(); ++i)
+        if (!frameRenderers_[i].cacheRoot) frameRenderers_[i].cacheRoot = cacheRoot;
+    for (const auto& child : o.children()) CollectRenderers(*child, cacheRoot);
+}
+
 RenderService::RenderService(Engine& engine)
     : engine_(engine), device_(render::CreateNullDevice(1080, 1920)), recorder_(*device_) {
     meshes_.SetDevice(device_.get());
@@ -55,6 +63,8 @@ RenderService::RenderService(Engine& engine)
 RenderService::~RenderService() { DropUploads(); }
 
 void RenderService::DropUploads() {
+    tileCaches_.clear();
+    targetsChecked_ = false;
     meshes_.Clear();
     for (auto& [key, slot] : textures_) device_->ReleaseTexture(slot.handle);
     textures_.clear();
@@ -262,10 +272,11 @@ void RenderService::RenderFrame() {
     }
     recorder_.Start(frame);
 
-    std::vector<Renderer*>& renderers = frameRenderers_;
-    renderers.clear();
+    frameRenderers_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, renderers);
+        for (const auto& root : s->roots()) CollectRenderers(*root, nullptr);
+    tileStats_ = {};
+    tilesDrawnThisFrame_ = 0;
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
@@ -280,14 +291,21 @@ void RenderService::RenderFrame() {
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        for (Renderer* r : renderers) {
+        const bool caching = useTileCache && TargetsWork();
+        for (const Collected& c : frameRenderers_) {
+            Renderer* r = c.renderer;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
-            if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
-                ++ctx.stats().culled;
-                continue;
-            }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r});
+            std::optional<uint64_t> key;
+            if (caching && c.cacheRoot) key = r->cacheKey();
+            // The cache places its renderers on tiles itself, some of them just off screen.
+            if (!key)
+                if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+                    ++ctx.stats().culled;
+                    continue;
+                }
+            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r,
+                            key ? c.cacheRoot : nullptr, key});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
         std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
@@ -295,10 +313,7 @@ void RenderService::RenderFrame() {
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
         });
-        for (const SortedRenderer& sorted : list) {
-            sorted.renderer->Draw(ctx);
-            ++ctx.stats().drawn;
-        }
+        DrawSorted(cam, ctx, list);
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
         total.culled += ctx.stats().culled;
@@ -323,8 +338,10 @@ void RenderService::RenderFrame() {
         total.precise += ctx.stats().precise;
     }
 
-    // The device only hears of frames that differ from what it shows.
-    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ || !recorder_.SameAsPrevious();
+    // The device only hears of frames that differ from what it shows (tiles drawn again may have
+    // changed under the same textures).
+    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ || tilesDrawnThisFrame_ > 0 ||
+                      !recorder_.SameAsPrevious();
     if (draw) {
         recorder_.Replay();
         frameDrawn_ = true;
@@ -334,6 +351,16 @@ void RenderService::RenderFrame() {
         ++stats_.framesSkipped;
     }
     stats_.lastSkipped = !draw;
+    for (auto it = tileCaches_.begin(); it != tileCaches_.end();) {
+        if (it->second.usedInFrame != stats_.frames) {
+            it = tileCaches_.erase(it);
+            continue;
+        }
+        if (it->second.usable) it->second.cache->EndFrame();
+        tileStats_.tilesKept += it->second.cache->stats().tilesKept;
+        tileStats_.rebuilds += it->second.cache->stats().rebuilds;
+        ++it;
+    }
     for (render::MeshHandle m : transient_) recorder_.ReleaseMesh(m);
     transient_.clear();
 
@@ -343,6 +370,64 @@ void RenderService::RenderFrame() {
     if (draw) stats_.device = device_->Stats();
     stats_.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool RenderService::TargetsWork() {
+    if (!targetsChecked_) {
+        targetsChecked_ = true;
+        const render::TextureHandle t =
+            device_->CreateTarget(TileCache::kTileSize, TileCache::kTileSize);
+        targetsWork_ = bool(t);
+        if (t) device_->ReleaseTexture(t);
+    }
+    return targetsWork_;
+}
+
+void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<SortedRenderer>& list) {
+    int run = 0;
+    for (size_t i = 0; i < list.size();) {
+        const SortedRenderer& first = list[i];
+        if (first.cacheRoot) {
+            // The longest stretch in draw order of cacheable renderers under the same marker.
+            size_t end = i + 1;
+            while (end < list.size() && list[end].cacheRoot == first.cacheRoot) ++end;
+            CacheSlot& slot = tileCaches_[{&cam, first.cacheRoot}];
+            if (!slot.cache) slot.cache = std::make_unique<TileCache>(*this);
+            if (slot.usedInFrame != stats_.frames) {
+                slot.usedInFrame = stats_.frames;
+                slot.usable = slot.cache->Prepare(ctx, *first.cacheRoot, *device_);
+            }
+            runEntries_.clear();
+            for (size_t k = i; k < end; ++k)
+                runEntries_.push_back({list[k].renderer, *list[k].cacheKey});
+            const int drawnBefore = slot.cache->stats().tilesDrawn,
+                      shownBefore = slot.cache->stats().tilesShown;
+            if (slot.usable && slot.cache->DrawRun(ctx, run++, runEntries_)) {
+                tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
+                tileStats_.tilesDrawn += slot.cache->stats().tilesDrawn - drawnBefore;
+                tileStats_.tilesShown += slot.cache->stats().tilesShown - shownBefore;
+                ctx.stats().drawn += int(end - i);
+                i = end;
+                continue;
+            }
+            tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
+            // Not cacheable this frame: drawn directly, culled as usual.
+            for (size_t k = i; k < end; ++k) {
+                Renderer* r = list[k].renderer;
+                if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+                    ++ctx.stats().culled;
+                    continue;
+                }
+                r->Draw(ctx);
+                ++ctx.stats().drawn;
+            }
+            i = end;
+            continue;
+        }
+        first.renderer->Draw(ctx);
+        ++ctx.stats().drawn;
+        ++i;
+    }
 }
 
 render::Image RenderService::LastFrame() {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/device/RenderDevice.h"
 
 union SDL_Event;
@@ -87,6 +89,11 @@ public:
     void RequestRedraw() { redrawRequested_ = true; }
     // Once a second of real time: frames drawn and skipped and the average frame time, to the log.
     void SetStatsLogging(bool on);
+    // On, renderers under a CachedLayers object are drawn through the painting cache where the
+    // device and the view allow it (TileCache.h); off, everything is drawn directly.
+    bool useTileCache = true;
+    // The painting cache's counts, summed over cameras, for the last pass.
+    const TileCacheStats& tileStats() const { return tileStats_; }
     // Draws one frame now (the Render phase calls this).
     void RenderFrame();
     // The last finished frame's pixels, and the same written as a PNG. False (logged) when the
@@ -127,6 +134,8 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
+    void CollectRenderers(const SceneObject& o, const SceneObject* cacheRoot);
+    bool TargetsWork();
     void NoteFrameTime();
 
     Engine& engine_;
@@ -155,9 +164,27 @@ private:
         int layer, order;
         uint32_t index;
         Renderer* renderer;
+        const SceneObject* cacheRoot;
+        std::optional<uint64_t> cacheKey;
     };
-    std::vector<Renderer*> frameRenderers_;
+    void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);
+    struct Collected {
+        Renderer* renderer;
+        const SceneObject* cacheRoot;  // the CachedLayers object above it, if any
+    };
+    std::vector<Collected> frameRenderers_;
     std::vector<SortedRenderer> cameraRenderers_;
+    std::vector<TileCache::Entry> runEntries_;
+    // Painting caches by camera and marked object; those a pass does not use are dropped.
+    struct CacheSlot {
+        std::unique_ptr<TileCache> cache;
+        int64_t usedInFrame = -1;
+        bool usable = false;
+    };
+    std::map<std::pair<const Camera*, const SceneObject*>, CacheSlot> tileCaches_;
+    TileCacheStats tileStats_;
+    bool targetsChecked_ = false, targetsWork_ = false;
+    int tilesDrawnThisFrame_ = 0;
     std::vector<OverlayDrawer*> frameOverlays_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/TileCache.h"
 
 namespace hc {
 
@@ -16,6 +17,10 @@ std::optional<WorldBounds> VectorRenderer::worldBounds() const {
     if (b.Empty()) return WorldBounds{};
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
     return WorldBounds::Around(world, {b.minX, b.minY}, {b.maxX, b.maxY});
+}
+
+std::optional<uint64_t> VectorRenderer::cacheKey() const {
+    return HashValues(art.get(), color.r, color.g, color.b, color.a, pivot.x, pivot.y, silhouette);
 }
 
 void VectorRenderer::Draw(DrawContext& context) {

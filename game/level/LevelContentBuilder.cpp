@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/VectorRenderer.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/DailyQuestItemList.h"
@@ -126,6 +127,8 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
 
     SceneObject* fixNode = CreateObject("fixScaleNode", root);
     SceneObject* painting = CreateObject("painting", fixNode);
+    // The painting holds still below its view, which pans and zooms: cameras keep it as tiles.
+    painting->AddComponent<CachedLayers>();
     view->collectItemsParent = Ref<SceneObject>(painting);
 
     std::map<std::string, SceneObject*> layers;

@@ -1,0 +1,152 @@
+// The painting cache on the shipped levels: a frame drawn through tiles looks the same as the
+// same frame drawn directly, at zoom 1, in between, far in and in the deep-zoom level 32,768
+// times in; panning draws only the newly exposed tiles and a found item only the tiles it covered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/BuildPaths.h"
+#include "engine/render/Render.h"
+#include "tests/game/level/LevelFixture.h"
+
+using namespace hc;
+using namespace hc::game;
+using namespace hc::testing;
+
+namespace {
+
+struct Difference {
+    double mean = 0;  // mean absolute difference per channel, 0..255
+    int strong = 0;   // pixels off by more than 32 in some channel
+};
+
+Difference Compare(const render::Image& a, const render::Image& b) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return {255, 1 << 30};
+    double sum = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int diff = std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        d.strong += worst > 32;
+    }
+    d.mean = sum / double(a.rgba.size());
+    return d;
+}
+
+class PaintingCacheTest : public LevelTest {
+protected:
+    static constexpr int kW = 540, kH = 960;
+    void SetUp() override {
+        LevelTest::SetUp();
+        loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
+        game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
+        if (game::LevelManager::GetLevelCollectionData()->levelDatas.size() < 8)
+            GTEST_SKIP() << "no shipped levels";
+        if (!rs().UseOffscreen(kW, kH, 4)) GTEST_SKIP() << "no offscreen device here";
+    }
+    RenderService& rs() { return h.engine.Service<RenderService>(); }
+    void Load(int index) {
+        Driver()->LoadLevel(
+            game::LevelManager::GetLevelCollectionData()->levelDatas[size_t(index)]);
+        ASSERT_TRUE(WaitForLoad());
+        // The view holds still where the test puts it.
+        View()->SetEnabled(false);
+        View()->pinchZoom->SetEnabled(false);
+        scene.camera->transform().SetPosition({0, 0, -10});
+    }
+    // Puts painting point `focus` (world units at zoom 1) under the camera at `zoom`.
+    void Look(glm::dvec2 focus, double zoom) {
+        const glm::dvec3 origin(View()->transform().position());
+        const double scale = View()->transform().localScale().x;
+        const glm::dvec2 at = (focus - glm::dvec2(origin)) / scale;  // in the view's own units
+        View()->transform().SetLocalScale(Vec3(float(zoom)));
+        View()->transform().SetPosition(
+            Vec3(float(-at.x * zoom), float(-at.y * zoom), float(origin.z)));
+        h.Step();  // layers culled for the zoom take their state
+    }
+    render::Image Draw(bool cached) {
+        rs().useTileCache = cached;
+        rs().RequestRedraw();
+        rs().RenderFrame();
+        return rs().LastFrame();
+    }
+};
+
+TEST_F(PaintingCacheTest, TilesLookLikeDirectDrawingAtEveryZoomIncludingTheDeepZoomLevel) {
+    StartPlay();
+    Load(0);
+    struct Shot {
+        glm::dvec2 focus;
+        double zoom;
+    };
+    for (const Shot& v : {Shot{{0, 0}, 1}, Shot{{-120.3, 40.7}, 2.6}, Shot{{37.31, -12.93}, 20}}) {
+        SCOPED_TRACE("level 1 at zoom " + std::to_string(v.zoom));
+        Look(v.focus, v.zoom);
+        const render::Image direct = Draw(false);
+        const render::Image cached = Draw(true);
+        EXPECT_GT(rs().tileStats().tilesShown, 0);
+        const Difference d = Compare(direct, cached);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LT(d.strong, kW * kH / 2000);
+    }
+
+    Load(7);  // the deep-zoom level: its innermost item, 32,768 times in
+    SceneObject* innermost = h.engine.FindObject("innermost");
+    ASSERT_NE(innermost, nullptr);
+    SceneObject* item = innermost->FindChild("4");
+    ASSERT_NE(item, nullptr);
+    Look(glm::dvec2(item->transform().position()), 32768);
+    const render::Image direct = Draw(false);
+    const render::Image cached = Draw(true);
+    EXPECT_GT(rs().tileStats().tilesShown, 0);
+    const Difference d = Compare(direct, cached);
+    EXPECT_LT(d.mean, 0.5);
+    EXPECT_LT(d.strong, kW * kH / 2000);
+    // Not trivially equal: the picture holds more than one colour.
+    EXPECT_GT(
+        Compare(direct, render::Image{kW, kH, std::vector<uint8_t>(direct.rgba.size(), 0)}).mean,
+        20);
+}
+
+TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnderIt) {
+    StartPlay();
+    Load(0);
+    Look({0, 0}, 3);
+    Draw(true);
+    const int first = rs().tileStats().tilesDrawn;
+    EXPECT_GT(first, 4);
+    rs().RenderFrame();  // nothing changed: nothing drawn, nothing sent to the device
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+    EXPECT_TRUE(rs().stats().lastSkipped);
+
+    // A whole-pixel pan of a quarter tile: one new column at most.
+    Vec3 p = View()->transform().position();
+    const double perPixel = 2 * Cam().orthographicSize / kH;
+    View()->transform().SetPosition({p.x - float(64 * perPixel), p.y, p.z});
+    rs().RenderFrame();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    EXPECT_LE(rs().tileStats().tilesDrawn, 5);
+    rs().RenderFrame();  // held still at a whole pixel: already sharp, nothing to draw
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+
+    // Finding an item switches it off: only the tiles it covered are drawn again.
+    CollectableItem* found = nullptr;
+    for (CollectableItem* c : h.engine.FindObjectsOfType<CollectableItem>())
+        if (!found && std::abs(c->transform().position().x) < 400 &&
+            std::abs(c->transform().position().y) < 800)
+            found = c;
+    ASSERT_NE(found, nullptr);
+    const render::Image before = Draw(true);
+    found->sceneObject().SetActive(false);
+    rs().RenderFrame();
+    EXPECT_GE(rs().tileStats().tilesDrawn, 1);
+    EXPECT_LE(rs().tileStats().tilesDrawn, 4);
+    EXPECT_GT(Compare(before, rs().LastFrame()).mean, 0);
+    EXPECT_LT(Compare(Draw(false), Draw(true)).mean, 0.5);
+}
+
+}  // namespace
