@@ -11,14 +11,15 @@
 #include <set>
 
 #include "engine/assets/ContentLoader.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Core.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/PlaySceneForNow.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
-#include "engine/core/BuildPaths.h"
+#include "game/scenes/GameScene.h"
 
 namespace {
 
@@ -41,13 +42,20 @@ struct Session {
     hc::LogCapture log{true};
     hc::Engine engine{hc::EngineOptions{std::make_shared<hc::MemoryStore>(),
                                         std::make_shared<hc::FixedClock>(1773489600), 1, 60}};
-    hc::game::PlaySceneObjects scene;
+    struct {
+        hc::game::LevelCreator* driver = nullptr;
+    } scene;
     Session() {
         auto& render = engine.Service<hc::RenderService>();
         if (!render.UseOffscreen(540, 960, 4)) render.UseNull(540, 960);
+        engine.Service<hc::AudioService>().UseSilentBackend();
+        engine.store().SetInt("IsShowTutorial", 1);
     }
-    // The play scene; its driver loads the current level on its first frame.
-    void Build() { scene = hc::game::BuildPlaySceneForNow(); }
+    // The shipped play scene; its driver loads the current level on its first frame.
+    void Build() {
+        hc::game::BuildGameScene(engine.scenes().active());
+        scene.driver = hc::game::LevelCreator::instance.get();
+    }
     // Steps until the level is drawn; returns the distinct loading percentages seen.
     size_t Load(const hc::game::LevelDataPtr& level) {
         if (level) scene.driver->LoadLevel(level);

@@ -10,7 +10,7 @@
 #include "engine/render/Render.h"
 #include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameInfo.h"
 #include "game/content/ContentPaths.h"

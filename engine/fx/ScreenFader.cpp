@@ -5,7 +5,9 @@
 
 namespace hc {
 
-void ScreenFader::OnEnable() { Engine::Current().Service<RenderService>().AddOverlay(this); }
+void ScreenFader::OnEnable() {
+    Engine::Current().Service<RenderService>().AddOverlay(this);
+}
 
 void ScreenFader::OnDisable() {
     if (fade_) fade_->Kill(false);
@@ -19,19 +21,25 @@ void ScreenFader::Fade(float to, const FadeRequest& request) {
         alpha_ = to;
         return;
     }
-    fade_ = Tween::FromTo<float>([this](const float& a) { alpha_ = a; }, alpha_, to, request.duration)
-                ->SetEase(request.curve)
-                ->SetUpdate(request.ignoreTimeScale)
-                ->SetTarget(this);
+    fade_ =
+        Tween::FromTo<float>([this](const float& a) { alpha_ = a; }, alpha_, to, request.duration)
+            ->SetEase(request.curve)
+            ->SetUpdate(request.ignoreTimeScale)
+            ->SetTarget(this);
 }
 
 static void SendTo(const FadeRequest& request, bool in) {
     for (ScreenFader* f : Engine::Current().FindObjectsOfType<ScreenFader>())
-        if (f->enabled() && f->faderId == request.faderId) f->Fade(in ? f->activeAlpha : 0.f, request);
+        if (f->enabled() && f->faderId == request.faderId)
+            f->Fade(in ? f->activeAlpha : f->inactiveAlpha, request);
 }
 
-void ScreenFader::FadeIn(const FadeRequest& request) { SendTo(request, true); }
-void ScreenFader::FadeOut(const FadeRequest& request) { SendTo(request, false); }
+void ScreenFader::FadeIn(const FadeRequest& request) {
+    SendTo(request, true);
+}
+void ScreenFader::FadeOut(const FadeRequest& request) {
+    SendTo(request, false);
+}
 
 void ScreenFader::DrawOverlay(DrawContext& context) {
     if (alpha_ <= 0.001f) return;

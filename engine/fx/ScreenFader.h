@@ -1,8 +1,9 @@
 // The screen fader: a full-screen colour drawn over everything, answering fade requests by id.
 // FadeIn makes the fader cover the screen (its alpha goes to activeAlpha); FadeOut makes it go
-// away (alpha to 0, revealing the scene). A request names the fader id it is for, its duration,
-// its easing curve, whether it ignores the time scale, and a world position (kept for faders
-// that open from a point; the plain fader covers the whole screen).
+// away (alpha to inactiveAlpha, 0 unless set, revealing the scene). A fader whose inactive alpha
+// is above its active one darkens the scene on a fade-out instead. A request names the fader id it
+// is for, its duration, its easing curve, whether it ignores the time scale, and a world position
+// (kept for faders that open from a point; the plain fader covers the whole screen).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -25,6 +26,7 @@ public:
     int faderId = 0;
     Color color{0, 0, 0, 1};
     float activeAlpha = 1;
+    float inactiveAlpha = 0;
     int sortingOrder = 30000;  // above every canvas
 
     float alpha() const { return alpha_; }

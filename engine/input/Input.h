@@ -4,6 +4,7 @@
 // input. The one header game code includes to use them.
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/input/CameraDrag.h"
 #include "engine/input/Constraints.h"
 #include "engine/input/Finger.h"
@@ -12,6 +13,5 @@
 #include "engine/input/InputService.h"
 #include "engine/input/Script.h"
 #include "engine/input/Selectable.h"
-#include "engine/input/Signal.h"
 #include "engine/input/TapDetector.h"
 #include "engine/input/ViewCamera.h"

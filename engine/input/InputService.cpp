@@ -94,9 +94,9 @@ void InputService::CancelAllFingers() {
 }
 
 void InputService::Update() {
-    if (!sdlEvents_)
+    if (!sdlEvents_.connected())
         if (RenderService* rs = engine_.FindService<RenderService>())
-            sdlEvents_ = rs->SubscribeEvents([this](const SDL_Event& e) { HandleSdlEvent(e); });
+            sdlEvents_ = rs->onEvent.Connect([this](const SDL_Event& e) { HandleSdlEvent(e); });
     std::erase_if(fingers_, [](const Finger& f) { return f.up; });
     const float dt = engine_.time().unscaledDeltaTime;
     for (Finger& f : fingers_) {
@@ -135,13 +135,13 @@ void InputService::Update() {
     // queues events, but a copy keeps each call's finger stable whatever a listener does.
     const std::vector<Finger> snapshot = fingers_;
     for (const Finger& f : snapshot)
-        if (f.down) onFingerDown.Emit(f);
+        if (f.down) onFingerDown.Raise(f);
     for (const Finger& f : snapshot)
-        if (f.set) onFingerUpdate.Emit(f);
+        if (f.set) onFingerUpdate.Raise(f);
     for (const Finger& f : snapshot)
-        if (f.up) onFingerUp.Emit(f);
+        if (f.up) onFingerUp.Raise(f);
     for (const Finger& f : snapshot)
-        if (f.tap) onFingerTap.Emit(f);
+        if (f.tap) onFingerTap.Raise(f);
 }
 
 void InputService::Apply(const Raw& r) {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/input/Finger.h"
-#include "engine/input/Signal.h"
 #include "engine/input/ViewCamera.h"
 #include "engine/render/RenderService.h"
 
@@ -99,7 +99,7 @@ private:
     Engine& engine_;
     Vec2 screen_{540, 960};
     bool screenSet_ = false;
-    EventSubscription sdlEvents_;
+    Connection sdlEvents_;
     mutable std::shared_ptr<CameraView> mainCamera_;
     std::vector<Finger> fingers_;
     std::vector<Raw> queue_;

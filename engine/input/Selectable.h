@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
-#include "engine/input/Signal.h"
+#include "engine/core/Signal.h"
 #include "engine/vector/VectorArt.h"
 
 namespace hc::input {

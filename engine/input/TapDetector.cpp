@@ -25,15 +25,15 @@ void TapDetector::HandleTap(const Finger& finger) {
         return;
     }
     Ref<Object> self(this);
-    onTap.Emit(finger);
+    onTap.Raise(finger);
     if (!self) return;  // a listener destroyed the detector
-    onTapCount.Emit(finger.tapCount);
+    onTapCount.Raise(finger.tapCount);
     if (!self) return;
     const ViewCamera* cam =
         camera ? camera.get() : Engine::Current().Service<InputService>().defaultCamera();
     const Vec3 world = cam ? cam->ScreenToPlane(finger.screenPosition, worldPlaneZ)
                            : Vec3(finger.screenPosition, worldPlaneZ);
-    onTapWorld.Emit(world);
+    onTapWorld.Raise(world);
 }
 
 }  // namespace hc::input

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 #include "engine/input/Finger.h"
-#include "engine/input/Signal.h"
 #include "engine/input/ViewCamera.h"
 
 namespace hc::input {

@@ -27,7 +27,7 @@ public:
     Color backgroundColor = Color::FromHex(0x314d79);
     uint32_t cullingMask = 0xffffffffu;  // bit n: draws objects on layer n
     std::string tag;                     // kMainCameraTag marks the main camera
-    // Later: a target texture; for now every camera draws onto the render service's surface.
+    // Every camera draws onto the render service's surface (there are no target textures).
 
     // The surface this camera draws onto (the render service's device), in pixels.
     int pixelWidth() const;

@@ -16,10 +16,6 @@
 
 namespace hc {
 
-struct RenderService::Subscriber {
-    std::function<void(const SDL_Event&)> handler;
-};
-
 namespace {
 
 uint32_t PremultipliedPacked(const Color& c) {
@@ -60,7 +56,9 @@ RenderService::RenderService(Engine& engine)
     meshes_.SetDevice(device_.get());
 }
 
-RenderService::~RenderService() { DropUploads(); }
+RenderService::~RenderService() {
+    DropUploads();
+}
 
 void RenderService::DropUploads() {
     tileCaches_.clear();
@@ -83,7 +81,9 @@ void RenderService::UseDevice(std::unique_ptr<render::RenderDevice> device) {
     frameDrawn_ = false;
 }
 
-void RenderService::UseNull(int width, int height) { UseDevice(render::CreateNullDevice(width, height)); }
+void RenderService::UseNull(int width, int height) {
+    UseDevice(render::CreateNullDevice(width, height));
+}
 
 bool RenderService::UseOffscreen(int width, int height, int samples) {
     auto d = render::CreateOffscreenDevice(width, height, samples);
@@ -109,15 +109,20 @@ bool RenderService::UseWindow(const render::WindowOptions& options) {
 }
 
 void RenderService::AddCamera(Camera* camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end())
+        cameras_.push_back(camera);
 }
-void RenderService::RemoveCamera(Camera* camera) { std::erase(cameras_, camera); }
+void RenderService::RemoveCamera(Camera* camera) {
+    std::erase(cameras_, camera);
+}
 
 void RenderService::AddOverlay(OverlayDrawer* overlay) {
     if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
         overlays_.push_back(overlay);
 }
-void RenderService::RemoveOverlay(OverlayDrawer* overlay) { std::erase(overlays_, overlay); }
+void RenderService::RemoveOverlay(OverlayDrawer* overlay) {
+    std::erase(overlays_, overlay);
+}
 
 render::TextureHandle RenderService::TextureFor(const std::shared_ptr<const RasterPixels>& pixels) {
     if (!pixels) return {};
@@ -127,7 +132,8 @@ render::TextureHandle RenderService::TextureFor(const std::shared_ptr<const Rast
         device_->ReleaseTexture(it->second.handle);
         textures_.erase(it);
     }
-    const render::TextureHandle h = device_->CreateTexture(pixels->width, pixels->height, pixels->rgba);
+    const render::TextureHandle h =
+        device_->CreateTexture(pixels->width, pixels->height, pixels->rgba);
     if (!h) {
         Log::Error("RenderService: cannot upload a " + std::to_string(pixels->width) + " x " +
                    std::to_string(pixels->height) + " texture");
@@ -183,21 +189,12 @@ void RenderService::NoteFrameTime() {
     s.windowStart = now;
 }
 
-void RenderService::OnShutdown() { DropUploads(); }
-
-EventSubscription RenderService::SubscribeEvents(std::function<void(const SDL_Event&)> handler) {
-    auto s = std::make_shared<Subscriber>();
-    s->handler = std::move(handler);
-    subscribers_.push_back(s);
-    return EventSubscription(s);
+void RenderService::OnShutdown() {
+    DropUploads();
 }
 
 void RenderService::Dispatch(const SDL_Event& event) {
-    std::erase_if(subscribers_, [](const std::weak_ptr<Subscriber>& w) { return w.expired(); });
-    // A handler may subscribe or unsubscribe others; walk a copy.
-    const auto current = subscribers_;
-    for (const auto& w : current)
-        if (auto s = w.lock()) s->handler(event);
+    onEvent.Raise(event);
 
     switch (event.type) {
         case SDL_QUIT:
@@ -262,7 +259,8 @@ void RenderService::RenderFrame() {
     cams.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     render::FrameDesc frame;
     frame.clear = glm::vec4(0, 0, 0, 1);
@@ -285,7 +283,8 @@ void RenderService::RenderFrame() {
         DrawContext ctx(*this, recorder_, &cam);
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
             const uint32_t c = PremultipliedPacked(cam.backgroundColor);
-            const render::TexVertex v[4] = {{-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
+            const render::TexVertex v[4] = {
+                {-1, -1, 0, 0, c}, {1, -1, 1, 0, c}, {1, 1, 1, 1, c}, {-1, 1, 0, 1, c}};
             const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
             // A later camera's solid background covers what the cameras before it drew.
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
@@ -369,7 +368,8 @@ void RenderService::RenderFrame() {
     stats_.draw = total;
     if (draw) stats_.device = device_->Stats();
     stats_.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
 }
 
 bool RenderService::TargetsWork() {
@@ -441,7 +441,8 @@ render::Image RenderService::LastFrame() {
 bool RenderService::Screenshot(const std::string& path) {
     if (device_->Kind() == render::DeviceKind::Window) RequestRedraw();
     if (!frameDrawn_) {
-        Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " + path);
+        Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " +
+                   path);
         return false;
     }
     const render::Image img = device_->ReadPixels();

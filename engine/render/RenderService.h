@@ -1,6 +1,6 @@
 // The render service: owns the drawing device (null until asked for an offscreen or window one),
 // runs the render pass in FramePhase::Render and, with a window, polls SDL's events in
-// FramePhase::Platform (quit, resize, F11 full screen) and hands raw events to subscribers.
+// FramePhase::Platform (quit, resize, F11 full screen) and raises each raw event on onEvent.
 //
 // The pass, once a frame: cameras in increasing depth, each clearing as its flags say and drawing
 // its renderers (see Renderer.h), then the registered overlays in sorting order in pixel space.
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/GpuMeshCache.h"
@@ -45,21 +46,9 @@ struct RenderFrameStats {
     int64_t framesSkipped = 0; // passes that drew what was already on screen
     bool lastSkipped = false;  // the last pass was skipped
     int cameras = 0;
-    DrawStats draw;            // renderers drawn / culled in the last frame
-    render::FrameStats device; // device draws, batches, triangles of the last frame
-    double milliseconds = 0;   // CPU time of the last render pass
-};
-
-// A subscription to raw SDL events; unsubscribes when it goes.
-class EventSubscription {
-public:
-    EventSubscription() = default;
-    explicit EventSubscription(std::shared_ptr<void> token) : token_(std::move(token)) {}
-    void Reset() { token_.reset(); }
-    explicit operator bool() const { return token_ != nullptr; }
-
-private:
-    std::shared_ptr<void> token_;
+    DrawStats draw;             // renderers drawn / culled in the last frame
+    render::FrameStats device;  // device draws, batches, triangles of the last frame
+    double milliseconds = 0;    // CPU time of the last render pass
 };
 
 class RenderService : public EngineService {
@@ -105,8 +94,9 @@ public:
     void AddOverlay(OverlayDrawer* overlay);
     void RemoveOverlay(OverlayDrawer* overlay);
 
-    // Raw SDL events, delivered in FramePhase::Platform in subscription order (window only).
-    EventSubscription SubscribeEvents(std::function<void(const SDL_Event&)> handler);
+    // Raw SDL events, raised in FramePhase::Platform (window only) before the service's own
+    // handling of quit, full-screen and focus.
+    Signal<const SDL_Event&> onEvent;
     // Feeds one event as if it had come from SDL (tests, scripted input).
     void Dispatch(const SDL_Event& event);
     bool ToggleFullscreen();
@@ -126,7 +116,6 @@ public:
     void OnShutdown() override;
 
 private:
-    struct Subscriber;
     struct TextureSlot {
         render::TextureHandle handle;
         std::weak_ptr<const RasterPixels> alive;
@@ -146,7 +135,6 @@ private:
     std::vector<render::MeshHandle> transient_;
     std::vector<Camera*> cameras_;
     std::vector<OverlayDrawer*> overlays_;
-    std::vector<std::weak_ptr<Subscriber>> subscribers_;
     render::FrameRecorder recorder_;
     RenderFrameStats stats_;
     bool frameDrawn_ = false;

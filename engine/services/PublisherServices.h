@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Signal.h"
 #include "engine/services/EventParams.h"
-#include "engine/services/Notification.h"
 
 namespace hc {
 
@@ -34,7 +34,7 @@ public:
     virtual void StartServices(std::function<void()> onReady = {}) = 0;
 
     // True while the game's music must be silent (during a video), false when it may play again.
-    Notification<bool> MusicPauseChanged;
+    Signal<bool> MusicPauseChanged;
 
     // A video can be shown now.
     virtual bool IsRewardedVideoReady() = 0;

@@ -5,6 +5,5 @@
 #include "engine/services/EventParams.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/LocalPublisherServices.h"
-#include "engine/services/Notification.h"
 #include "engine/services/PlatformBridge.h"
 #include "engine/services/PublisherServices.h"

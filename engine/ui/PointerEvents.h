@@ -24,8 +24,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/input/Finger.h"
-#include "engine/input/Signal.h"
 
 namespace hc::ui {
 

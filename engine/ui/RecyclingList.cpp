@@ -177,7 +177,7 @@ void RecyclingList::Recycle(int dataIndex) {
     Ref<RecyclingCell> cell = it->second;
     active_.erase(it);
     if (!cell) return;
-    onCellHidden.Emit(*cell);
+    onCellHidden.Raise(*cell);
     if (!cell) return;
     cell->sceneObject().SetActive(false);
     pool_[cell->identifier].push_back(cell);
@@ -229,7 +229,7 @@ void RecyclingList::Refresh() {
         cell->dataIndex = i;
         Place(*cell, i);
         active_[i] = cell;
-        onCellVisible.Emit(*cell);
+        onCellVisible.Raise(*cell);
     }
     refreshing_ = false;
 }

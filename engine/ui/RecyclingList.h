@@ -15,7 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
-#include "engine/input/Signal.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/ScrollArea.h"
 
 namespace hc::ui {
@@ -75,8 +75,8 @@ public:
     // Views made so far (in use or waiting to be reused).
     int CreatedViewCount() const { return created_; }
 
-    input::Signal<RecyclingCell&> onCellVisible;
-    input::Signal<RecyclingCell&> onCellHidden;
+    Signal<RecyclingCell&> onCellVisible;
+    Signal<RecyclingCell&> onCellHidden;
 
 protected:
     void OnCreate() override;
@@ -101,7 +101,7 @@ private:
     std::map<std::string, std::vector<Ref<RecyclingCell>>> pool_;
     int created_ = 0;
     bool refreshing_ = false;
-    input::Connection scrolled_;
+    Connection scrolled_;
 };
 
 }  // namespace hc::ui

@@ -64,7 +64,7 @@ void ScrollArea::SetContentPosition(Vec2 p) {
     if (!vertical) p.y = c->anchoredPosition().y;
     if (p == c->anchoredPosition()) return;
     c->SetAnchoredPosition(p);
-    onValueChanged.Emit(p);
+    onValueChanged.Raise(p);
 }
 
 bool ScrollArea::ScreenToView(Vec2 px, Vec2& local) const {

@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Signal.h"
 #include "engine/input/GestureSettings.h"
-#include "engine/input/Signal.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace hc::ui {
@@ -31,7 +31,7 @@ public:
     float decelerationRate = input::gesture::kScrollDecelerationRate;  // speed kept per second
 
     // Raised with the content position whenever it changes.
-    input::Signal<Vec2> onValueChanged;
+    Signal<Vec2> onValueChanged;
 
     Vec2 contentPosition() const;
     void SetContentPosition(Vec2 position);

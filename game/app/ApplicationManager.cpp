@@ -1,6 +1,6 @@
 #include "game/app/ApplicationManager.h"
 
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 
 namespace hc::game {
 

@@ -25,7 +25,7 @@ std::string CommandLine::Usage() {
            "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
-           "  --autoplay N           play the first N levels as a player would\n"
+           "  --autoplay N           play N levels from the current one as a player would\n"
            "  --stats                log frames drawn and skipped and the frame time every second\n";
 }
 

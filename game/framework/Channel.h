@@ -1,84 +1,69 @@
-// One event channel of the game's hub: handlers are (listener, member function) pairs, called in
-// the order they were added. A raise works on the list as it stood when it began, because adding
-// and removing replace the list as a whole. A handler whose listener object has been destroyed
-// is skipped (and dropped) instead of being called on freed memory.
+// One event channel of the game's hub: a signal whose handlers are (listener, member function)
+// pairs. Handlers run in the order they were added and follow the signal's rule for changes
+// during a raise (engine/core/Signal.h). Add returns the connection; a listener keeps it as a
+// member, so its handler ends when the listener goes. A listener that is a scene Object is also
+// never called once destroyed, wherever its connection is kept. Remove takes out the
+// registration of a (listener, member function) pair that was added last, for code that names the
+// handler instead of holding its connection.
 #pragma once
 
 #include <array>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 
 namespace hc::game {
 
 template <class... Args>
-class Channel {
+class Channel : private Signal<Args...> {
+    using Base = Signal<Args...>;
+
 public:
     template <class L>
-    void Add(L* listener, void (L::*method)(Args...)) {
-        auto next = std::make_shared<List>(handlers_ ? *handlers_ : List{});
-        Handler h;
-        h.listener = listener;
-        h.type = typeid(L);
-        h.method = Key(method);
-        if constexpr (std::is_base_of_v<Object, L>) {
-            h.alive = Ref<Object>(static_cast<Object*>(listener));
-            h.tracked = true;
-        }
-        h.call = [listener, method](Args... args) { (listener->*method)(args...); };
-        next->push_back(std::move(h));
-        handlers_ = std::move(next);
+    [[nodiscard]] Connection Add(L* listener, void (L::*method)(Args...)) {
+        Object* owner = nullptr;
+        if constexpr (std::is_base_of_v<Object, L>) owner = listener;
+        const uint64_t id = Base::AddHandler(
+            owner, [listener, method](Args... args) { (listener->*method)(args...); });
+        DropEnded();
+        registrations_.push_back({listener, typeid(L), Key(method), id});
+        return Base::ConnectionTo(id);
     }
 
-    // Removes the registration of this handler that was added last; nothing if there is none.
+    // Nothing when the pair has no registration left.
     template <class L>
     void Remove(L* listener, void (L::*method)(Args...)) {
-        if (!handlers_) return;
+        DropEnded();
         const auto key = Key(method);
-        for (size_t i = handlers_->size(); i-- > 0;) {
-            const Handler& h = (*handlers_)[i];
-            if (h.listener == listener && h.type == typeid(L) && h.method == key) {
-                auto next = std::make_shared<List>(*handlers_);
-                next->erase(next->begin() + std::ptrdiff_t(i));
-                handlers_ = std::move(next);
+        for (size_t i = registrations_.size(); i-- > 0;) {
+            const Registration& r = registrations_[i];
+            if (r.listener == listener && r.type == typeid(L) && r.method == key) {
+                const uint64_t id = r.id;
+                registrations_.erase(registrations_.begin() + std::ptrdiff_t(i));
+                Base::DisconnectHandler(id);
                 return;
             }
         }
     }
 
-    void Raise(Args... args) {
-        const std::shared_ptr<const List> snapshot = handlers_;
-        if (!snapshot) return;
-        bool dead = false;
-        for (const Handler& h : *snapshot) {
-            if (h.tracked && !h.alive) {
-                dead = true;
-                continue;
-            }
-            h.call(args...);
-        }
-        if (dead) DropDead();
+    using Base::Raise;
+    size_t Count() const { return Base::Count(); }
+    void Clear() {
+        Base::DisconnectAll();
+        registrations_.clear();
     }
-
-    size_t Count() const { return handlers_ ? handlers_->size() : 0; }
-    void Clear() { handlers_.reset(); }
 
 private:
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
-    struct Handler {
-        const void* listener = nullptr;
-        std::type_index type = typeid(void);
-        MethodKey method{};
-        Ref<Object> alive;
-        bool tracked = false;
-        std::function<void(Args...)> call;
+    struct Registration {
+        const void* listener;
+        std::type_index type;
+        MethodKey method;
+        uint64_t id;
     };
-    using List = std::vector<Handler>;
 
     template <class M>
     static MethodKey Key(M method) {
@@ -87,14 +72,13 @@ private:
         std::memcpy(k.data(), &method, sizeof(M));
         return k;
     }
-    void DropDead() {
-        auto next = std::make_shared<List>();
-        for (const Handler& h : *handlers_)
-            if (!h.tracked || h.alive) next->push_back(h);
-        handlers_ = std::move(next);
+    // Forgets registrations whose connection has ended, so a reused address cannot match one.
+    void DropEnded() {
+        std::erase_if(registrations_,
+                      [this](const Registration& r) { return !Base::HandlerConnected(r.id); });
     }
 
-    std::shared_ptr<const List> handlers_;
+    std::vector<Registration> registrations_;
 };
 
 }  // namespace hc::game

@@ -1,27 +1,31 @@
 // A list of calls bound when a screen is put together (a button's click calling the screen's
-// handler); invoking it makes the calls in the order they were added.
+// handler); invoking it makes the calls in the order they were added. It is a signal that holds
+// its own connections, so the calls live as long as the list or until RemoveAllListeners; changes
+// made by a call while the list is invoked follow the signal's rule (engine/core/Signal.h).
 #pragma once
 
 #include <functional>
 #include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace hc::game {
 
 class EventList {
 public:
     void AddListener(std::function<void()> call) {
-        if (call) calls_.push_back(std::move(call));
+        if (call) connections_.push_back(calls_.Connect(std::move(call)));
     }
-    void RemoveAllListeners() { calls_.clear(); }
-    size_t Count() const { return calls_.size(); }
-    // Works on the list as it was when the invoke began, so a call may rebind the list.
-    void Invoke() const {
-        const std::vector<std::function<void()>> calls = calls_;
-        for (const auto& call : calls) call();
+    void RemoveAllListeners() {
+        calls_.DisconnectAll();
+        connections_.clear();
     }
+    size_t Count() const { return calls_.Count(); }
+    void Invoke() const { calls_.Raise(); }
 
 private:
-    std::vector<std::function<void()>> calls_;
+    Signal<> calls_;
+    std::vector<Connection> connections_;
 };
 
 }  // namespace hc::game

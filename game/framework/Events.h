@@ -1,7 +1,8 @@
 // The static hub of game-wide happenings: a button pressed, an item found, the level won, the
 // tutorial finished. Causes call the raiser (OnFoundItem, ...); listeners add a handler to the
-// channel (Events::FoundItem.Add(this, &Game::OnFoundItem)) and remove it when they go away.
-// Handlers run synchronously, in the order they were added; nothing is caught.
+// channel and keep the connection it returns as a member, so the handler ends with them
+// (foundItem_ = Events::FoundItem.Add(this, &Game::OnFoundItem)). Handlers run synchronously, in
+// the order they were added; nothing is caught.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -43,7 +43,7 @@ protected:
 
 private:
     int CountFingers() const;
-    input::Connection down_, up_;
+    Connection down_, up_;
 };
 
 }  // namespace hc::game

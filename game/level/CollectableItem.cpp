@@ -17,7 +17,7 @@ input::Selectable* CollectableItem::selectable() const {
 
 void CollectableItem::OnStart() {
     if (auto* s = selectable())
-        s->onSelected.Listen(this, [this](input::Selectable& sel) { OnFound(sel); });
+        selected_ = s->onSelected.Connect([this](input::Selectable& sel) { OnFound(sel); });
     // Painting units: the picture's width as the item is placed in its layer.
     itemWidth_ = GetWidthScaled();
     maxWidth_ = std::max(GetHeightScaled(), itemWidth_);

@@ -30,6 +30,7 @@ protected:
     void OnStart() override;
 
 private:
+    Connection selected_;
     bool isFound_ = false;
     float itemWidth_ = 0;
     float maxWidth_ = 0;

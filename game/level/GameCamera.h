@@ -35,7 +35,7 @@ public:
 
 private:
     Ref<Camera> cam_;
-    input::Connection downConnection_;
+    Connection downConnection_;
 };
 
 }  // namespace hc::game

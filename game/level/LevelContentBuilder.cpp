@@ -209,9 +209,12 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         a->SetActive(false);
         view->anim = Ref<SceneObject>(a);
     }
-    // Story screens and the first level's guide are drawn by the screens issue; the view only
-    // needs to know that a start screen comes first.
-    if (l.startUI) view->startUI = Ref<SceneObject>(CreateObject("startUI", root));
+    // A story level's start panel shows first; the driver hides it when Play is pressed.
+    if (l.startUI) {
+        SceneObject* s = CreateObject("startUI", root);
+        if (LevelContentBuilder::buildStartUI) LevelContentBuilder::buildStartUI(*s, *l.startUI);
+        view->startUI = Ref<SceneObject>(s);
+    }
     if (l.endUI) {
         SceneObject* e = CreateObject("endUI", root);
         e->SetActive(false);

@@ -19,8 +19,11 @@ class LevelContentBuilder {
 public:
     static constexpr const char* kKind = "level";
 
-    // Draws a story ending into the level's "endUI" object as it is built; set by the play
-    // scene's screens (none: the object stays empty).
+    // Draw a story level's start panel into its "startUI" object and its ending into its
+    // "endUI" object as the level is built; set by the play scene's screens (none: the objects
+    // stay empty).
+    static inline std::function<void(SceneObject& startUI, const content::StartScreen& screen)>
+        buildStartUI;
     static inline std::function<void(SceneObject& endUI, const content::EndScreen& screen)>
         buildEndUI;
 

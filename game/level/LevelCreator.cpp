@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -12,7 +11,7 @@
 #include "engine/fx/ScreenFader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/app/AnalyticsEvents.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
@@ -27,13 +26,6 @@ namespace hc::game {
 namespace {
 void Show(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
-}
-// Shortest plain form, as the diagnostic lines print numbers ("811.4", "910.2222").
-std::string Number(double v) {
-    std::ostringstream s;
-    s.precision(7);
-    s << v;
-    return s.str();
 }
 }  // namespace
 
@@ -87,7 +79,7 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     Show(gameCanvas, true);
     if (boundary) boundary->sceneObject().SetActive(true);
     loadingPercent = 0;
-    if (percentText) percentText->text = "0";
+    if (percentText) percentText->text = "0%";
 
     const uint64_t token = ++loadToken_;
     async = InstantiateAsync(data->levelAddress(), GameRoot(), Vec3(0.f));
@@ -173,6 +165,7 @@ void LevelCreator::ChangeGameCanvasForUI() {
     levelView->CanZoom = false;
     if (levelView->pinchZoom) levelView->pinchZoom->SetEnabled(false);
     levelView->transform().SetLocalScale(Vec3(1.f));
+    if (gameCamera) cameraBeforeUi_ = gameCamera->transform().position();
     if (gameCanvas)
         if (auto* canvas = gameCanvas->GetComponent<ui::Canvas>()) {
             canvas->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);
@@ -193,6 +186,10 @@ void LevelCreator::CompleteStartLevel() {
         gameCanvas->transform().SetLocalScale(Vec3(1.f));
         gameCanvas->transform().SetLocalPosition(Vec3(0.f));
     }
+    // While the panel showed, the boundary followed the painting to where the screen overlay
+    // put it, and the camera's constraint with it; play starts from the level's own framing.
+    if (gameCamera) gameCamera->transform().SetPosition(cameraBeforeUi_);
+    if (boundary) boundary->SetInitBound();
     ActiveScale();
 }
 
@@ -268,7 +265,7 @@ void LevelCreator::OnPinch(float, float, Vec2) {
 void LevelCreator::OnUpdate() {
     if (isLoading && async.IsValid() && !async.IsDone()) {
         loadingPercent = int(async.Progress() * 100);
-        if (percentText) percentText->text = std::to_string(loadingPercent);
+        if (percentText) percentText->text = std::to_string(loadingPercent) + "%";
     }
     if (levelMode != LevelMode::Normal) return;
     LevelView* view = levelView.get();
@@ -406,9 +403,6 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     });
     seq->SetOwner(this);
     sequences.push_back(seq);
-    Log::Info("currentLevelViewSize: " + Number(t * 512));
-    Log::Info("camHeight: " + Number(cam ? cam->orthographicSize : 0.0));
-    Log::Info("camWidth: " + Number(c));
 }
 
 }  // namespace hc::game

@@ -105,9 +105,11 @@ private:
     void OnLoaded(const LoadHandle& handle, LevelDataPtr data, uint64_t token);
     void WireTapDetector();
     SceneObject* GameRoot() const;
-    input::Connection pinchConnection_;
-    input::Connection tapConnection_, tapCountConnection_, tapWorldConnection_;
+    Connection pinchConnection_;
+    Connection tapConnection_, tapCountConnection_, tapWorldConnection_;
     uint64_t loadToken_ = 0;
+    // Where the camera stood when a story screen took over the game canvas.
+    Vec3 cameraBeforeUi_{0.f};
 };
 
 }  // namespace hc::game

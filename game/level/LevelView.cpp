@@ -5,11 +5,10 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/tween/Tween.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/DailyQuestItemList.h"
@@ -40,8 +39,7 @@ void LevelView::OnCreate() {
 
 void LevelView::OnStart() {
     timeForQuest = 0;
-    Events::FoundItem.Add(this, &LevelView::OnFoundItem);
-    subscribed_ = true;
+    foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
     if (LevelCreator* d = Driver(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
@@ -115,8 +113,6 @@ void LevelView::SmallScale() {
 }
 
 void LevelView::OnDestroy() {
-    if (subscribed_) Events::FoundItem.Remove(this, &LevelView::OnFoundItem);
-    subscribed_ = false;
     StopTween("tap_to_zoom", false);
     if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();
@@ -176,14 +172,6 @@ const std::vector<CollectableItemDataPtr>& LevelView::GetCollectableItemDatas() 
     return collectableItemDatas;
 }
 
-void LevelView::PlayClip(const AudioClipPtr& clip) {
-    if (!clip) return;
-    Engine& e = Engine::Current();
-    if (!IsFlagSet(e.store().GetInt(StoredKeys::kIsSoundOn, StoredKeys::kSettingOnDefault))) return;
-    // The sound manager starts the audio service; without it the level plays silently.
-    if (auto* audio = e.FindService<AudioService>()) audio->PlayOneShot(clip);
-}
-
 void LevelView::OnFoundItem(const CollectableItemData&) {
     CheckDailyQuest();
     time = 0;
@@ -199,13 +187,14 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
     if (compassItem) HiddenCompass();
     ++foundItemCount;
     if (foundItemCount != GetItemCount()) {
-        PlayClip(completeStepClip);
+        // The sound manager's effects follow the player's sound switch.
+        if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
         return;
     }
     // Quest counting (WinLevel, WinLevelTime) belongs to the quests; see CheckDailyQuest.
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
-    PlayClip(finalStepClip);
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
     if (d && d->screens.disableButtonInteractions) d->screens.disableButtonInteractions();
 
     auto a =

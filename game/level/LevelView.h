@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "game/framework/Node.h"
 #include "game/level/CollectableItem.h"
@@ -43,7 +42,6 @@ public:
     Ref<SceneObject> startUI, endUI;
     Ref<SceneObject> anim;
     Ref<DailyQuestItemList> dailyQuestItemList;
-    AudioClipPtr completeStepClip, finalStepClip;
 
     // Run time.
     LevelDataPtr levelData;
@@ -94,9 +92,8 @@ protected:
 private:
     void WinStep1();
     void WinStep2();
-    void PlayClip(const AudioClipPtr& clip);
-    bool subscribed_ = false;
-    input::Connection tapConnection_;
+    Connection foundItem_;
+    Connection tapConnection_;
 };
 
 // Pressing the on-screen area that carries it lets the pinch work; releasing stops it.

@@ -45,7 +45,7 @@ void PinchZoom::Step(float f, Vec2 center, float dt) {
             }
         }
         t.SetLocalScale(t.localScale() * step);
-        onPinch.Emit(S, t.localScale().x, center);
+        onPinch.Raise(S, t.localScale().x, center);
         remainingScale += t.localPosition() - P;
     }
     float k = damping < 0 ? 1.f : 1.f - std::exp(-damping * dt);

@@ -20,7 +20,7 @@ public:
     float damping = -1;
     Vec3 remainingScale{0.f};
     float limitScale = 1;
-    input::Signal<float, float, Vec2> onPinch;  // old scale, new scale, pinch centre
+    Signal<float, float, Vec2> onPinch;  // old scale, new scale, pinch centre
     bool fixedScreenCenter = false;
     Ref<SceneObject> fixedTransform;
 

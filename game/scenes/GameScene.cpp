@@ -4,7 +4,7 @@
 #include "game/app/ApplicationManager.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"

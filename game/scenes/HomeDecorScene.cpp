@@ -6,7 +6,7 @@
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelManager.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/BtnPlay.h"
 
 namespace hc::game {

@@ -2,13 +2,14 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/fx/Fx.h"
+#include "engine/fx/ScreenFader.h"
 #include "engine/input/Input.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 
 namespace hc::game {
@@ -29,6 +30,45 @@ SceneObject* WorldEmoji(const std::string& name, const std::string& code, float 
     const float w = float(sprite->art()->ViewBox().Width());
     if (w > 0) o->transform().SetLocalScale(Vec3(size / w));
     return o;
+}
+
+// The miss marker's ring: a coral ring drawn in the world at the touch point, on top of the
+// painting. Its radial fill is what the marker drains over its lifetime.
+constexpr float kMissRingSize = 150;
+// How dark the win fade leaves the painting.
+constexpr float kWinDimAlpha = 0.4f;
+constexpr int kMissRingOrder = 100000;
+constexpr const char* kMissRingSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
+    R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#FF6B5B" stroke-width="14"/></svg>)";
+
+std::shared_ptr<Sprite> MissRingSprite() {
+    static const std::shared_ptr<Sprite> sprite =
+        Sprite::FromVector(std::make_shared<const vector::VectorArt>(
+                               vector::VectorArt::FromString(kMissRingSvg, "miss ring")),
+                           "miss ring");
+    return sprite;
+}
+
+XNode* MakeMissMarker(SceneObject* parent) {
+    // Made inactive, so the marker starts draining only once its ring is wired and it is shown.
+    SceneObject* o = CreateObject("XNode", parent);
+    o->SetActive(false);
+    SceneObject* ring = CreateObject("circle", o);
+    ring->AddComponent<RectTransform>()->sizeDelta = {kMissRingSize, kMissRingSize};
+    auto* canvas = ring->AddComponent<ui::Canvas>();
+    canvas->SetRenderMode(ui::RenderMode::WorldSpace);
+    canvas->sortingOrder = kMissRingOrder;
+    auto* image = ring->AddComponent<ui::Image>();
+    image->sprite = MissRingSprite();
+    image->type = ui::ImageType::Filled;
+    image->fillMethod = ui::FillMethod::Radial360;
+    image->fillOrigin = ui::FillOrigin::Top;
+    image->raycastTarget = false;
+    ring->AddComponent<Node>();  // the marker drains the ring through it
+    auto* marker = o->AddComponent<XNode>();
+    marker->circle = ring;
+    return marker;
 }
 
 }  // namespace
@@ -100,6 +140,18 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
 
     SceneObject* spawnerObj = CreateObject("Misses", effects);
     auto* spawner = spawnerObj->AddComponent<FailClickedSpawner>();
+    spawner->xNodeTemplate = MakeMissMarker;
+
+    // The win fade: the driver's fade-out dims the painting under the screens (the registry's
+    // canvas draws from order 100, the edge arrows from 50), leading into the win screen; a new
+    // level starts undimmed.
+    SceneObject* faderObj = CreateObject("ScreenFader");
+    auto* fader = faderObj->AddComponent<ScreenFader>();
+    fader->color = palette::kInk;
+    fader->activeAlpha = 0;
+    fader->inactiveAlpha = kWinDimAlpha;
+    fader->sortingOrder = 40;
+    Ref<ScreenFader> faderRef(fader);
 
     auto* creatorObj = CreateObject("LevelCreator");
     creatorObj->SetActive(false);
@@ -129,7 +181,8 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
         if (SceneObject* p = registry.loading->FindChild("Percent/PercentText"))
             creator->percentText = p->GetComponent<ui::Label>();
     Ref<UiManager> ui(&registry);
-    creator->screens.showLoading = [ui]() {
+    creator->screens.showLoading = [ui, faderRef]() {
+        if (faderRef) faderRef->Fade(0, FadeRequest{0});
         if (ui) ui->ShowLoading();
     };
     creator->screens.hideLoading = [ui]() {

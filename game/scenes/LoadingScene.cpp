@@ -2,12 +2,12 @@
 
 #include "engine/services/Services.h"
 #include "engine/ui/PointerEvents.h"
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 #include "game/app/LoadingSceneManager.h"
-#include "game/app/SoundCollection.h"
-#include "game/app/SoundManager.h"
-#include "game/app/VibrationManager.h"
-#include "game/scenes/SceneKit.h"
+#include "game/services/SoundCollection.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/screens/SceneKit.h"
 
 namespace hc::game {
 

@@ -5,8 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
-#include "game/app/AnalyticsEvents.h"
-#include "game/app/GameServices.h"
+#include "game/level/AnalyticsEvents.h"
+#include "game/services/GameServices.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/GameCamera.h"
@@ -33,118 +33,16 @@ template <class T>
 void Show(const Ref<T>& n, bool on) {
     if (n) n->sceneObject().SetActive(on);
 }
-void SetScrollEnabled(bool on) {
-    if (LevelCreator* d = Driver(); d && d->scrollRect) d->scrollRect->SetEnabled(on);
-}
 std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 
 }  // namespace
 
-// ---- cards ------------------------------------------------------------------------------------
-
-void CollectableItemUi::SetData(CollectableItemDataPtr d, int total) {
-    data = std::move(d);
-    if (svgImage && data) svgImage->sprite = data->shadowSprite;
-    if (foundImage) {
-        if (data) foundImage->sprite = data->sprite;
-        foundImage->sceneObject().SetActive(false);
-    }
-    TotalItem = total;
-    if (number) number->text = Fraction(NumberItemFound, TotalItem);
-}
-
-void CollectableItemUi::ChangeNumberFound() {
-    NumberItemFound += 1;
-    if (NumberItemFound >= TotalItem) {
-        if (number) number->sceneObject().SetActive(false);
-        if (checkMark) checkMark->SetActive(true);
-        // A small pop so the finished kind catches the eye.
-        SetScale(1.15);
-        Sequence(Scale(0.25, 1)->SetEase(Ease::OutBack));
-    } else if (number) {
-        number->text = Fraction(NumberItemFound, TotalItem);
-    }
-}
-
-Vec3 CollectableItemUi::WorldTarget() const {
-    const Vec3 pixel = transform().position();  // overlay elements sit in screen pixels
-    LevelCreator* d = Driver();
-    Camera* cam = d && d->gameCamera ? d->gameCamera->GetCamera() : nullptr;
-    if (!cam) return Vec3(0.f);
-    Vec3 w = cam->ScreenToWorldPoint(Vec3(pixel.x, pixel.y, 10.f));
-    w.z = 0;
-    return w;
-}
-
-void CollectableItemUi::OnFound(Vec3 pos, std::function<void()> onComplete) {
-    Game* hud = game.get();
-    const float v = hud ? hud->GetViewPortWidth() : 0.f;
-    const int i = hud ? hud->GetCurrentIndex(*this) : 0;
-    SetScrollEnabled(false);
-    float x = 0;
-    if (auto* canvas = sceneObject().GetComponentInParent<ui::Canvas>()) {
-        // (p − 0.5) × canvas width, with p the card's fraction of the screen's width, written
-        // so that a card exactly on the 110 line lands on it without rounding.
-        const float screenWidth = canvas->screenSize().x;
-        const float canvasWidth = canvas->canvasSize().x;
-        if (screenWidth > 0) x = transform().position().x * canvasWidth / screenWidth - canvasWidth / 2;
-    }
-    if (hud && (x < Game::kEdgeInset - v / 2 || x > v / 2 - Game::kEdgeInset)) {
-        Ref<CollectableItemUi> self(this);
-        hud->MoveItemGroup(float(i) * Game::kCardWidth + float(i) * Game::kCardSpacing,
-                           [self, pos, onComplete]() {
-                               if (self) self->FlyFrom(pos, onComplete);
-                           });
-        return;
-    }
-    FlyFrom(pos, std::move(onComplete));
-}
-
-void CollectableItemUi::FlyFrom(Vec3 pos, std::function<void()> onComplete) {
-    Ref<CollectableItemUi> self(this);
-    auto finish = [self, onComplete]() {
-        if (self) self->ChangeNumberFound();
-        if (onComplete) onComplete();
-        SetScrollEnabled(true);
-    };
-    if (LevelCreator* d = Driver())
-        d->StarFly(pos, WorldTarget(), finish);
-    else
-        finish();
-}
-
-void CardRow::Layout() {
-    auto* rt = sceneObject().GetComponent<RectTransform>();
-    if (!rt) return;
-    const size_t n = sceneObject().ChildCount();
-    const float w = n == 0 ? 0.f
-                           : float(n) * Game::kCardWidth + float(n - 1) * Game::kCardSpacing;
-    rt->sizeDelta.x = w;
-    for (size_t j = 0; j < n; ++j) {
-        auto* card = sceneObject().GetChild(j)->GetComponent<RectTransform>();
-        if (!card) continue;
-        card->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        card->pivot = {0.5f, 0.5f};
-        card->SetAnchoredPosition(
-            {-w / 2 + Game::kCardWidth / 2 + float(j) * (Game::kCardWidth + Game::kCardSpacing),
-             card->anchoredPosition().y});
-    }
-}
-
 // ---- the HUD ----------------------------------------------------------------------------------
 
 void Game::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    Events::FoundItem.Add(this, &Game::OnFoundItem);
-    Events::Win.Add(this, &Game::OnWin);
-}
-
-void Game::OnDestroy() {
-    if (!subscribed_) return;
-    Events::FoundItem.Remove(this, &Game::OnFoundItem);
-    Events::Win.Remove(this, &Game::OnWin);
-    subscribed_ = false;
+    if (foundItem_.connected()) return;
+    foundItem_ = Events::FoundItem.Add(this, &Game::OnFoundItem);
+    win_ = Events::Win.Add(this, &Game::OnWin);
 }
 
 void Game::OnStart() {
@@ -301,8 +199,8 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The quest board and the compass come with their own screens; until then their places stay
-    // empty rather than showing buttons that do nothing.
+    // The scene builds no quest board and no compass, so their places stay empty rather than
+    // showing buttons that do nothing.
     Show(btnDailyQuest, false);
     Show(btnCompass, false);
 }
@@ -317,7 +215,7 @@ void Game::OnButtonSettingsClicked() {
 }
 
 void Game::OnHomeButtonClicked() {
-    // The home screen with its maps arrives with its own screen; until then the button is hidden.
+    // This build has no home screen, so the button is hidden and its press does nothing.
 }
 
 void Game::OnLevelsButtonClicked() {

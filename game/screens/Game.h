@@ -14,45 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "game/framework/Button.h"
 #include "game/framework/Text.h"
 #include "game/level/LevelData.h"
+#include "game/screens/CardRow.h"
+#include "game/screens/CollectableItemUi.h"
 
 namespace hc::game {
-
-class Game;
-
-// One card of the strip: the item's silhouette and how many of its kind have landed.
-class CollectableItemUi : public Node {
-public:
-    Ref<ui::Image> svgImage;
-    Ref<ui::Image> foundImage;
-    CollectableItemDataPtr data;
-    Ref<SceneObject> checkMark;
-    Ref<ui::Label> number;
-    int TotalItem = 0;
-    int NumberItemFound = 0;
-    Ref<Game> game;
-
-    void SetData(CollectableItemDataPtr data, int total);
-    void OnFound(Vec3 pos, std::function<void()> onComplete);
-    void ChangeNumberFound();
-
-private:
-    void FlyFrom(Vec3 pos, std::function<void()> onComplete);
-    // Where the card is, as a point of the painting's world the star can fly to.
-    Vec3 WorldTarget() const;
-};
-
-// Lays the cards out left to right in sibling order, each kCardWidth wide and kCardSpacing
-// apart, centred on the row's own position; the row's width is the strip's width.
-class CardRow : public Component {
-public:
-    void Layout();
-
-protected:
-    void OnLateUpdate() override { Layout(); }
-};
 
 class Game : public Node {
 public:
@@ -114,10 +83,9 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
-    bool subscribed_ = false;
+    Connection foundItem_, win_;
 };
 
 }  // namespace hc::game

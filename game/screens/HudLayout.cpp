@@ -6,7 +6,7 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/Game.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
@@ -51,7 +51,8 @@ CollectableItemUi* MakeCard(SceneObject& row) {
 
 // A round icon button with a soft shadow.
 Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
-                    float size, Color fill, const std::string& icon, std::function<void()> onClick) {
+                    float size, Color fill, const std::string& icon,
+                    std::function<void()> onClick) {
     ButtonLook look;
     look.fill = fill;
     look.icon = icon;
@@ -86,24 +87,25 @@ Game* BuildHudScreen(SceneObject* canvas) {
     // Top bar: collection and home at the left, settings at the right, the level in the middle.
     SceneObject* bar = Rect(root, "TopBar", at::kTop, {0, -40}, {1020, 190});
     Panel(bar, palette::kCream, 48);
-    game->buttonHome = RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0",
-                                   [self]() {
-                                       if (self) self->OnHomeButtonClicked();
-                                   });
+    game->buttonHome =
+        RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0", [self]() {
+            if (self) self->OnHomeButtonClicked();
+        });
     game->buttonHome->Deactivate();  // the home screen comes with its own screen
-    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140, palette::kTeal,
-                                         "1f5c2", [self]() {
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140,
+                                         palette::kTeal, "1f5c2", [self]() {
                                              if (self) self->OnLevelsButtonClicked();
                                          });
-    game->buttonSettings = RoundButton(bar, "BtnSettings", at::kRight, {-25, 0}, 140, palette::kTeal,
-                                       "2699", [self]() {
+    game->buttonSettings = RoundButton(bar, "BtnSettings", at::kRight, {-25, 0}, 140,
+                                       palette::kTeal, "2699", [self]() {
                                            if (self) self->OnButtonSettingsClicked();
                                        });
     SceneObject* title = Rect(bar, "LevelText", at::kTop, {0, -18}, {520, 80});
     game->levelText = TextField(title, "Level {0}", type::kTitle, ui::FontStyle::Bold);
     SceneObject* caption = Rect(bar, "FoundItemText", at::kBottom, {0, 18}, {420, 56});
-    game->foundItemText = TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
-                                    ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.7f));
+    game->foundItemText =
+        TextField(caption, "{1} hidden items", type::kCaption, ui::FontStyle::Regular,
+                  ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.7f));
     // The found counter inside a ring that fills as items are found.
     SceneObject* ring = Rect(bar, "FoundRing", at::kRight, {-190, 0}, {124, 124});
     ring->SetActive(true);
@@ -131,17 +133,21 @@ Game* BuildHudScreen(SceneObject* canvas) {
     game->levelProgress = barFill->AddComponent<Node>();
 
     // The right column above the strip: hint, compass and quests.
-    SceneObject* column = Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
-    Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine, "1f4a1",
-                               [self]() {
+    SceneObject* column =
+        Rect(root, "RightColumn", at::kBottomRight, {-24, kStripHeight + 70}, {180, 560});
+    Button* hint = RoundButton(column, "BtnHint", at::kBottom, {0, 50}, 160, palette::kSunshine,
+                               "1f4a1", [self]() {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
-    SceneObject* badge = Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
+    SceneObject* badge =
+        Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
     Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
-    Label(badge, "1", type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+    Label(badge, "1", type::kCaption, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter,
+          palette::kWhite);
     game->hintNumber = badge->AddComponent<Node>();
-    SceneObject* video = Rect(&hint->sceneObject(), "HintVideoIcon", at::kTopRight, {12, 12}, {76, 76});
+    SceneObject* video =
+        Rect(&hint->sceneObject(), "HintVideoIcon", at::kTopRight, {12, 12}, {76, 76});
     Panel(video, palette::kWhite, 38, false)->raycastTarget = false;
     Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
     game->hintVideoIcon = video->AddComponent<Node>();
@@ -184,7 +190,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
     scroll->vertical = false;
 
     // The first levels' guide: a speech bubble over the strip.
-    SceneObject* tutorial = Rect(root, "LevelTutorial", at::kBottom, {-90, kStripHeight + 60}, {720, 130});
+    SceneObject* tutorial =
+        Rect(root, "LevelTutorial", at::kBottom, {-90, kStripHeight + 60}, {720, 130});
     Panel(tutorial, palette::kWhite, 40);
     Icon(tutorial, "1f446", at::kLeft, {20, 0}, 90);
     Label(Rect(tutorial, "Text", at::kLeft, {120, 0}, {580, 110}), "Find the items shown below!",
@@ -213,7 +220,8 @@ IndicatorManager* BuildIndicators() {
     Panel(disc, palette::kWhite, 60)->raycastTarget = false;
     // A chevron pointing left: two coral bars meeting at the tip.
     for (int s : {1, -1}) {
-        SceneObject* bar = Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+        SceneObject* bar =
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
         Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
         bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
     }
@@ -262,9 +270,11 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->Subscribe();
     win->Subscribe();
     BuildVideoOverlay();
+    LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
 
-    if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>()) driver.scrollRect = scroll;
+    if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
+        driver.scrollRect = scroll;
     Ref<Game> hud(game);
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);

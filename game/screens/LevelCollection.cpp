@@ -52,7 +52,7 @@ void LevelCollection::OnSettingsButtonClicked() {
 }
 
 void LevelCollection::OnHomeButtonClicked() {
-    // The home screen with its maps arrives with its own screen; until then the button is hidden.
+    // This build has no home screen, so the button is hidden and its press does nothing.
 }
 
 // ---- the list's data source -------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/SceneObject.h"
-#include "game/app/AnalyticsEvents.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
 #include "game/screens/LevelCollection.h"

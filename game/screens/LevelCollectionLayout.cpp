@@ -1,6 +1,6 @@
 #include "game/screens/LevelCollectionLayout.h"
 
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionCells.h"
 

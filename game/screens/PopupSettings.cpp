@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/services/Services.h"
-#include "game/app/GameServices.h"
-#include "game/app/SoundManager.h"
-#include "game/app/VibrationManager.h"
+#include "game/services/GameServices.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/level/IndicatorManager.h"
 
 namespace hc::game {

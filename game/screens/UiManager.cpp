@@ -18,7 +18,7 @@ void UiManager::OnCreate() {
     Engine& engine = Engine::Current();
     isShowTutorial = IsFlagSet(engine.store().GetInt(StoredKeys::kIsShowTutorial, 0));
     if (!reachability) reachability = &UiManager::DeviceHasNetwork;
-    keys_ = engine.Service<RenderService>().SubscribeEvents([this](const SDL_Event& e) {
+    keys_ = engine.Service<RenderService>().onEvent.Connect([this](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
             (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
             CloseTopmostPopup();
@@ -27,10 +27,6 @@ void UiManager::OnCreate() {
 
 void UiManager::OnStart() {
     CheckInternet();
-}
-
-void UiManager::OnDestroy() {
-    keys_.Reset();
 }
 
 void UiManager::OnApplicationPause(bool paused) {

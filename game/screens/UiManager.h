@@ -31,7 +31,7 @@ class PopupLevelSpecial;
 
 class UiManager : public Singleton<UiManager> {
 public:
-    // Screens of later parts of the game; empty until their scenes provide them.
+    // Screens a scene may lack; each reads empty when its scene builds none.
     Ref<Home> home;
     Ref<Game> game;
     Ref<Win> win;
@@ -68,13 +68,12 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 
 private:
     std::vector<SceneObject*> ClosablePopups() const;
-    EventSubscription keys_;
+    Connection keys_;
     bool shownLoadingOnce_ = false;
 };
 

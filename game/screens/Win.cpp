@@ -1,7 +1,7 @@
 #include "game/screens/Win.h"
 
-#include "game/app/AnalyticsEvents.h"
-#include "game/app/SoundManager.h"
+#include "game/level/AnalyticsEvents.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/GameCamera.h"
@@ -16,14 +16,8 @@
 namespace hc::game {
 
 void Win::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    Events::Win.Add(this, &Win::OnWin);
-}
-
-void Win::OnDestroy() {
-    if (subscribed_) Events::Win.Remove(this, &Win::OnWin);
-    subscribed_ = false;
+    if (win_.connected()) return;
+    win_ = Events::Win.Add(this, &Win::OnWin);
 }
 
 void Win::OnWin() {

@@ -8,6 +8,7 @@
 // decoration scene).
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "game/framework/Button.h"
 #include "game/framework/Text.h"
 
@@ -39,12 +40,9 @@ public:
     void OnLevelsButtonClicked();
     void NextLevel();
 
-protected:
-    void OnDestroy() override;
-
 private:
     void Reveal();
-    bool subscribed_ = false;
+    Connection win_;
 };
 
 }  // namespace hc::game

@@ -1,11 +1,15 @@
 #include "game/screens/WinLayout.h"
 
+#include <algorithm>
+
 #include "engine/assets/ContentLoader.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/BtnNextLevel.h"
+#include "game/screens/BtnPlayNow.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/EndStoryLevelManager.h"
+#include "game/screens/FillCanvas.h"
 #include "game/screens/Win.h"
 
 namespace hc::game {
@@ -15,6 +19,9 @@ using namespace kit;
 namespace {
 
 constexpr float kFaceSize = 600;  // shown at 0.2 (120 units) and 0.35 (210 units)
+// The story start panel's card, and the least width of its Play button (a wide one).
+constexpr Vec2 kStoryCardSize{960, 1580};
+constexpr float kWideButtonWidth = 720;
 
 game::Emoji* Face(SceneObject* parent, const char* name, const char* code, Win* win) {
     SceneObject* o = Rect(parent, name, at::kCenter, {0, 0}, {kFaceSize, kFaceSize});
@@ -69,18 +76,19 @@ Win* BuildWinScreen(SceneObject* canvas) {
     next.fill = palette::kCoral;
     next.text = "Next";
     next.fontSize = 64;
-    win->buttonNext = MakeButton(root, "ButtonNext", at::kBottom, {0, 220}, {720, 170}, next, [self]() {
-        if (self) self->OnNextLevelButtonClicked();
-    });
+    win->buttonNext =
+        MakeButton(root, "ButtonNext", at::kBottom, {0, 220}, {720, 170}, next, [self]() {
+            if (self) self->OnNextLevelButtonClicked();
+        });
     win->buttonNext->Deactivate();
     ButtonLook levels;
     levels.fill = palette::kTeal;
     levels.text = "Levels";
     levels.icon = "1f5c2";
-    win->buttonLevelCollection =
-        MakeButton(root, "ButtonLevelCollection", at::kBottom, {0, 60}, {460, 130}, levels, [self]() {
-            if (self) self->OnLevelsButtonClicked();
-        });
+    win->buttonLevelCollection = MakeButton(root, "ButtonLevelCollection", at::kBottom, {0, 60},
+                                            {460, 130}, levels, [self]() {
+                                                if (self) self->OnLevelsButtonClicked();
+                                            });
     win->buttonLevelCollection->Deactivate();
     return win;
 }
@@ -90,10 +98,11 @@ namespace {
 std::shared_ptr<Sprite> StoryArt(const std::string& ref) {
     if (ref.empty()) return nullptr;
     Engine& engine = Engine::Current();
-    const auto locator = content::ArtLocator::ForContent(engine.Service<ContentLoader>().catalogue().root());
+    const auto locator =
+        content::ArtLocator::ForContent(engine.Service<ContentLoader>().catalogue().root());
     std::optional<std::filesystem::path> path = locator.Resolve(ref);
     if (!path) {
-        Log::Error("Story ending: no art at \"" + ref + "\"");
+        Log::Error("Story screen: no art at \"" + ref + "\"");
         return nullptr;
     }
     return Sprite::FromFile(*path);
@@ -113,7 +122,8 @@ SceneObject* StoryButton(SceneObject* parent, const char* name, const content::S
     ButtonLook look;
     look.fill = fill;
     look.text = piece.label;
-    return &MakeButton(parent, name, at::kCenter, piece.position, {piece.size, 140}, look, std::move(onClick))
+    return &MakeButton(parent, name, at::kCenter, piece.position, {piece.size, 140}, look,
+                       std::move(onClick))
                 ->sceneObject();
 }
 
@@ -125,12 +135,51 @@ SceneObject* StoryText(SceneObject* parent, const char* name, const std::string&
     return o;
 }
 
+// A story screen's root: it covers the level's canvas (a screen overlay while it shows).
+void CoverScreen(SceneObject& o) {
+    if (!o.GetComponent<RectTransform>()) o.AddComponent<RectTransform>();
+    o.AddComponent<FillCanvas>()->Fit();
+}
+
 }  // namespace
 
+void BuildStoryStart(SceneObject& startUI, const content::StartScreen& screen) {
+    CoverScreen(startUI);
+    // The dim also keeps the painting's touches (taps, drags, pinches) until Play.
+    auto* dim = startUI.AddComponent<ui::RoundedRect>();
+    dim->color = palette::kDim;
+    dim->cornerRadius = 0;
+    SceneObject* card =
+        Rect(&startUI, "Card", at::kCenter, {0, 0}, {kStoryCardSize.x, kStoryCardSize.y});
+    Panel(card, palette::kCream, 48);
+    Label(Rect(card, "Title", at::kTop, {0, -50}, {880, 120}), screen.title, type::kTitle,
+          ui::FontStyle::Bold)
+        ->bestFit = true;
+    const content::ScreenPiece& pic = screen.picture;
+    SceneObject* frame =
+        Rect(&startUI, "PictureFrame", at::kCenter, pic.position, {pic.size + 60, pic.size + 60});
+    Panel(frame, palette::kWhite, 48, false)->raycastTarget = false;
+    Picture(&startUI, "Picture", pic);
+    const float textY =
+        (pic.position.y - pic.size * 0.5f - 30 + screen.btnPlay.position.y + 85) * 0.5f;
+    StoryText(&startUI, "Text", screen.text, textY);
+
+    ButtonLook look;
+    look.fill = palette::kCoral;
+    look.text = screen.btnPlay.label.empty() ? "Play" : screen.btnPlay.label;
+    look.fontSize = 64;
+    const float width = std::max(screen.btnPlay.size, kWideButtonWidth);
+    Button* play = MakeButton(&startUI, "BtnPlayNow", at::kCenter, screen.btnPlay.position,
+                              {width, 170}, look, nullptr);
+    auto* playNow = play->sceneObject().AddComponent<BtnPlayNow>();
+    Ref<BtnPlayNow> ref(playNow);
+    play->pointerClick.AddListener([ref]() {
+        if (ref) ref->HandleClick();
+    });
+}
+
 void BuildStoryEnding(SceneObject& endUI, const content::EndScreen& screen) {
-    auto* rt = endUI.GetComponent<RectTransform>();
-    if (!rt) rt = endUI.AddComponent<RectTransform>();
-    rt->StretchToParent();
+    CoverScreen(endUI);
     Panel(&endUI, palette::kCream, 0, false);
     SceneObject* card = Rect(&endUI, "Card", at::kCenter, {0, 20}, {980, 1700});
     Panel(card, palette::kWhite, 60);

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
 #include "game/content/LevelFormat.h"
-#include "engine/core/BuildPaths.h"
+#include "game/level/LevelContentBuilder.h"
+#include "game/level/LevelView.h"
 
 namespace fs = std::filesystem;
 using namespace hc;
@@ -25,8 +27,6 @@ namespace {
 constexpr int kThumb = 512;
 constexpr int kPhoneW = 540, kPhoneH = 960;
 constexpr double kTapSize = 190;  // painting units across the screen's 1024 that read as tappable
-// A background picture wider than this many screens is what the deep-zoom rule hides.
-constexpr double kBackgroundCull = 64;
 
 class Shooter {
 public:
@@ -42,43 +42,22 @@ public:
         return a;
     }
 
-    // Draws `level` with the level view at `zoom`, the camera on painting point `focus`.
+    // Draws `level` at `zoom`, the camera on painting point `focus`: the painting is the one the
+    // game builds (the level content builder, its layers, culling and clipping), under a holder
+    // that zooms and moves it.
     render::Image Shoot(const LevelContent& level, double zoom, Vec2 focus, int w, int h,
                         double viewHeight) {
         RenderService& rs = engine_.Service<RenderService>();
         rs.UseOffscreen(w, h, 4);
-        SceneObject* root = CreateObject("LevelView");
+        SceneObject* root = CreateObject("Shot");
         root->transform().SetLocalScale({float(zoom), float(zoom), 1});
         root->transform().SetLocalPosition({float(-focus.x * zoom), float(-focus.y * zoom), 0});
-        std::map<std::string, SceneObject*> layers;
-        const double pixelsPerUnit = h / viewHeight;
-        auto place = [&](SceneObject* parent, const PlacedArt& p) { Place(parent, p); };
-        for (const Layer& l : level.layers) {
-            SceneObject* parent = l.parent.empty() ? root : layers[l.parent];
-            if (!parent) parent = root;
-            SceneObject* o = CreateObject(l.name, parent);
-            o->transform().SetLocalPosition({l.position.x, l.position.y, 0});
-            o->transform().SetLocalScale({l.scale, l.scale, 1});
-            layers[l.name] = o;
-            if (l.backdrop) {
-                const auto pl = level.LayerPlacement(l.name);
-                const double screens = l.backdrop->size.x * pl.scale * zoom * pixelsPerUnit / w;
-                auto art = Art(l.backdrop->art);
-                if (art && art->Ok() && !(l.backdrop->background && screens > kBackgroundCull)) {
-                    SceneObject* b = CreateObject("backdrop", o);
-                    const double s = l.backdrop->size.x / std::max(1.0, art->ViewBox().Width());
-                    b->transform().SetLocalScale({float(s), float(s), 1});
-                    auto* r = b->AddComponent<VectorRenderer>();
-                    r->art = art;
-                    r->sortingOrder = l.backdrop->sortingOrder;
-                }
-            }
-            for (const PlacedArt& p : l.props) place(o, p);
+        game::LevelView* view = game::LevelContentBuilder::Build(level, "LevelView", root, art_);
+        if (!view) {
+            DestroyImmediate(root);
+            return {};
         }
-        for (const HiddenItem& it : level.items) {
-            SceneObject* parent = it.layer.empty() ? root : layers[it.layer];
-            place(parent ? parent : root, it.placed);
-        }
+        view->sceneObject().SetActive(true);
         SceneObject* camObject = CreateObject("Camera");
         camObject->transform().SetPosition({0, 0, -10});
         auto* cam = camObject->AddComponent<Camera>();
@@ -91,8 +70,7 @@ public:
         return image;
     }
 
-    // The special level through its own perspective camera, each depth layer at its distance.
-    // One placed picture of the content as a vector renderer under `parent`.
+    // One placed picture of the special level as a vector renderer under `parent`.
     void Place(SceneObject* parent, const PlacedArt& p) {
         auto art = Art(p.art);
         if (!art || !art->Ok()) return;
@@ -106,6 +84,7 @@ public:
         r->sortingOrder = p.sortingOrder;
     }
 
+    // The special level through its own perspective camera, each depth layer at its distance.
     render::Image ShootSpecial(const SpecialLevelContent& level, int w, int h) {
         RenderService& rs = engine_.Service<RenderService>();
         rs.UseOffscreen(w, h, 4);
@@ -178,7 +157,8 @@ void Paste(render::Image& sheet, const render::Image& tile, int x0, int y0, int 
             int acc[4] = {0, 0, 0, 0};
             for (int dy = 0; dy < f; ++dy)
                 for (int dx = 0; dx < f; ++dx) {
-                    const int sx = std::min(tile.width - 1, x * f + dx), sy = std::min(tile.height - 1, y * f + dy);
+                    const int sx = std::min(tile.width - 1, x * f + dx),
+                              sy = std::min(tile.height - 1, y * f + dy);
                     const uint8_t* p = tile.Pixel(sx, sy);
                     for (int c = 0; c < 4; ++c) acc[c] += p[c];
                 }
@@ -198,11 +178,15 @@ int main(int argc, char** argv) {
     bool thumbnails = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--content" && i + 1 < argc) content = argv[++i];
-        else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
-        else if (a == "--no-thumbnails") thumbnails = false;
+        if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (a == "--shots" && i + 1 < argc)
+            shots = argv[++i];
+        else if (a == "--no-thumbnails")
+            thumbnails = false;
         else {
-            std::fprintf(stderr, "usage: levelshots [--content DIR] [--shots DIR] [--no-thumbnails]\n");
+            std::fprintf(stderr,
+                         "usage: levelshots [--content DIR] [--shots DIR] [--no-thumbnails]\n");
             return 2;
         }
     }
@@ -234,7 +218,8 @@ int main(int argc, char** argv) {
     sheet.height = rows * tile + (rows + 1) * gap;
     sheet.rgba.assign(size_t(sheet.width) * sheet.height * 4, 0);
     for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
-        sheet.rgba[i] = 0xFF, sheet.rgba[i + 1] = 0xF6, sheet.rgba[i + 2] = 0xE5, sheet.rgba[i + 3] = 0xFF;
+        sheet.rgba[i] = 0xFF, sheet.rgba[i + 1] = 0xF6, sheet.rgba[i + 2] = 0xE5,
+        sheet.rgba[i + 3] = 0xFF;
     }
     int failures = 0;
     for (int i = 0; i < count; ++i) {
@@ -262,8 +247,9 @@ int main(int argc, char** argv) {
         const double zoom = std::max(1.0, kTapSize / s.size);
         render::Image close = shooter.Shoot(*level, zoom, s.at, kPhoneW, kPhoneH, kPaintingSize);
         render::WritePng(close, (shots / (rec.Address() + "-smallest.png")).string());
-        std::printf("%s: smallest item %.6g units at (%.2f, %.2f), shown at zoom %.6g (scaleLimit %g)\n",
-                    rec.Address().c_str(), s.size, s.at.x, s.at.y, zoom, level->scaleLimit);
+        std::printf(
+            "%s: smallest item %.6g units at (%.2f, %.2f), shown at zoom %.6g (scaleLimit %g)\n",
+            rec.Address().c_str(), s.size, s.at.x, s.at.y, zoom, level->scaleLimit);
     }
     if (list->specialData) {
         const std::string file = "levels/LevelSpecial.json";
@@ -276,13 +262,16 @@ int main(int argc, char** argv) {
         } else {
             render::Image thumb = shooter.ShootSpecial(*special, kThumb, kThumb);
             if (thumbnails &&
-                !render::WritePng(thumb, (content / "resources" / (list->specialData->levelSprite + ".png")).string()))
+                !render::WritePng(
+                    thumb,
+                    (content / "resources" / (list->specialData->levelSprite + ".png")).string()))
                 ++failures;
             if (!shots.empty())
                 render::WritePng(shooter.ShootSpecial(*special, kPhoneW, kPhoneH),
                                  (shots / "LevelSpecial.png").string());
         }
     }
-    if (!shots.empty() && !render::WritePng(sheet, (shots / "contact-sheet.png").string())) ++failures;
+    if (!shots.empty() && !render::WritePng(sheet, (shots / "contact-sheet.png").string()))
+        ++failures;
     return failures ? 1 : 0;
 }

@@ -72,6 +72,7 @@ protected:
     FingerSelector* selector = nullptr;
     TapDetector* tap = nullptr;
     std::vector<std::string> picked;
+    std::vector<Connection> held;
 
     void SetUp() override {
         GesturesTest::SetUp();
@@ -89,7 +90,8 @@ protected:
         auto* s = o->AddComponent<Selectable>();
         s->hitArea = std::move(area);
         s->sortingOrder = order;
-        s->onSelected.Listen(s, [this, name](Selectable&) { picked.push_back(name); });
+        held.push_back(
+            s->onSelected.Connect(s, [this, name](Selectable&) { picked.push_back(name); }));
         return s;
     }
     // World (x, y) to the screen pixel that shows it.
@@ -144,7 +146,7 @@ TEST_F(SelectorTest, SelectionLastsUntilDeselectedAndDisabledItemsCannotBePicked
     Selectable* a = Item("a", {-100, 0, 0}, HitArea::Circle({0, 0}, 20));
     Selectable* b = Item("b", {100, 0, 0}, HitArea::Circle({0, 0}, 20));
     std::vector<std::string> dropped;
-    a->onDeselected.Listen(a, [&](Selectable&) { dropped.push_back("a"); });
+    auto c = a->onDeselected.Connect(a, [&](Selectable&) { dropped.push_back("a"); });
     Tap({170, 480});
     EXPECT_TRUE(a->isSelected());
     Tap({270, 480});  // nothing there: the selection stays

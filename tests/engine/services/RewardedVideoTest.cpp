@@ -11,7 +11,7 @@ namespace {
 class RewardedVideoTest : public testing::HarnessTest {
 protected:
     void SetUp() override {
-        pause = services.MusicPauseChanged.Subscribe(
+        pause = services.MusicPauseChanged.Connect(
             [this](bool p) { heard.push_back(p ? "music paused" : "music back"); });
     }
     void Show() {
@@ -24,7 +24,7 @@ protected:
     }
     LocalPublisherServices& services = h.engine.Service<LocalPublisherServices>();
     std::vector<std::string> heard;
-    Notification<bool>::Subscription pause;
+    Connection pause;
 };
 
 TEST_F(RewardedVideoTest, StartUpCompletesBetweenFramesNotInsideTheCall) {
@@ -97,7 +97,7 @@ TEST(RewardedVideoRefusalTest, WithoutAVideoTheResultIsFalseOnceAndMusicIsNotTou
         testing::Harness h;
         auto& services = h.engine.Service<LocalPublisherServices>();
         std::vector<std::string> heard;
-        auto pause = services.MusicPauseChanged.Subscribe([&](bool) { heard.push_back("music"); });
+        auto pause = services.MusicPauseChanged.Connect([&](bool) { heard.push_back("music"); });
         services.SetAdsMode(c.mode);
         if (c.start) services.StartServices();
         h.Step();
@@ -125,31 +125,11 @@ TEST_F(RewardedVideoTest, ASecondVideoWhileOnePlaysIsRefusedAndTheFirstGoesOn) {
 
 TEST_F(RewardedVideoTest, AListenerThatLeavesHearsNoMore) {
     Start();
-    pause.Reset();
+    pause.Disconnect();
     Show();
     h.StepSeconds(6);
     EXPECT_EQ(heard, (std::vector<std::string>{"watched"}));
-    EXPECT_EQ(services.MusicPauseChanged.SubscriberCount(), 0u);
-}
-
-TEST(NotificationTest, SubscriptionsMayOutliveOrLeaveDuringARaise) {
-    Notification<int>::Subscription late;
-    std::vector<int> got;
-    {
-        Notification<int> n;
-        Notification<int>::Subscription a, b;
-        a = n.Subscribe([&](int v) {
-            got.push_back(v);
-            b.Reset();  // removed while the raise runs: not called
-        });
-        b = n.Subscribe([&](int v) { got.push_back(-v); });
-        late = n.Subscribe([&](int v) { got.push_back(v * 10); });
-        n.Raise(1);
-        EXPECT_EQ(n.SubscriberCount(), 2u);
-    }
-    EXPECT_EQ(got, (std::vector<int>{1, 10}));
-    EXPECT_FALSE(late.active());
-    late.Reset();  // its notification is gone; nothing to touch
+    EXPECT_EQ(services.MusicPauseChanged.Count(), 0u);
 }
 
 TEST_F(RewardedVideoTest, ConsentIsAnsweredThroughThePrivacyDialogAndStored) {

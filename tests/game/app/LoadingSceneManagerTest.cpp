@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/Scenes.h"

@@ -39,9 +39,9 @@ protected:
         o->AddComponent<ui::CanvasScaler>();
         canvas->SetScreenSize({540, 960});
         auto* hub = h.Make("hub")->AddComponent<HubListener>();
-        Events::ButtonDown.Add(hub, &HubListener::OnDown);
-        Events::ButtonUp.Add(hub, &HubListener::OnUp);
-        Events::ButtonClicked.Add(hub, &HubListener::OnClicked);
+        hubConnections.push_back(Events::ButtonDown.Add(hub, &HubListener::OnDown));
+        hubConnections.push_back(Events::ButtonUp.Add(hub, &HubListener::OnUp));
+        hubConnections.push_back(Events::ButtonClicked.Add(hub, &HubListener::OnClicked));
     }
     void TearDown() override {
         Events::ClearAll();
@@ -82,6 +82,7 @@ protected:
     static Vec3 ChildPos(Button* b) {
         return b->sceneObject().GetChild(0)->transform().localPosition();
     }
+    std::vector<Connection> hubConnections;
 };
 
 TEST_F(ButtonTest, ATapRunsTheListsAndRaisesTheHubInOrder) {

@@ -20,9 +20,10 @@ struct Listener : Component {
     }
     void OnWinAddsAnother() {
         calls.push_back(tag + ".adder");
-        Events::Win.Add(this, &Listener::OnWin);
+        added.push_back(Events::Win.Add(this, &Listener::OnWin));
     }
     void OnMove(Vec2 d) { calls.push_back(tag + ".move" + std::to_string(int(d.x))); }
+    std::vector<Connection> added;
 };
 
 class EventsTest : public hc::testing::HarnessTest {
@@ -32,6 +33,7 @@ protected:
         calls.clear();
     }
     void TearDown() override { Events::ClearAll(); }
+    std::vector<Connection> held;
     Listener* Make(const std::string& tag) {
         auto* l = h.Make(tag)->AddComponent<Listener>();
         l->tag = tag;
@@ -42,9 +44,9 @@ protected:
 TEST_F(EventsTest, HandlersRunInTheOrderTheyWereAddedWithThePayload) {
     Listener* hud = Make("hud");
     Listener* win = Make("win");
-    Events::Win.Add(hud, &Listener::OnWin);
-    Events::Win.Add(win, &Listener::OnWin);
-    Events::PointerMove.Add(hud, &Listener::OnMove);
+    held.push_back(Events::Win.Add(hud, &Listener::OnWin));
+    held.push_back(Events::Win.Add(win, &Listener::OnWin));
+    held.push_back(Events::PointerMove.Add(hud, &Listener::OnMove));
     Events::OnWin();
     Events::OnPointerMove({7, 0});
     EXPECT_THAT(calls, ElementsAre("hud.win", "win.win", "hud.move7"));
@@ -52,8 +54,8 @@ TEST_F(EventsTest, HandlersRunInTheOrderTheyWereAddedWithThePayload) {
 
 TEST_F(EventsTest, ARaiseUsesTheListAsItStoodWhenItBegan) {
     Listener* a = Make("a");
-    Events::Win.Add(a, &Listener::OnWinOnce);
-    Events::Win.Add(a, &Listener::OnWinAddsAnother);
+    held.push_back(Events::Win.Add(a, &Listener::OnWinOnce));
+    held.push_back(Events::Win.Add(a, &Listener::OnWinAddsAnother));
     Events::OnWin();
     EXPECT_THAT(calls, ElementsAre("a.once", "a.adder"));
     calls.clear();
@@ -64,9 +66,9 @@ TEST_F(EventsTest, ARaiseUsesTheListAsItStoodWhenItBegan) {
 TEST_F(EventsTest, AddingTwiceRunsTwiceAndRemovingTakesOneRegistration) {
     Listener* a = Make("a");
     Listener* b = Make("b");
-    Events::Win.Add(a, &Listener::OnWin);
-    Events::Win.Add(b, &Listener::OnWin);
-    Events::Win.Add(a, &Listener::OnWin);
+    held.push_back(Events::Win.Add(a, &Listener::OnWin));
+    held.push_back(Events::Win.Add(b, &Listener::OnWin));
+    held.push_back(Events::Win.Add(a, &Listener::OnWin));
     Events::Win.Remove(a, &Listener::OnWin);  // the last-added one
     Events::Win.Remove(b, &Listener::OnWinOnce);  // not registered: nothing
     Events::OnWin();
@@ -79,8 +81,8 @@ TEST_F(EventsTest, RaisingWithoutListenersAndAfterAListenerDiesIsHarmless) {
     EXPECT_TRUE(calls.empty());
     Listener* gone = Make("gone");
     Listener* stays = Make("stays");
-    Events::Win.Add(gone, &Listener::OnWin);
-    Events::Win.Add(stays, &Listener::OnWin);
+    held.push_back(Events::Win.Add(gone, &Listener::OnWin));
+    held.push_back(Events::Win.Add(stays, &Listener::OnWin));
     DestroyImmediate(&gone->sceneObject());
     Events::OnWin();
     EXPECT_THAT(calls, ElementsAre("stays.win"));

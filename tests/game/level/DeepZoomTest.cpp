@@ -74,6 +74,7 @@ TEST_F(DeepZoomTest, TheRescaleSwapsAFactorOfFiveWithoutChangingThePicture) {
     AddLevel("3", level);
     StartPlay();
     if (!render.UseOffscreen(540, 960, 1)) GTEST_SKIP() << "no offscreen device here";
+    h.StepSeconds(1.5);  // the HUD's card strip has slid in and stays still
     LevelView* v = View();
     // Just above the threshold, deep inside the apple; the view waits a frame to look.
     v->SetEnabled(false);

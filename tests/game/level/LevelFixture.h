@@ -1,6 +1,8 @@
-// A play scene on the headless engine with small levels made in code: a 540 × 960 screen, the
-// bare play scene, levels loaded through the content loader by address, publisher services that
-// record what they are sent, and fingers that tap and drag as a player's would.
+// The shipped play scene on the headless engine with small levels made in code: a 540 × 960
+// screen, the scene "Game" as the game builds it, levels loaded through the content loader by
+// address (a loader kind that hands out the code-made levels), the silent audio output that
+// records what is played, publisher services that record what they are sent, and fingers that
+// tap and drag as a player's would.
 #pragma once
 
 #include <chrono>
@@ -13,10 +15,10 @@
 #include <vector>
 
 #include "engine/assets/ContentLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
-#include "game/app/GameServices.h"
-#include "game/app/PlaySceneForNow.h"
+#include "game/services/GameServices.h"
 #include "game/content/LevelFormat.h"
 #include "game/framework/Events.h"
 #include "game/level/Boundary.h"
@@ -27,6 +29,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
+#include "game/scenes/GameScene.h"
 #include "tests/support/Harness.h"
 
 namespace hc::testing {
@@ -106,11 +109,19 @@ public:
     std::map<std::string, content::LevelContent> levels;  // by address, read by the worker
     std::mutex levelsMutex;
     std::shared_ptr<game::LevelCollectionData> list = std::make_shared<game::LevelCollectionData>();
-    game::PlaySceneObjects scene;
+    // The level objects of the built scene.
+    struct PlayScene {
+        game::LevelCreator* driver = nullptr;
+        game::GameCamera* camera = nullptr;
+        game::Boundary* boundary = nullptr;
+    } scene;
+    SilentAudioBackend* audio = nullptr;
 
     void SetUp() override {
         game::Events::ClearAll();
         game::GameServices::Install(&services);
+        audio = &h.engine.Service<AudioService>().UseSilentBackend();
+        h.store->SetInt("IsShowTutorial", 1);  // the one-time overlay would cover the painting
         h.engine.Service<RenderService>().UseNull(540, 960);
         input.SetScreenSize({540, 960});
         root = std::filesystem::temp_directory_path() /
@@ -135,6 +146,7 @@ public:
         game::LevelManager::SetLevelCollectionData(list);
     }
     void TearDown() override {
+        h.engine.Shutdown();
         game::GameServices::Install(nullptr);
         game::LevelManager::SetLevelCollectionData(nullptr);
         game::Events::ClearAll();
@@ -156,15 +168,24 @@ public:
         list->levelDatas.push_back(d);
         return d;
     }
-    // Builds the play scene and waits for the current level's view.
+    // Builds the shipped play scene and waits for the current level's view.
     void StartPlay() {
-        scene = game::BuildPlaySceneForNow();
+        BuildScene();
+        ASSERT_NE(scene.driver, nullptr);
         const bool loaded = WaitForLoad();
         std::string log;
         if (!loaded)
             for (auto& e : h.log.Entries()) log += e.message + "\n";
         ASSERT_TRUE(loaded) << "no level view:\n" << log;
         h.Step(2);
+    }
+    // Builds the shipped play scene; its driver starts the current level on its first frame.
+    virtual void BuildScene() {
+        game::BuildGameScene(h.engine.scenes().active());
+        scene.driver = game::LevelCreator::instance.get();
+        if (!scene.driver) return;
+        scene.camera = scene.driver->gameCamera.get();
+        scene.boundary = scene.driver->boundary.get();
     }
     // Steps frames until the driver's load has finished; the loader's worker runs in real time,
     // so each frame also gives it a moment.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/ScreenFader.h"
+#include "engine/render/Render.h"
+#include "game/services/SoundManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/FailClickedSpawner.h"
 #include "tests/game/level/LevelFixture.h"
@@ -27,13 +29,13 @@ TEST_F(LevelPlayTest, TappingEveryItemCompletesTheLevelAndRunsTheWinSequence) {
         void On(const CollectableItemData&) { ++*n; }
     } listener;
     listener.n = &found;
-    Events::FoundItem.Add(&listener, &Listener::On);
+    auto foundConnection = Events::FoundItem.Add(&listener, &Listener::On);
     struct WinListener : Object {
         int* n;
         void On() { ++*n; }
     } winListener;
     winListener.n = &wins;
-    Events::Win.Add(&winListener, &WinListener::On);
+    auto winConnection = Events::Win.Add(&winListener, &WinListener::On);
 
     auto items = Items();
     for (auto* item : items) FindItem(*item);
@@ -103,6 +105,76 @@ TEST_F(LevelPlayTest, AMissShowsOneMarkerAndBlocksFindsForASecond) {
         h.StepSeconds(0.7);
     }
     EXPECT_EQ(spawner->xNodes.size(), 1u);
+}
+
+// Pixels of the miss ring's coral within `radius` of screen point `at` in the last frame.
+int CoralPixelsNear(const render::Image& f, Vec2 at, int radius) {
+    int n = 0;
+    for (int y = int(at.y) - radius; y <= int(at.y) + radius; ++y)
+        for (int x = int(at.x) - radius; x <= int(at.x) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= f.width || y >= f.height) continue;
+            const uint8_t* p = f.Pixel(x, f.height - 1 - y);  // rows run top-down
+            if (p[0] > 220 && p[1] > 80 && p[1] < 140 && p[2] > 60 && p[2] < 125) ++n;
+        }
+    return n;
+}
+
+TEST_F(LevelPlayTest, AMissDrawsACoralRingAtTheTouchThatDrainsAwayInASecond) {
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    RenderService& render = h.engine.Service<RenderService>();
+    if (!render.UseOffscreen(540, 960, 1)) GTEST_SKIP() << "no offscreen device here";
+    h.Step();
+    const Vec2 empty = ScreenOf(Vec3(-60, -300, 0));
+    ASSERT_EQ(CoralPixelsNear(render.LastFrame(), empty, 60), 0) << "coral before any miss";
+    Tap(empty);
+    const int full = CoralPixelsNear(render.LastFrame(), empty, 60);
+    EXPECT_GT(full, 400) << "the ring is drawn around the touch";
+    // Away from the touch the frame has no ring.
+    EXPECT_EQ(CoralPixelsNear(render.LastFrame(), empty + Vec2(160, 160), 40), 0);
+    h.StepSeconds(0.5);
+    const int half = CoralPixelsNear(render.LastFrame(), empty, 60);
+    EXPECT_GT(half, full / 4);
+    EXPECT_LT(half, full * 3 / 4) << "the ring's fill drains";
+    h.StepSeconds(0.6);
+    EXPECT_EQ(CoralPixelsNear(render.LastFrame(), empty, 60), 0) << "gone after a second";
+}
+
+// The clips started on the audio output, in order.
+std::vector<std::string> Started(const SilentAudioBackend& audio) {
+    std::vector<std::string> out;
+    for (const auto& e : audio.events())
+        if (e.action == SilentAudioBackend::Action::Start) out.push_back(e.clip);
+    return out;
+}
+
+TEST_F(LevelPlayTest, EachFindWithItemsLeftPlaysTheStepSoundAndTheLastFindTheFinalSound) {
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    SoundManager* sound = SoundManager::instance.get();
+    ASSERT_TRUE(sound && sound->completeStepClip && sound->finalStepClip);
+    const std::string step = sound->completeStepClip->name(), last = sound->finalStepClip->name();
+    ASSERT_NE(step, last);
+    audio->ClearEvents();
+    auto items = Items();
+    FindItem(*items[0]);
+    EXPECT_EQ(Started(*audio), std::vector<std::string>{step});
+    FindItem(*items[1]);
+    FindItem(*items[2]);
+    EXPECT_EQ(Started(*audio), (std::vector<std::string>{step, step, last}));
+}
+
+TEST_F(LevelPlayTest, FindsAreSilentWithSoundEffectsSwitchedOff) {
+    h.store->SetInt(StoredKeys::kIsSoundOn, 0);
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    audio->ClearEvents();
+    for (auto* item : Items()) FindItem(*item);
+    ASSERT_TRUE(View()->IsComplete);
+    for (const std::string& clip : Started(*audio))
+        EXPECT_TRUE(clip != SoundManager::instance->completeStepClip->name() &&
+                    clip != SoundManager::instance->finalStepClip->name())
+            << clip;
 }
 
 TEST_F(LevelPlayTest, ADoubleTapZoomsThreefoldTowardTheTappedPoint) {

@@ -2,7 +2,7 @@
 // completes the first level only through simulated fingers.
 #include <gtest/gtest.h>
 
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 #include "tests/game/level/LevelFixture.h"
 #include "engine/core/BuildPaths.h"
 

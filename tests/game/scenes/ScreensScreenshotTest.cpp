@@ -10,7 +10,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeDecorScene.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"

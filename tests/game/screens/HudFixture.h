@@ -1,5 +1,5 @@
-// The play scene with its screens (HUD, win screen, level collection, pointers) on the headless
-// engine, playing small levels made in code, and fingers that tap on-screen controls.
+// The shipped play scene with its screens (HUD, win screen, level collection, pointers) on the
+// headless engine, playing small levels made in code, and fingers that tap on-screen controls.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 #include "engine/render/RenderService.h"
 #include "game/level/IndicatorManager.h"
 #include "game/scenes/GameScene.h"
-#include "game/scenes/LevelRig.h"
 #include "game/screens/Game.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/LevelCollection.h"
@@ -38,20 +37,13 @@ public:
     void SetUp() override {
         LevelTest::SetUp();
         game::GameServices::Install(&video);
-        h.store->SetInt("IsShowTutorial", 1);  // the one-time overlay would cover the painting
     }
-    // Builds the play scene's registry, screens and level rig, and waits for the level.
-    void StartGame() {
-        registry = game::BuildScreenRegistry();
-        registry->reachability = [] { return true; };
-        game::BuildScreens(*registry);
-        game::LevelCreator* driver = game::BuildLevelRig(*registry);
-        game::BuildPlayScreens(*registry, *driver);
-        scene.driver = driver;
-        scene.camera = driver->gameCamera.get();
-        scene.boundary = driver->boundary.get();
-        ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading; }, 600)) << "no level view";
-        h.Step(2);
+    // Builds the shipped play scene (its registry, screens and level rig) and waits for the level.
+    void StartGame() { StartPlay(); }
+    void BuildScene() override {
+        LevelTest::BuildScene();
+        registry = game::UiManager::instance.get();
+        if (registry) registry->reachability = [] { return true; };
     }
     game::Game& Hud() { return *registry->game; }
     game::Win& WinScreen() { return *registry->win; }
@@ -91,7 +83,8 @@ public:
         return true;
     }
     void Shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(hc::testing::BinaryDir()) / "screens";
+        const std::filesystem::path dir =
+            std::filesystem::path(hc::testing::BinaryDir()) / "screens";
         std::filesystem::create_directories(dir);
         h.Step();
         EXPECT_TRUE(h.engine.Service<RenderService>().Screenshot((dir / (name + ".png")).string()));
@@ -102,8 +95,9 @@ public:
 inline content::LevelContent ManyItems(int count, int kinds) {
     content::LevelContent l = SmallLevel();
     l.items.clear();
-    const char* arts[] = {"emoji/1f34e.svg", "emoji/1f511.svg", "emoji/1f514.svg", "emoji/1f3b8.svg",
-                          "emoji/1f4a1.svg", "emoji/1f36d.svg", "emoji/1f40c.svg"};
+    const char* arts[] = {"emoji/1f34e.svg", "emoji/1f511.svg", "emoji/1f514.svg",
+                          "emoji/1f3b8.svg", "emoji/1f4a1.svg", "emoji/1f36d.svg",
+                          "emoji/1f40c.svg"};
     l.itemSprites.clear();
     l.shadowSprites.clear();
     for (int k = 0; k < kinds; ++k) {

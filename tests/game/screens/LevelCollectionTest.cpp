@@ -2,6 +2,9 @@
 // cell, and choosing a level over a running one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
+
 #include "game/screens/LevelCollectionCells.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -20,7 +23,8 @@ public:
     std::vector<LevelCellView*> Rows() {
         auto* c = LevelCollectionController::instance.get();
         std::vector<LevelCellView*> out;
-        for (auto* cell : c->scroller->ActiveCells()) out.push_back(dynamic_cast<LevelCellView*>(cell));
+        for (auto* cell : c->scroller->ActiveCells())
+            out.push_back(dynamic_cast<LevelCellView*>(cell));
         return out;
     }
 };
@@ -63,7 +67,48 @@ TEST_F(LevelCollectionTest, NineLevelsMakeFiveRowsAndChoosingAnotherAbandonsTheR
     TapControl(four->sceneObject());
     EXPECT_EQ(video.Of("abandoned").size(), 1u);
     EXPECT_FALSE(registry->levelCollection->sceneObject().activeSelf());
-    ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "4"; }, 600));
+    ASSERT_TRUE(h.StepUntil(
+        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "4"; }, 600));
+}
+
+TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) {
+    for (int i = 1; i <= 4; ++i) AddLevel(std::to_string(i), SmallLevel());
+    list->levelDatas[0]->Completed();
+    list->levelDatas[1]->Completed();
+    StartGame();
+    ASSERT_EQ(Driver()->levelData->name, "3");
+    SceneObject* percentObject = registry->loading->FindChild("Percent/PercentText");
+    ASSERT_TRUE(percentObject);
+    auto* percent = percentObject->GetComponent<ui::Label>();
+    ASSERT_TRUE(percent);
+    Open();
+    auto* c = LevelCollectionController::instance.get();
+    ASSERT_TRUE(c);
+    c->scroller->JumpToDataIndex(1);
+    h.Step(2);
+    LevelCellView* row = nullptr;
+    for (auto* r : Rows())
+        if (r->sceneObject().name() == "Cell 2 to 3") row = r;
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->rowCellViews[1]->data->name, "4");
+    TapControl(row->rowCellViews[1]->sceneObject());
+    std::vector<std::string> seen;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            if (registry->loading->activeSelf()) seen.push_back(percent->text);
+            return View() && !Driver()->isLoading && Driver()->levelData->name == "4";
+        },
+        600));
+    ASSERT_FALSE(seen.empty()) << "the loading overlay was shown";
+    // The worker may be well on by the first frame the overlay shows; the figure only grows.
+    const std::regex reads(R"(([0-9]|[1-9][0-9]|100)%)");
+    int last = -1;
+    for (const std::string& text : seen) {
+        EXPECT_TRUE(std::regex_match(text, reads)) << text;
+        const int value = std::atoi(text.c_str());
+        EXPECT_GE(value, last) << text;
+        last = value;
+    }
 }
 
 TEST_F(LevelCollectionTest, ChoosingTheRunningLevelGoesBackToIt) {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/app/SoundManager.h"
-#include "game/app/VibrationManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LoadingScene.h"

@@ -1,6 +1,8 @@
 // The win screen and the story ending, played to the end through simulated fingers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/EndStoryLevelManager.h"
@@ -39,6 +41,44 @@ public:
     }
 };
 
+// The mean brightness of the frame's middle band, between the HUD's bars.
+double MiddleBrightness(const render::Image& f) {
+    double sum = 0;
+    int n = 0;
+    for (int y = f.height * 3 / 10; y < f.height * 7 / 10; y += 2)
+        for (int x = 0; x < f.width; x += 2) {
+            const uint8_t* p = f.Pixel(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+TEST_F(WinTest, TheWinFadeDarkensThePaintingBeforeTheWinScreenOpens) {
+    RenderService& render = h.engine.Service<RenderService>();
+    // Frames are drawn offscreen only where they are looked at.
+    auto look = [&]() -> std::optional<double> {
+        if (!UseOffscreen()) return std::nullopt;
+        h.Step();
+        const double b = MiddleBrightness(render.LastFrame());
+        render.UseNull(540, 960);
+        return b;
+    };
+    AddLevel("3", SmallLevel());
+    StartGame();
+    FindAll();           // the last find happened 0.4 s ago
+    h.StepSeconds(2.9);  // t = 3.3: the painting is back at its fitted scale, not yet fading
+    const std::optional<double> before = look();
+    if (!before) GTEST_SKIP() << "no offscreen device here";
+    h.StepSeconds(0.63);  // t = 3.95: a third into the fade, the win screen not yet open
+    const double during = look().value_or(0);
+    ASSERT_FALSE(WinScreen().sceneObject().activeSelf());
+    EXPECT_LT(during, *before - 15) << "before " << *before << ", during " << during;
+    h.StepSeconds(1.2);  // the fade has ended under the open win screen
+    ASSERT_TRUE(WinScreen().sceneObject().activeSelf());
+    EXPECT_LT(look().value_or(255), during);
+}
+
 TEST_F(WinTest, TheRewardShowsTwoSecondsAfterOpeningAndNextCreditsTheCoinsOnTheWayToDecoration) {
     AddLevel("3", SmallLevel());
     StartGame();
@@ -55,7 +95,8 @@ TEST_F(WinTest, TheRewardShowsTwoSecondsAfterOpeningAndNextCreditsTheCoinsOnTheW
     EXPECT_TRUE(WinScreen().rewardBox->activeSelf());
     EXPECT_EQ(WinScreen().rewardTxt->text, "50.000");
     EXPECT_FALSE(WinScreen().buttonLevelCollection->sceneObject().activeSelf());
-    Emoji* faces[] = {WinScreen().sadEmoji.get(), WinScreen().smileEmoji.get(), WinScreen().loveEmoji.get()};
+    Emoji* faces[] = {WinScreen().sadEmoji.get(), WinScreen().smileEmoji.get(),
+                      WinScreen().loveEmoji.get()};
     const float xs[] = {-150, 0, 150};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(faces[i]->sceneObject().activeSelf());
@@ -80,9 +121,11 @@ TEST_F(WinTest, AfterTheFirstLevelNextStartsTheNextLevelInPlace) {
     AddLevel("2", SmallLevel());
     StartGame();
     FindAll();
-    ASSERT_TRUE(h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+    ASSERT_TRUE(
+        h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     TapControl(WinScreen().buttonNext->sceneObject());
-    ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }, 600));
+    ASSERT_TRUE(h.StepUntil(
+        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }, 600));
     h.Step(2);
     EXPECT_EQ(homeDecorLoads, 0);
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
@@ -94,7 +137,8 @@ TEST_F(WinTest, AStoryEndingChangesItsPicturesAndRevealsItsTextThenLeadsToDecora
     AddLevel("6", WithEnding());
     StartGame();
     FindAll();
-    ASSERT_TRUE(h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+    ASSERT_TRUE(
+        h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     if (shots) Shot("win_revealed");
     TapControl(WinScreen().buttonNext->sceneObject());
     SceneObject* ending = View()->endUI.get();
@@ -128,7 +172,8 @@ TEST_F(WinTest, SkipRevealsTheWholeStoryAtOnce) {
     AddLevel("6", WithEnding());
     StartGame();
     FindAll();
-    ASSERT_TRUE(h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+    ASSERT_TRUE(
+        h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     TapControl(WinScreen().buttonNext->sceneObject());
     auto* story = View()->endUI->GetComponent<BtnStoryLevel>();
     h.StepSeconds(0.3);

@@ -1,4 +1,4 @@
-#include "game/app/VibrationManager.h"
+#include "game/services/VibrationManager.h"
 
 #include "engine/store/SettingsStore.h"
 #include "game/framework/LocalStorage.h"

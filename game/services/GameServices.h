@@ -16,7 +16,7 @@ class GameServices {
 public:
     static void StartServices();
     // The notification itself, for subscribing (true: the game's music must be silent).
-    static Notification<bool>& MusicPauseChanged();
+    static Signal<bool>& MusicPauseChanged();
     static bool IsRewardedVideoReady();
     static void ShowRewardedVideo(std::string_view placement, std::function<void(bool)> onResult);
     static void LogAttributionEvent(std::string_view name, const EventParams& params);

@@ -1,9 +1,9 @@
 // Event parameter maps: keys in catalogue order, texts as text, numbers as integers.
-#include "game/app/AnalyticsEvents.h"
+#include "game/level/AnalyticsEvents.h"
 
 #include "engine/core/Engine.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 #include "game/framework/LocalStorage.h"
 
 namespace hc::game {

@@ -1,11 +1,11 @@
 // Music and effects follow the player's switches and the services' music pause: switches are
 // stored at once, music off keeps the players running silently, a rewarded video silences the
 // music and it comes back afterwards, and effects off means no tap, find or win sound.
-#include "game/app/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 #include <gtest/gtest.h>
 
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 #include "game/framework/Button.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"

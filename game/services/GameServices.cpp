@@ -1,5 +1,5 @@
 // Forwarding to the installed publisher services, the engine's local ones by default.
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 
 #include "engine/core/Engine.h"
 
@@ -13,7 +13,7 @@ PublisherServices& GameServices::Get() {
 void GameServices::StartServices() {
     Get().StartServices();
 }
-Notification<bool>& GameServices::MusicPauseChanged() {
+Signal<bool>& GameServices::MusicPauseChanged() {
     return Get().MusicPauseChanged;
 }
 bool GameServices::IsRewardedVideoReady() {

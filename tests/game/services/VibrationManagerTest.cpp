@@ -1,5 +1,5 @@
 // The vibration switch: on by default, stored at every change, and nothing plays while off.
-#include "game/app/VibrationManager.h"
+#include "game/services/VibrationManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// The autoplayer's routine. It never touches the level's state: every action is a simulated
-// finger on the painting or on a control, so a run exercises the same paths as a player's hand.
-// The one exception is a story level's start screen, which has no button to press yet.
-#include "game/app/Autoplay.h"
+// The autoplayer's routine. It reads the scene to decide where to press and never touches the
+// game's state: every action is a simulated finger on the painting or on a control, so a run
+// exercises the same paths as a player's hand.
+#include "game/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,13 +150,11 @@ private:
                 continue;
             }
             if (Shown(view->startUI.get())) {
-                if (Button* b = PressableButton(view->startUI.get())) {
+                // A story level's start panel: its Play button begins play.
+                if (Button* b = PressableButton(view->startUI.get(), "BtnPlayNow"))
                     co_await PressAfterALook(Ref<Button>(b));
-                    continue;
-                }
-                Ref<LevelCreator> driver(d);
-                co_await Wait(kLookSeconds);
-                if (driver) driver->CompleteStartLevel();  // its screen has no play button yet
+                else
+                    co_await Wait(0.2f);
                 continue;
             }
             if (view->IsComplete) {
@@ -264,7 +262,8 @@ private:
         if (!ui) return nullptr;
         if (PopupLoadFailed* p = ui->popupLoadFailed.get(); p && Shown(&p->sceneObject()))
             return PressableButton(&p->sceneObject());
-        if (SceneObject* p = ui->popupCheckInternet.get(); Shown(p)) return PressableButton(p, "Close");
+        if (SceneObject* p = ui->popupCheckInternet.get(); Shown(p))
+            return PressableButton(p, "Close");
         if (PopupRate* p = ui->popupRate.get(); p && Shown(&p->sceneObject()))
             return PressableButton(&p->sceneObject(), "Close");
         if (PopupSettings* p = ui->popupSettings.get(); p && Shown(&p->sceneObject()))

@@ -1,4 +1,4 @@
-#include "game/app/SoundCollection.h"
+#include "game/services/SoundCollection.h"
 
 #include <filesystem>
 #include <system_error>

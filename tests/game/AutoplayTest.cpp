@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/Autoplay.h"
+#include "game/Autoplay.h"
 #include "game/content/ContentPaths.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
 #include "game/scenes/Scenes.h"
-#include "game/screens/Win.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/Win.h"
 #include "tests/game/app/GameFixture.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
@@ -50,7 +50,8 @@ protected:
         return n;
     }
     bool IsCompleted(int level) const {
-        return h.store->GetInt(Levels()[size_t(level - 1)]->levelAddress() + "_IsCompleted", 0) == 1;
+        return h.store->GetInt(Levels()[size_t(level - 1)]->levelAddress() + "_IsCompleted", 0) ==
+               1;
     }
 };
 
@@ -72,8 +73,8 @@ TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButto
 
 TEST_F(AutoplayTest, ClosesTheNoConnectionPopupByItsCloseButton) {
     h.engine.scenes().Load(kLoadingScene);
-    ASSERT_TRUE(h.StepUntil([] { return LevelCreator::instance && LevelCreator::instance->levelView; },
-                            60 * 60));
+    ASSERT_TRUE(h.StepUntil(
+        [] { return LevelCreator::instance && LevelCreator::instance->levelView; }, 60 * 60));
     UiManager* ui = UiManager::instance.get();
     ASSERT_TRUE(ui && ui->popupCheckInternet);
     // Offline for good: its retry would only show it again.
@@ -96,8 +97,8 @@ TEST_F(AutoplayTest, GivesUpWhenALevelTakesLongerThanItsTimeout) {
     EXPECT_TRUE(h.log.Contains("Autoplay gave up after 0 of 2 levels", LogLevel::Error));
 }
 
-// A story level (start screen and ending) then the next, and the deep-zoom level; both runs
-// begin in the decoration scene, as a returning player's do.
+// A story level (start panel and ending) then the next, the other story level, and the
+// deep-zoom level; every run begins in the decoration scene, as a returning player's does.
 struct Resumed {
     const char* name;
     int from, levels, decorationVisits;
@@ -119,6 +120,7 @@ TEST_P(ResumedAutoplay, FinishesItsLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ResumedAutoplay,
                          ::testing::Values(Resumed{"StoryLevelThenTheNext", 6, 2, 2},
+                                           Resumed{"SecondStoryLevel", 14, 1, 1},
                                            Resumed{"DeepZoom", 8, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

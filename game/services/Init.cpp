@@ -1,6 +1,6 @@
-#include "game/app/Init.h"
+#include "game/services/Init.h"
 
-#include "game/app/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace hc::game {
 
@@ -11,7 +11,7 @@ void Init::OnCreate() {
     Engine::Current().SetTargetFrameRate(kTargetFrameRate);
     GameServices::StartServices();
     musicPause_ =
-        GameServices::MusicPauseChanged().Subscribe([this](bool pause) { pauseMusic_ = pause; });
+        GameServices::MusicPauseChanged().Connect([this](bool pause) { pauseMusic_ = pause; });
 }
 
 }  // namespace hc::game

@@ -1,4 +1,4 @@
-#include "game/scenes/SceneKit.h"
+#include "game/screens/SceneKit.h"
 
 #include <map>
 #include "engine/core/BuildPaths.h"

@@ -1,8 +1,8 @@
-#include "game/app/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 #include "engine/store/SettingsStore.h"
-#include "game/app/GameServices.h"
-#include "game/app/Init.h"
+#include "game/services/GameServices.h"
+#include "game/services/Init.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
 
@@ -23,8 +23,7 @@ void SoundManager::OnCreate() {
     Engine::Current().Service<AudioService>();
     isSoundEnable = StoredOn(StoredKeys::kIsSoundOn);
     isMusicEnable = StoredOn(StoredKeys::kIsMusicOn);
-    Events::ButtonClicked.Add(this, &SoundManager::OnButtonClicked);
-    subscribed_ = true;
+    buttonClicked_ = Events::ButtonClicked.Add(this, &SoundManager::OnButtonClicked);
 
     if (loadClipsOnCreate) LoadClips();
     isMusicLoaded = true;
@@ -38,14 +37,11 @@ void SoundManager::OnCreate() {
     Init::Instance();
     PlayLobbyMusic();
     KeepAcrossScenes();
-    musicPause_ = GameServices::MusicPauseChanged().Subscribe(
-        [this](bool pause) { MusicPauseChanged(pause); });
+    musicPause_ =
+        GameServices::MusicPauseChanged().Connect([this](bool pause) { MusicPauseChanged(pause); });
 }
 
 void SoundManager::OnDestroy() {
-    if (subscribed_) Events::ButtonClicked.Remove(this, &SoundManager::OnButtonClicked);
-    subscribed_ = false;
-    musicPause_.Reset();
     Singleton<SoundManager>::OnDestroy();
 }
 

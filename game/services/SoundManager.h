@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/services/Notification.h"
-#include "game/app/SoundCollection.h"
+#include "engine/core/Signal.h"
+#include "game/services/SoundCollection.h"
 #include "game/framework/Singleton.h"
 
 namespace hc::game {
@@ -49,8 +49,7 @@ protected:
 private:
     void MusicPauseChanged(bool pause);
     std::vector<AudioSource*> MusicPlayers() const;
-    bool subscribed_ = false;
-    Notification<bool>::Subscription musicPause_;
+    Connection buttonClicked_, musicPause_;
 };
 
 }  // namespace hc::game

@@ -1,8 +1,8 @@
 // The autoplayer: plays levels in a row the way a player would, only through simulated fingers —
 // pan the painting until the next item is on screen, pinch in while it is too small to tap
-// comfortably, tap it; then the win screen's Next, a story ending's buttons, the decoration
-// scene's play button, and any popup's close button in the way — and asks the engine to quit once
-// its levels are completed.
+// comfortably, tap it; then a story level's Play, the win screen's Next, a story ending's
+// buttons, the decoration scene's play button, and any popup's close button in the way — and
+// asks the engine to quit once its levels are completed.
 #pragma once
 
 #include "engine/core/Engine.h"

@@ -3,7 +3,7 @@
 // the game to keep its music silent (during a video).
 #pragma once
 
-#include "engine/services/Notification.h"
+#include "engine/core/Signal.h"
 #include "game/framework/Singleton.h"
 
 namespace hc::game {
@@ -19,7 +19,7 @@ protected:
 
 private:
     bool pauseMusic_ = false;
-    Notification<bool>::Subscription musicPause_;
+    Connection musicPause_;
 };
 
 }  // namespace hc::game

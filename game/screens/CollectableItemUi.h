@@ -1,0 +1,37 @@
+// One card of the HUD's strip: the item's silhouette, how many of its kind have landed, and the
+// star that flies from a find into the card.
+#pragma once
+
+#include <functional>
+
+#include "game/framework/Node.h"
+#include "game/framework/Text.h"
+#include "game/level/LevelData.h"
+
+namespace hc::game {
+
+class Game;
+
+// One card of the strip: the item's silhouette and how many of its kind have landed.
+class CollectableItemUi : public Node {
+public:
+    Ref<ui::Image> svgImage;
+    Ref<ui::Image> foundImage;
+    CollectableItemDataPtr data;
+    Ref<SceneObject> checkMark;
+    Ref<ui::Label> number;
+    int TotalItem = 0;
+    int NumberItemFound = 0;
+    Ref<Game> game;
+
+    void SetData(CollectableItemDataPtr data, int total);
+    void OnFound(Vec3 pos, std::function<void()> onComplete);
+    void ChangeNumberFound();
+
+private:
+    void FlyFrom(Vec3 pos, std::function<void()> onComplete);
+    // Where the card is, as a point of the painting's world the star can fly to.
+    Vec3 WorldTarget() const;
+};
+
+}  // namespace hc::game
