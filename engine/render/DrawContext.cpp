@@ -55,14 +55,18 @@ void ClipEdge(std::vector<ClipVertex>& in, std::vector<ClipVertex>& out, int axi
 }  // namespace
 
 DrawContext::DrawContext(RenderService& service, render::RenderDevice& device, const Camera* camera)
-    : service_(service), device_(device), camera_(camera), width_(std::max(1, device.Width())),
+    : service_(service),
+      device_(device),
+      camera_(camera),
+      width_(std::max(1, device.Width())),
       height_(std::max(1, device.Height())) {
     if (camera) {
         origin_ = camera->worldPosition();
         viewProjection_ = camera->RelativeViewProjection();
         if (camera->orthographic) {
             WorldBounds b{glm::dvec2(INFINITY), glm::dvec2(-INFINITY)};
-            for (glm::dvec2 corner : {glm::dvec2(0, 0), glm::dvec2(1, 0), glm::dvec2(0, 1), glm::dvec2(1, 1)}) {
+            for (glm::dvec2 corner :
+                 {glm::dvec2(0, 0), glm::dvec2(1, 0), glm::dvec2(0, 1), glm::dvec2(1, 1)}) {
                 const glm::dvec2 w(camera->ViewportToWorldPoint(glm::dvec3(corner, 0.0)));
                 b.min = glm::min(b.min, w);
                 b.max = glm::max(b.max, w);
@@ -81,8 +85,13 @@ DrawContext::DrawContext(RenderService& service, render::RenderDevice& device, c
 }
 
 DrawContext::DrawContext(RenderService& service, render::RenderDevice& device, const DrawView& view)
-    : service_(service), device_(device), camera_(nullptr), width_(std::max(1, view.width)),
-      height_(std::max(1, view.height)), origin_(view.origin), viewProjection_(view.viewProjection),
+    : service_(service),
+      device_(device),
+      camera_(nullptr),
+      width_(std::max(1, view.width)),
+      height_(std::max(1, view.height)),
+      origin_(view.origin),
+      viewProjection_(view.viewProjection),
       visible_(view.visible) {}
 
 glm::dmat3 DrawContext::DClipMatrix(const DMat4& world) const {
@@ -98,12 +107,15 @@ glm::dmat3 DrawContext::DClipMatrix(const DMat4& world) const {
         const glm::dvec4 c = full * p;
         return c.w > 1e-12 ? glm::dvec2(c) / c.w : glm::dvec2(NAN);
     };
-    const glm::dvec2 o = project({0, 0, 0, 1}), x = project({1, 0, 0, 1}), y = project({0, 1, 0, 1});
+    const glm::dvec2 o = project({0, 0, 0, 1}), x = project({1, 0, 0, 1}),
+                     y = project({0, 1, 0, 1});
     if (std::isnan(o.x) || std::isnan(x.x) || std::isnan(y.x)) return glm::dmat3(0.0);
     return glm::dmat3(glm::dvec3(x - o, 0), glm::dvec3(y - o, 0), glm::dvec3(o, 1));
 }
 
-double DrawContext::PixelsPerUnit(const DMat4& world) const { return PixelsPerUnit(DClipMatrix(world)); }
+double DrawContext::PixelsPerUnit(const DMat4& world) const {
+    return PixelsPerUnit(DClipMatrix(world));
+}
 
 double DrawContext::PixelsPerUnit(const glm::dmat3& c) const {
     const double sx = width_ / 2.0, sy = height_ / 2.0;
@@ -125,7 +137,8 @@ void DrawContext::PushScissor(const Rect& r) {
     if (!scissors_.empty()) {
         const render::PixelRect& o = scissors_.back();
         const int x0 = std::max(p.x, o.x), y0 = std::max(p.y, o.y);
-        const int x1 = std::min(p.x + p.width, o.x + o.width), y1 = std::min(p.y + p.height, o.y + o.height);
+        const int x1 = std::min(p.x + p.width, o.x + o.width),
+                  y1 = std::min(p.y + p.height, o.y + o.height);
         p = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     p.width = std::max(0, p.width);
@@ -153,13 +166,14 @@ DMat4 DrawContext::ArtToLocal(const vector::VectorArt& art, Vec2 pivot) {
     return m;
 }
 
-bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world, const render::Tint& tint,
-                             bool silhouette) {
+bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world,
+                             const render::Tint& tint, bool silhouette) {
     const glm::dmat3 clip = DClipMatrix(world);
     const double ppu = PixelsPerUnit(clip);
     if (!(ppu > 0) || !std::isfinite(ppu)) return false;
     const int lod = vector::LodForScale(ppu);
-    std::shared_ptr<const vector::Mesh> mesh = silhouette ? art.SilhouetteForLod(lod) : art.MeshForLod(lod);
+    std::shared_ptr<const vector::Mesh> mesh =
+        silhouette ? art.SilhouetteForLod(lod) : art.MeshForLod(lod);
     if (!mesh || mesh->Empty()) return false;
     const double extent = ppu * std::max(mesh->bounds.Width(), mesh->bounds.Height());
     if (extent <= kGpuSafePixels) {
@@ -187,21 +201,26 @@ bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world, c
         const glm::dvec2 a = p[i0], b = p[i1], c = p[i2];
         const glm::dvec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
         if (hi.x < -1 || hi.y < -1 || lo.x > 1 || lo.y > 1) continue;  // off screen
-        const bool inside = lo.x >= -kGuardBand && lo.y >= -kGuardBand && hi.x <= kGuardBand && hi.y <= kGuardBand;
+        const bool inside =
+            lo.x >= -kGuardBand && lo.y >= -kGuardBand && hi.x <= kGuardBand && hi.y <= kGuardBand;
         if (inside) {
             const uint32_t base = uint32_t(outV.size());
-            for (uint32_t i : {i0, i1, i2}) outV.push_back({float(p[i].x), float(p[i].y), verts[i].rgba});
+            for (uint32_t i : {i0, i1, i2})
+                outV.push_back({float(p[i].x), float(p[i].y), verts[i].rgba});
             outI.insert(outI.end(), {base, base + 1, base + 2});
             continue;
         }
-        poly = {{a, Unpack(verts[i0].rgba)}, {b, Unpack(verts[i1].rgba)}, {c, Unpack(verts[i2].rgba)}};
+        poly = {
+            {a, Unpack(verts[i0].rgba)}, {b, Unpack(verts[i1].rgba)}, {c, Unpack(verts[i2].rgba)}};
         for (int axis = 0; axis < 2 && poly.size() >= 3; ++axis)
             for (double sign : {1.0, -1.0})
                 if (poly.size() >= 3) ClipEdge(poly, scratch, axis, sign);
         if (poly.size() < 3) continue;
         const uint32_t base = uint32_t(outV.size());
-        for (const ClipVertex& v : poly) outV.push_back({float(v.p.x), float(v.p.y), Pack(v.color)});
-        for (uint32_t k = 1; k + 1 < poly.size(); ++k) outI.insert(outI.end(), {base, base + k, base + k + 1});
+        for (const ClipVertex& v : poly)
+            outV.push_back({float(v.p.x), float(v.p.y), Pack(v.color)});
+        for (uint32_t k = 1; k + 1 < poly.size(); ++k)
+            outI.insert(outI.end(), {base, base + k, base + k + 1});
     }
     if (outI.empty()) return false;
     const render::MeshHandle h = device_.CreateMesh(outV, outI);
@@ -211,13 +230,15 @@ bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world, c
     return true;
 }
 
-void DrawContext::DrawTexturedQuad(render::TextureHandle texture, const DMat4& world, Vec2 lo, Vec2 hi,
-                                   Vec2 uvLo, Vec2 uvHi, uint32_t rgba, const render::Tint& tint) {
+void DrawContext::DrawTexturedQuad(render::TextureHandle texture, const DMat4& world, Vec2 lo,
+                                   Vec2 hi, Vec2 uvLo, Vec2 uvHi, uint32_t rgba,
+                                   const render::Tint& tint) {
     if (!texture) return;
     // Corners in double clip space, so a quad far from the origin at deep zoom stays put.
     const glm::dmat3 c = DClipMatrix(world);
     auto at = [&](double x, double y) { return glm::dvec2(c * glm::dvec3(x, y, 1)); };
-    const glm::dvec2 p0 = at(lo.x, lo.y), p1 = at(hi.x, lo.y), p2 = at(hi.x, hi.y), p3 = at(lo.x, hi.y);
+    const glm::dvec2 p0 = at(lo.x, lo.y), p1 = at(hi.x, lo.y), p2 = at(hi.x, hi.y),
+                     p3 = at(lo.x, hi.y);
     // uv: v runs down the texture; local lo.y is the bottom edge.
     const render::TexVertex v[4] = {
         {float(p0.x), float(p0.y), uvLo.x, uvHi.y, rgba},
@@ -229,19 +250,22 @@ void DrawContext::DrawTexturedQuad(render::TextureHandle texture, const DMat4& w
     device_.DrawTextured(texture, v, kIdx, glm::mat3(1.0f), tint);
 }
 
-void DrawContext::DrawTexturedClip(render::TextureHandle texture, std::span<const render::TexVertex> vertices,
+void DrawContext::DrawTexturedClip(render::TextureHandle texture,
+                                   std::span<const render::TexVertex> vertices,
                                    std::span<const uint32_t> indices, const render::Tint& tint) {
     if (!texture || indices.empty()) return;
     device_.DrawTextured(texture, vertices, indices, glm::mat3(1.0f), tint);
 }
 
-void DrawContext::DrawSprite(const Sprite& sprite, const DMat4& world, Vec2 lo, Vec2 hi, const Color& color) {
+void DrawContext::DrawSprite(const Sprite& sprite, const DMat4& world, Vec2 lo, Vec2 hi,
+                             const Color& color) {
     if (sprite.isVector()) {
         const vector::VectorArt& art = *sprite.art();
         const vector::Rect& vb = art.ViewBox();
         if (vb.Width() <= 0 || vb.Height() <= 0) return;
         // View box onto [lo, hi], art y down onto local y up.
-        const double sx = (double(hi.x) - lo.x) / vb.Width(), sy = -(double(hi.y) - lo.y) / vb.Height();
+        const double sx = (double(hi.x) - lo.x) / vb.Width(),
+                     sy = -(double(hi.y) - lo.y) / vb.Height();
         DMat4 m(1.0);
         m[0][0] = sx;
         m[1][1] = sy;
@@ -254,16 +278,22 @@ void DrawContext::DrawSprite(const Sprite& sprite, const DMat4& world, Vec2 lo, 
     if (!tex || !sprite.pixels()) return;
     const float pw = float(sprite.pixels()->width), ph = float(sprite.pixels()->height);
     const Rect& r = sprite.rect();
-    const Vec2 uvLo{r.x / pw, (ph - (r.y + r.height)) / ph}, uvHi{(r.x + r.width) / pw, (ph - r.y) / ph};
+    const Vec2 uvLo{r.x / pw, (ph - (r.y + r.height)) / ph},
+        uvHi{(r.x + r.width) / pw, (ph - r.y) / ph};
     const float a = std::clamp(color.a, 0.f, 1.f);
     auto ch = [a](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * a * 255)); };
-    DrawTexturedQuad(tex, world, lo, hi, uvLo, uvHi, render::PackRgba(ch(color.r), ch(color.g), ch(color.b), ch(1)));
+    DrawTexturedQuad(tex, world, lo, hi, uvLo, uvHi,
+                     render::PackRgba(ch(color.r), ch(color.g), ch(color.b), ch(1)));
 }
 
 render::TextureHandle DrawContext::TextureFor(const Sprite& sprite) {
     return sprite.isVector() ? render::TextureHandle{} : service_.TextureFor(sprite.pixels());
 }
-render::TextureHandle DrawContext::WhiteTexture() { return service_.WhiteTexture(); }
-GpuMeshCache& DrawContext::meshes() { return service_.meshes(); }
+render::TextureHandle DrawContext::WhiteTexture() {
+    return service_.WhiteTexture();
+}
+GpuMeshCache& DrawContext::meshes() {
+    return service_.meshes();
+}
 
 }  // namespace hc

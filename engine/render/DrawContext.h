@@ -23,9 +23,9 @@ class RenderService;
 class Sprite;
 
 struct DrawStats {
-    int drawn = 0;   // renderers and overlays drawn
-    int culled = 0;  // renderers skipped as off screen
-    int precise = 0; // meshes transformed on the CPU because the GPU's floats would not hold them
+    int drawn = 0;    // renderers and overlays drawn
+    int culled = 0;   // renderers skipped as off screen
+    int precise = 0;  // meshes transformed on the CPU because the GPU's floats would not hold them
 };
 
 // A view of the world onto a surface of its own size (a tile of the painting cache): clip space
@@ -78,7 +78,8 @@ public:
                           Vec2 uvLo = {0, 0}, Vec2 uvHi = {1, 1}, uint32_t rgba = 0xffffffffu,
                           const render::Tint& tint = {});
     // Many quads at once, already in clip space (particles); batched into one device call.
-    void DrawTexturedClip(render::TextureHandle texture, std::span<const render::TexVertex> vertices,
+    void DrawTexturedClip(render::TextureHandle texture,
+                          std::span<const render::TexVertex> vertices,
                           std::span<const uint32_t> indices, const render::Tint& tint = {});
     // A raster or vector sprite over local rectangle [lo, hi] (flip by swapping lo and hi).
     void DrawSprite(const Sprite& sprite, const DMat4& world, Vec2 lo, Vec2 hi, const Color& color);

@@ -152,8 +152,10 @@ render::TextureHandle RenderService::WhiteTexture() {
 }
 
 void RenderService::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::Platform && statsLog_.on) statsLog_.frameStart = std::chrono::steady_clock::now();
-    if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window) PollEvents();
+    if (phase == FramePhase::Platform && statsLog_.on)
+        statsLog_.frameStart = std::chrono::steady_clock::now();
+    if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window)
+        PollEvents();
     if (phase == FramePhase::Render) {
         if (renderingEnabled) RenderFrame();
         if (statsLog_.on) NoteFrameTime();
@@ -179,10 +181,12 @@ void RenderService::NoteFrameTime() {
     const int64_t frames = s.drawn + s.skipped;
     char line[192];
     std::snprintf(line, sizeof line,
-                  "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms (render pass of a drawn "
+                  "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms "
+                  "(render pass of a drawn "
                   "frame %.2f ms)",
                   static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
-                  frames ? s.workMs / double(frames) : 0.0, s.drawn ? s.drawMs / double(s.drawn) : 0.0);
+                  frames ? s.workMs / double(frames) : 0.0,
+                  s.drawn ? s.drawMs / double(s.drawn) : 0.0);
     Log::Info(line);
     s.drawn = s.skipped = 0;
     s.workMs = s.drawMs = 0;
@@ -205,9 +209,15 @@ void RenderService::Dispatch(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine_.NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: engine_.NotifyPause(true); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine_.NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine_.NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine_.NotifyPause(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                     engine_.NotifyPause(false);
                     RequestRedraw();
@@ -217,8 +227,11 @@ void RenderService::Dispatch(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: RequestRedraw(); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    RequestRedraw();
+                    break;
+                default:
+                    break;
             }
             break;
         default:
@@ -339,8 +352,8 @@ void RenderService::RenderFrame() {
 
     // The device only hears of frames that differ from what it shows (tiles drawn again may have
     // changed under the same textures).
-    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ || tilesDrawnThisFrame_ > 0 ||
-                      !recorder_.SameAsPrevious();
+    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ ||
+                      tilesDrawnThisFrame_ > 0 || !recorder_.SameAsPrevious();
     if (draw) {
         recorder_.Replay();
         frameDrawn_ = true;

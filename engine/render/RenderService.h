@@ -41,10 +41,10 @@ public:
 };
 
 struct RenderFrameStats {
-    int64_t frames = 0;        // render passes run so far (drawn or skipped)
-    int64_t framesDrawn = 0;   // passes that reached the device
-    int64_t framesSkipped = 0; // passes that drew what was already on screen
-    bool lastSkipped = false;  // the last pass was skipped
+    int64_t frames = 0;         // render passes run so far (drawn or skipped)
+    int64_t framesDrawn = 0;    // passes that reached the device
+    int64_t framesSkipped = 0;  // passes that drew what was already on screen
+    bool lastSkipped = false;   // the last pass was skipped
     int cameras = 0;
     DrawStats draw;             // renderers drawn / culled in the last frame
     render::FrameStats device;  // device draws, batches, triangles of the last frame

@@ -20,7 +20,8 @@ Rect SpriteRenderer::localBounds() const {
 
 std::optional<WorldBounds> SpriteRenderer::worldBounds() const {
     const Rect r = localBounds();
-    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y}, {r.x + r.width, r.y + r.height});
+    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y},
+                               {r.x + r.width, r.y + r.height});
 }
 
 std::optional<uint64_t> SpriteRenderer::cacheKey() const {

@@ -8,7 +8,8 @@
 namespace hc {
 
 std::optional<WorldBounds> VectorRenderer::worldBounds() const {
-    if (!art || !art->Ok()) return WorldBounds{};  // nothing to draw: a point box, culled if off screen
+    if (!art || !art->Ok())
+        return WorldBounds{};  // nothing to draw: a point box, culled if off screen
     if (boundsArt_.expired() || boundsArt_.lock() != art) {
         bounds_ = art->Bounds();
         boundsArt_ = art;
@@ -26,7 +27,8 @@ std::optional<uint64_t> VectorRenderer::cacheKey() const {
 void VectorRenderer::Draw(DrawContext& context) {
     if (!art || !art->Ok()) return;
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
-    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1}, silhouette);
+    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1},
+                       silhouette);
 }
 
 }  // namespace hc

@@ -26,7 +26,8 @@ std::string CommandLine::Usage() {
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
            "  --autoplay N           play N levels from the current one as a player would\n"
-           "  --stats                log frames drawn and skipped and the frame time every second\n";
+           "  --stats                log frames drawn and skipped and the frame time every "
+           "second\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {

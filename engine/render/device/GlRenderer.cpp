@@ -199,7 +199,8 @@ bool GlRenderer::Init() {
     boundVao_ = 0;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = renderer ? renderer : "";
-    pipelined_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    pipelined_ =
+        name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
     return true;
 }
 
@@ -456,7 +457,8 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     const bool plain = t == glm::vec4(1.0f);
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         const ColorVertex& v = m.vertices[i];
-        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f, plain ? v.rgba : Modulate(v.rgba, t)};
+        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f,
+                  plain ? v.rgba : Modulate(v.rgba, t)};
     }
     const size_t firstIndex = pendingIndices_.size();
     pendingIndices_.resize(firstIndex + m.indices.size());
