@@ -22,11 +22,13 @@ int main(int argc, char** argv) {
     std::string error;
     const game::CommandLine cl = game::CommandLine::Parse(args, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "hidden-canvas: %s\n\n%s", error.c_str(), game::CommandLine::Usage().c_str());
+        std::fprintf(stderr, "hidden-canvas: %s\n\n%s", error.c_str(),
+                     game::CommandLine::Usage().c_str());
         return 2;
     }
     if (cl.help) {
-        std::printf("%s %s\n\n%s", game::kGameTitle, game::GameVersion(), game::CommandLine::Usage().c_str());
+        std::printf("%s %s\n\n%s", game::kGameTitle, game::GameVersion(),
+                    game::CommandLine::Usage().c_str());
         return 0;
     }
 
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
     }
 
     // A screenshot run draws every frame it is asked for.
-    if (!cl.screenshot.empty()) render.redrawOnChange = false;
+    if (!cl.screenshot.empty() || cl.drawEveryFrame) render.redrawOnChange = false;
+    render.useTileCache = cl.paintingCache;
     if (cl.stats) render.SetStatsLogging(true);
 
     game::RegisterScenes(engine);

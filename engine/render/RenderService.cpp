@@ -175,21 +175,31 @@ void RenderService::NoteFrameTime() {
     s.workMs += std::chrono::duration<double, std::milli>(now - s.frameStart).count();
     if (renderingEnabled) {
         (stats_.lastSkipped ? s.skipped : s.drawn) += 1;
-        if (!stats_.lastSkipped) s.drawMs += stats_.milliseconds;
+        if (!stats_.lastSkipped) {
+            s.drawMs += stats_.milliseconds;
+            s.triangles += stats_.device.triangles;
+            s.tilesShown += tileStats_.tilesShown;
+        }
+        s.tilesDrawn += tileStats_.tilesDrawn;
     }
     if (now - s.windowStart < std::chrono::seconds(1)) return;
     const int64_t frames = s.drawn + s.skipped;
-    char line[192];
-    std::snprintf(line, sizeof line,
-                  "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms "
-                  "(render pass of a drawn "
-                  "frame %.2f ms)",
-                  static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
-                  frames ? s.workMs / double(frames) : 0.0,
-                  s.drawn ? s.drawMs / double(s.drawn) : 0.0);
+    const double perDrawn = s.drawn ? 1.0 / double(s.drawn) : 0.0;
+    char line[320];
+    std::snprintf(
+        line, sizeof line,
+        "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms "
+        "(render pass of a drawn frame %.2f ms, %.0f triangles; painting tiles drawn %lld, "
+        "%.1f shown a drawn frame)",
+        static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
+        frames ? s.workMs / double(frames) : 0.0, s.drawMs * perDrawn,
+        double(s.triangles) * perDrawn, static_cast<long long>(s.tilesDrawn),
+        double(s.tilesShown) * perDrawn);
     Log::Info(line);
-    s.drawn = s.skipped = 0;
-    s.workMs = s.drawMs = 0;
+    const bool on = s.on;
+    s = {};
+    s.on = on;
+    s.frameStart = now;
     s.windowStart = now;
 }
 

@@ -143,7 +143,7 @@ private:
     struct StatsLog {
         bool on = false;
         std::chrono::steady_clock::time_point frameStart, windowStart;
-        int64_t drawn = 0, skipped = 0;
+        int64_t drawn = 0, skipped = 0, triangles = 0, tilesDrawn = 0, tilesShown = 0;
         double workMs = 0, drawMs = 0;
     } statsLog_;
     // The pass's working lists, kept between frames so a frame allocates nothing for them.

@@ -27,7 +27,9 @@ std::string CommandLine::Usage() {
            "  --seed N               seed of the random source\n"
            "  --autoplay N           play N levels from the current one as a player would\n"
            "  --stats                log frames drawn and skipped and the frame time every "
-           "second\n";
+           "second\n"
+           "  --painting-cache on|off  keep the painting as tiles between frames (default on)\n"
+           "  --draw-every-frame     draw every frame even when nothing changed\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -48,6 +50,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             c.help = true;
         } else if (a == "--stats") {
             c.stats = true;
+        } else if (a == "--draw-every-frame") {
+            c.drawEveryFrame = true;
+        } else if (a == "--painting-cache") {
+            if (!value(v)) return c;
+            if (v != "on" && v != "off") {
+                error = "--painting-cache wants on or off, not '" + v + "'";
+                return c;
+            }
+            c.paintingCache = v == "on";
         } else if (a == "--headless") {
             c.headless = true;
         } else if (a == "--frames") {

@@ -13,8 +13,8 @@ namespace hc::game {
 struct CommandLine {
     bool help = false;
     bool headless = false;
-    int64_t frames = -1;  // -1: run until the window closes
-    std::string dataDir;  // empty: the default data directory
+    int64_t frames = -1;     // -1: run until the window closes
+    std::string dataDir;     // empty: the default data directory
     std::string contentDir;  // empty: beside the executable, else the source tree's content/
     int windowWidth = 540, windowHeight = 960;
     std::string screenshot;
@@ -24,6 +24,8 @@ struct CommandLine {
     uint64_t seed = 0;
     int autoplay = 0;
     bool stats = false;  // frames drawn and skipped and the frame time, once a second, to the log
+    bool paintingCache = true;    // the painting drawn through tiles kept between frames
+    bool drawEveryFrame = false;  // every frame drawn, changed or not (to compare the costs)
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);

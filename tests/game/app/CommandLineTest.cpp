@@ -7,9 +7,11 @@ using hc::game::CommandLine;
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
     const CommandLine c = CommandLine::Parse(
-        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir", "/tmp/c",
-         "--window", "300x400",
-         "--intent", "message=notif", "--ads", "none", "--seed", "7", "--autoplay", "3"},
+        {"--headless",        "--frames", "12",       "--data-dir",       "/tmp/x",
+         "--content-dir",     "/tmp/c",   "--window", "300x400",          "--intent",
+         "message=notif",     "--ads",    "none",     "--seed",           "7",
+         "--autoplay",        "3",        "--stats",  "--painting-cache", "off",
+         "--draw-every-frame"},
         err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
@@ -22,6 +24,10 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.ads, "none");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_EQ(c.autoplay, 3);
+    EXPECT_TRUE(c.stats);
+    EXPECT_FALSE(c.paintingCache);
+    EXPECT_TRUE(c.drawEveryFrame);
+    EXPECT_TRUE(CommandLine::Parse({}, err).paintingCache);
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
@@ -32,6 +38,7 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--window", "0x10"}, "WIDTHxHEIGHT"},
         {{"--intent", "=x"}, "KEY=VALUE"},
         {{"--ads", "maybe"}, "simulate or none"},
+        {{"--painting-cache", "maybe"}, "on or off"},
         {{"--bogus"}, "unknown option '--bogus'"},
     };
     for (const auto& [args, message] : cases) {
