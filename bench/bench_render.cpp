@@ -172,6 +172,7 @@ std::vector<double> TimeEngine(const std::vector<Instance>& painting, bool withA
 // that draw new tiles count.
 struct Cached {
     double first = 0, steady = 0, pan = 0, panWorst = 0, zoom = 0, zoomWorst = 0;
+    double steadyPass = 0;  // CPU time of a steady frame's render pass
     int tilesShown = 0;
     bool ok = false;
 };
@@ -189,6 +190,7 @@ Cached TimeCached(const std::vector<Instance>& painting, double zoom, int frames
         return c;
     }
     c.steady = Median(rig.Frames(frames));
+    c.steadyPass = rig.rs.stats().milliseconds;
     if (const char* dir = std::getenv("HC_BENCH_PNG"))
         rig.rs.Screenshot(std::string(dir) + "/cached-zoom" + std::to_string(int(zoom)) + "-" +
                           std::to_string(painting.size()) + ".png");
@@ -381,9 +383,10 @@ int main() {
                     zooms[z], drawn, kInstances, result[z][0], result[z][0] / e, e);
         std::printf(
             "  cached (%d tiles on screen): first %.2f ms (%.2f x empty), steady %.2f "
-            "(%.2f x), pan %.2f (%.2f x, worst %.2f), zoom %.2f (%.2f x, worst %.2f)\n",
-            c.tilesShown, c.first, c.first / e, c.steady, c.steady / e, c.pan, c.pan / e,
-            c.panWorst, c.zoom, c.zoom / e, c.zoomWorst);
+            "(%.2f x, render pass CPU %.2f), pan %.2f (%.2f x, worst %.2f), zoom %.2f (%.2f x, "
+            "worst %.2f)\n",
+            c.tilesShown, c.first, c.first / e, c.steady, c.steady / e, c.steadyPass, c.pan,
+            c.pan / e, c.panWorst, c.zoom, c.zoom / e, c.zoomWorst);
         std::printf("  cairo, visible window only: %.2f ms (%.1f x ours)\n", window[z],
                     window[z] / result[z][0]);
         std::printf(
@@ -403,11 +406,11 @@ int main() {
     std::printf("zoom 1, %d emoji: %d drawn; ours %.2f ms (%.2f x empty)\n", int(big.size()),
                 bigDrawn, bigDirect, bigDirect / e);
     std::printf(
-        "  cached: first %.2f ms (%.2f x empty), steady %.2f (%.2f x), pan %.2f (%.2f x, "
-        "worst %.2f), zoom %.2f (%.2f x, worst %.2f)\n",
-        bigCached.first, bigCached.first / e, bigCached.steady, bigCached.steady / e, bigCached.pan,
-        bigCached.pan / e, bigCached.panWorst, bigCached.zoom, bigCached.zoom / e,
-        bigCached.zoomWorst);
+        "  cached: first %.2f ms (%.2f x empty), steady %.2f (%.2f x, render pass CPU %.2f), "
+        "pan %.2f (%.2f x, worst %.2f), zoom %.2f (%.2f x, worst %.2f)\n",
+        bigCached.first, bigCached.first / e, bigCached.steady, bigCached.steady / e,
+        bigCached.steadyPass, bigCached.pan, bigCached.pan / e, bigCached.panWorst, bigCached.zoom,
+        bigCached.zoom / e, bigCached.zoomWorst);
 
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
     std::printf(

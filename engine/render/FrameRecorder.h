@@ -44,6 +44,9 @@ public:
     }
     bool BeginTarget(TextureHandle target) override { return target_->BeginTarget(target); }
     void EndTarget() override { target_->EndTarget(); }
+    void SetTargetFilter(TextureHandle target, TextureFilter filter) override {
+        target_->SetTargetFilter(target, filter);
+    }
     // Frames are begun with Start; these are recorded, not passed on.
     void BeginFrame(const FrameDesc& frame) override { Start(frame); }
     void DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) override;

@@ -101,7 +101,8 @@ bool TileCache::Prepare(const DrawContext& screen, const SceneObject& root,
     tilePixels_ = kTileSize * ratio;
     gridPixel_ = gridOrigin_ * scale_ + offset_;
     // At the tiles' own scale each texel lands on one pixel: whole-pixel steps, no resampling.
-    if (std::abs(ratio - 1) <= 1e-7) gridPixel_ = glm::round(gridPixel_);
+    unscaled_ = std::abs(ratio - 1) <= 1e-7;
+    if (unscaled_) gridPixel_ = glm::round(gridPixel_);
     i0_ = int64_t(std::floor(-gridPixel_.x / tilePixels_));
     j0_ = int64_t(std::floor(-gridPixel_.y / tilePixels_));
     columns_ = int64_t(std::ceil((w - gridPixel_.x) / tilePixels_)) - i0_;
@@ -166,10 +167,18 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
             }
         }
     const double w = width_, h = height_;
+    // One texel to a pixel, sampling the nearest texel draws the same picture as filtering,
+    // at a fraction of the cost on a software rasteriser.
+    const render::TextureFilter filter =
+        unscaled_ ? render::TextureFilter::Nearest : render::TextureFilter::Linear;
     for (int64_t j = j0_; j <= j1; ++j)
         for (int64_t i = i0_; i <= i1; ++i) {
-            const Tile& tile = tiles_[Key{run, i, j}];
+            Tile& tile = tiles_[Key{run, i, j}];
             if (!tile.texture) continue;
+            if (tile.filter != filter) {
+                device_->SetTargetFilter(tile.texture, filter);
+                tile.filter = filter;
+            }
             const double x0 = gridPixel_.x + double(i) * tilePixels_,
                          y0 = gridPixel_.y + double(j) * tilePixels_;
             const float l = float(x0 / w * 2 - 1), r = float((x0 + tilePixels_) / w * 2 - 1);
@@ -201,6 +210,7 @@ bool TileCache::Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> 
             tile.texture = device_->CreateTarget(kTileSize, kTileSize);
         }
         if (!tile.texture) return false;
+        tile.filter.reset();
     }
     if (!device_->BeginTarget(tile.texture)) return false;
     const double tileLocal = kTileSize / gridScale_;

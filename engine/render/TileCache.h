@@ -104,6 +104,7 @@ private:
         render::TextureHandle texture;  // none: the tile holds nothing
         uint64_t signature = 0;
         int64_t lastUsed = 0;
+        std::optional<render::TextureFilter> filter;  // as last set on the device; none: unknown
     };
     void DropAll();
     void Release(render::TextureHandle texture);
@@ -130,6 +131,7 @@ private:
     // Where the grid's corner and one tile edge land on screen this frame, in pixels.
     glm::dvec2 gridPixel_{0};
     double tilePixels_ = kTileSize;
+    bool unscaled_ = false;  // tiles at their own scale, on whole pixels this frame
     // Visible tile range this frame and its per-tile working lists, kept between frames.
     int64_t i0_ = 0, j0_ = 0, columns_ = 0, rows_ = 0;
     std::vector<uint64_t> signatures_;

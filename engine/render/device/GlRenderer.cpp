@@ -356,6 +356,17 @@ TextureHandle GlRenderer::CreateTarget(int width, int height) {
     return TextureHandle{id};
 }
 
+void GlRenderer::SetTargetFilter(TextureHandle target, TextureFilter filter) {
+    auto it = textures_.find(target.id);
+    if (it == textures_.end() || !it->second.fbo) return;
+    // Draws already batched with it keep the filter they were made with.
+    if (pending_ == Pending::Textured && pendingTexture_ == target) Flush();
+    const GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, it->second.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
 bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
     auto it = textures_.find(target.id);
     if (inFrame_ || inTarget_ || it == textures_.end() || !it->second.fbo) return false;

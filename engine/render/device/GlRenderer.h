@@ -27,6 +27,7 @@ public:
     TextureHandle CreateTarget(int width, int height);
     bool BeginTarget(TextureHandle target, int samples);
     void EndTarget();
+    void SetTargetFilter(TextureHandle target, TextureFilter filter);
 
     // `framebuffer` is what draws go into (0 for a window's back buffer).
     void BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame);

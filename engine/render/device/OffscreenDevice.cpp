@@ -104,6 +104,9 @@ public:
     void EndTarget() override {
         if (MakeCurrent()) renderer_.EndTarget();
     }
+    void SetTargetFilter(TextureHandle t, TextureFilter f) override {
+        if (MakeCurrent()) renderer_.SetTargetFilter(t, f);
+    }
 
     void BeginFrame(const FrameDesc& frame) override {
         if (!MakeCurrent()) return;

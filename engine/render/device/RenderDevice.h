@@ -120,6 +120,9 @@ public:
     virtual TextureHandle CreateTarget(int /*width*/, int /*height*/) { return {}; }
     virtual bool BeginTarget(TextureHandle /*target*/) { return false; }
     virtual void EndTarget() {}
+    // How a target is sampled from the next draw on: Nearest where its texels land one to a
+    // pixel (cheaper, and the same picture), Linear where it is drawn scaled.
+    virtual void SetTargetFilter(TextureHandle /*target*/, TextureFilter /*filter*/) {}
 
     virtual void BeginFrame(const FrameDesc& frame) = 0;
 

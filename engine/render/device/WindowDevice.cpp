@@ -88,6 +88,9 @@ public:
         return renderer_.BeginTarget(t, samples_);
     }
     void EndTarget() override { renderer_.EndTarget(); }
+    void SetTargetFilter(TextureHandle t, TextureFilter f) override {
+        renderer_.SetTargetFilter(t, f);
+    }
 
     void BeginFrame(const FrameDesc& frame) override {
         SDL_GL_MakeCurrent(window_, context_);

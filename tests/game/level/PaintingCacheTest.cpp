@@ -112,6 +112,31 @@ TEST_F(PaintingCacheTest, TilesLookLikeDirectDrawingAtEveryZoomIncludingTheDeepZ
         20);
 }
 
+TEST_F(PaintingCacheTest, AZoomScalesTheTilesAndTheFirstStillFrameDrawsThemSharpAgain) {
+    StartPlay();
+    Load(0);
+    Look({10.5, -20.25}, 2);
+    Draw(true);
+    const int rebuilds = rs().tileStats().rebuilds;
+    // Fingers still pinching (Look's step draws the frame): the tiles of the last detail level,
+    // scaled, close to the picture.
+    Look({10.5, -20.25}, 2.6);
+    EXPECT_EQ(rs().tileStats().rebuilds, rebuilds);
+    EXPECT_GT(rs().tileStats().tilesShown, 0);
+    const render::Image scaled = rs().LastFrame();
+    // Held still: drawn again at the screen's scale, as sharp as the direct frame.
+    rs().RenderFrame();
+    EXPECT_GT(rs().tileStats().rebuilds, rebuilds);
+    EXPECT_GT(rs().tileStats().tilesDrawn, 0);
+    const render::Image still = rs().LastFrame();
+    const render::Image direct = Draw(false);
+    EXPECT_LT(Compare(direct, scaled).mean, 6);
+    const Difference sharp = Compare(direct, still);
+    EXPECT_LT(sharp.mean, 0.5);
+    EXPECT_LT(sharp.strong, kW * kH / 2000);
+    EXPECT_LT(sharp.mean, Compare(direct, scaled).mean);
+}
+
 TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnderIt) {
     StartPlay();
     Load(0);
