@@ -204,6 +204,9 @@ void RenderService::NoteFrameTime() {
 }
 
 void RenderService::OnShutdown() {
+    if (statsLog_.on)
+        Log::Info("render stats: " + std::to_string(stats_.framesDrawn) + " frames drawn, " +
+                  std::to_string(stats_.framesSkipped) + " skipped in all");
     DropUploads();
 }
 
