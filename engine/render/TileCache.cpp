@@ -18,8 +18,6 @@ constexpr size_t kMaxSpare = 64;
 constexpr int64_t kKeepFrames = 120;
 // More visible tiles than this (a zoom far out of the tiles' scale) is drawn directly.
 constexpr int64_t kMaxVisibleTiles = 1024;
-// Pixel-phase error below which tiles count as aligned with the screen.
-constexpr double kAligned = 1.0 / 64;
 
 // Where the renderer stands below `root`: every local placement on the way up.
 uint64_t Placement(const Renderer& r, const SceneObject* root, uint64_t h) {
@@ -80,17 +78,11 @@ bool TileCache::Prepare(const DrawContext& screen, const SceneObject& root,
     rootWorld_ = rootWorld;
     rootInverse_ = glm::inverse(rootWorld);
 
-    bool rebuild = !(gridScale_ > 0) || std::abs(std::log2(scale_ / gridScale_)) >= 1;
-    if (!rebuild && !moving_) {
-        // Holding still: the tiles must be at the screen's own scale and pixel phase.
-        if (std::abs(scale_ / gridScale_ - 1) > 1e-7) {
-            rebuild = true;
-        } else {
-            const glm::dvec2 g = gridOrigin_ * scale_ + offset_;
-            const glm::dvec2 error = glm::abs(g - glm::round(g));
-            rebuild = std::max(error.x, error.y) > kAligned;
-        }
-    }
+    // Holding still, the tiles must be at the screen's own scale. A pan only moves them: at their
+    // own scale they go on whole pixels, at most half a pixel from where the painting is, which
+    // keeps every tile through a pan instead of drawing them all again where it stops.
+    const bool rebuild = !(gridScale_ > 0) || std::abs(std::log2(scale_ / gridScale_)) >= 1 ||
+                         (!moving_ && std::abs(scale_ / gridScale_ - 1) > 1e-7);
     if (rebuild) {
         DropAll();
         gridScale_ = scale_;

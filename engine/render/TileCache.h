@@ -13,8 +13,9 @@
 //   again.
 // - While the scale changes within a factor of two of the tiles' own (one detail level), the tiles
 //   are drawn scaled; once the view holds still for a frame, or the zoom leaves that range, they
-//   are drawn again at the scale and pixel phase of the screen, so a still picture is as sharp as
-//   drawing it directly.
+//   are drawn again at the scale of the screen, so a still picture is as sharp as drawing it
+//   directly. At their own scale tiles go on whole pixels (sampled one texel to a pixel), so a
+//   pan keeps them all, with the painting at most half a pixel from its exact place.
 // - Renderers without a cache key (particles, canvases) split the run: what sorts between them is
 //   kept as separate tile sets, so the draw order stays what the sort says.
 // - Only orthographic views with the marked object unrotated are cached, and only on devices with
@@ -63,7 +64,7 @@ struct TileCacheStats {
     int tilesDrawn = 0;  // tiles drawn into this frame
     int tilesShown = 0;  // tiles put on screen this frame
     int tilesKept = 0;   // tiles held, on screen or not
-    int rebuilds = 0;    // times every tile was dropped for a new scale or phase, so far
+    int rebuilds = 0;    // times every tile was dropped for a new scale, so far
 };
 
 class TileCache {

@@ -157,6 +157,20 @@ TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnder
     EXPECT_LE(rs().tileStats().tilesDrawn, 5);
     rs().RenderFrame();  // held still at a whole pixel: already sharp, nothing to draw
     EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+    // A pan that stops between pixels keeps the tiles too, the painting within half a pixel of
+    // its place.
+    const int rebuilds = rs().tileStats().rebuilds;
+    p = View()->transform().position();
+    View()->transform().SetPosition(
+        {p.x + float(0.37 * perPixel), p.y - float(0.61 * perPixel), p.z});
+    rs().RenderFrame();
+    rs().RenderFrame();
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+    EXPECT_EQ(rs().tileStats().rebuilds, rebuilds);
+    const render::Image between = rs().LastFrame();
+    const Difference off = Compare(Draw(false), between);
+    EXPECT_LT(off.mean, 2.0);
+    Draw(true);
 
     // Finding an item switches it off: only the tiles it covered are drawn again.
     CollectableItem* found = nullptr;
