@@ -104,42 +104,60 @@ bool TileCache::Prepare(const DrawContext& screen, const SceneObject& root,
 
 bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> entries) {
     const size_t n = size_t(columns_ * rows_);
-    signatures_.assign(n, 0x84222325cbf29ce4ull);
-    if (members_.size() < n) members_.resize(n);
-    for (size_t t = 0; t < n; ++t) members_[t].clear();
     const double tileLocal = kTileSize / gridScale_, margin = 1 / gridScale_;
     const int64_t i1 = i0_ + columns_ - 1, j1 = j0_ + rows_ - 1;
-    for (uint32_t k = 0; k < entries.size(); ++k) {
+    // What each renderer stands for, and the whole run with the visible grid: when that is what
+    // the last frame had, so are the tiles' lists, and finding each renderer's tiles is skipped.
+    entrySignatures_.resize(entries.size());
+    uint64_t runHash =
+        HashValues(gridScale_, gridOrigin_.x, gridOrigin_.y, i0_, j0_, columns_, rows_);
+    for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
-        int64_t ia = i0_, ib = i1, ja = j0_, jb = j1;
-        if (const std::optional<WorldBounds> b = e.renderer->worldBounds()) {
-            // The box in the root's plane (the root is unrotated, so corners suffice).
-            glm::dvec2 lo(INFINITY), hi(-INFINITY);
-            for (glm::dvec2 c :
-                 {b->min, glm::dvec2(b->max.x, b->min.y), b->max, glm::dvec2(b->min.x, b->max.y)}) {
-                const glm::dvec2 l(rootInverse_ * glm::dvec4(c, 0, 1));
-                lo = glm::min(lo, l);
-                hi = glm::max(hi, l);
-            }
-            const double fa = std::floor((lo.x - margin - gridOrigin_.x) / tileLocal),
-                         fb = std::floor((hi.x + margin - gridOrigin_.x) / tileLocal),
-                         ga = std::floor((lo.y - margin - gridOrigin_.y) / tileLocal),
-                         gb = std::floor((hi.y + margin - gridOrigin_.y) / tileLocal);
-            if (!(fb >= double(i0_) && fa <= double(i1) && gb >= double(j0_) && ga <= double(j1)))
-                continue;
-            ia = std::max(i0_, int64_t(fa));
-            ib = std::min(i1, int64_t(fb));
-            ja = std::max(j0_, int64_t(ga));
-            jb = std::min(j1, int64_t(gb));
-        }
-        const uint64_t sig = Placement(*e.renderer, root_, HashValues(e.renderer, e.key));
-        for (int64_t j = ja; j <= jb; ++j)
-            for (int64_t i = ia; i <= ib; ++i) {
-                const size_t t = size_t((j - j0_) * columns_ + (i - i0_));
-                signatures_[t] = HashMix(signatures_[t], sig);
-                members_[t].push_back(k);
-            }
+        entrySignatures_[k] = Placement(*e.renderer, root_, HashValues(e.renderer, e.key));
+        runHash = HashMix(runHash, entrySignatures_[k]);
     }
+    if (size_t(run) >= runs_.size()) runs_.resize(size_t(run) + 1);
+    RunTiles& lists = runs_[size_t(run)];
+    if (!lists.valid || lists.hash != runHash) {
+        lists.valid = true;
+        lists.hash = runHash;
+        lists.signatures.assign(n, 0x84222325cbf29ce4ull);
+        if (lists.members.size() < n) lists.members.resize(n);
+        for (size_t t = 0; t < lists.members.size(); ++t) lists.members[t].clear();
+        for (uint32_t k = 0; k < entries.size(); ++k) {
+            const Entry& e = entries[k];
+            int64_t ia = i0_, ib = i1, ja = j0_, jb = j1;
+            if (const std::optional<WorldBounds> b = e.renderer->worldBounds()) {
+                // The box in the root's plane (the root is unrotated, so corners suffice).
+                glm::dvec2 lo(INFINITY), hi(-INFINITY);
+                for (glm::dvec2 c : {b->min, glm::dvec2(b->max.x, b->min.y), b->max,
+                                     glm::dvec2(b->min.x, b->max.y)}) {
+                    const glm::dvec2 l(rootInverse_ * glm::dvec4(c, 0, 1));
+                    lo = glm::min(lo, l);
+                    hi = glm::max(hi, l);
+                }
+                const double fa = std::floor((lo.x - margin - gridOrigin_.x) / tileLocal),
+                             fb = std::floor((hi.x + margin - gridOrigin_.x) / tileLocal),
+                             ga = std::floor((lo.y - margin - gridOrigin_.y) / tileLocal),
+                             gb = std::floor((hi.y + margin - gridOrigin_.y) / tileLocal);
+                if (!(fb >= double(i0_) && fa <= double(i1) && gb >= double(j0_) &&
+                      ga <= double(j1)))
+                    continue;
+                ia = std::max(i0_, int64_t(fa));
+                ib = std::min(i1, int64_t(fb));
+                ja = std::max(j0_, int64_t(ga));
+                jb = std::min(j1, int64_t(gb));
+            }
+            for (int64_t j = ja; j <= jb; ++j)
+                for (int64_t i = ia; i <= ib; ++i) {
+                    const size_t t = size_t((j - j0_) * columns_ + (i - i0_));
+                    lists.signatures[t] = HashMix(lists.signatures[t], entrySignatures_[k]);
+                    lists.members[t].push_back(k);
+                }
+        }
+    }
+    const std::vector<uint64_t>& signatures = lists.signatures;
+    const std::vector<std::vector<uint32_t>>& members = lists.members;
 
     // Draw what is missing or outdated, then put the tiles on screen; on a failure nothing has
     // been put there and the caller draws the run directly.
@@ -149,13 +167,13 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
             auto [it, fresh] = tiles_.try_emplace(Key{run, i, j});
             Tile& tile = it->second;
             tile.lastUsed = frame_;
-            if (fresh || tile.signature != signatures_[t]) {
-                if (!Render(tile, i, j, entries, members_[t])) {
+            if (fresh || tile.signature != signatures[t]) {
+                if (!Render(tile, i, j, entries, members[t])) {
                     Release(tile.texture);
                     tiles_.erase(it);
                     return false;
                 }
-                tile.signature = signatures_[t];
+                tile.signature = signatures[t];
             }
         }
     const double w = width_, h = height_;

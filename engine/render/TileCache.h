@@ -135,8 +135,16 @@ private:
     bool unscaled_ = false;  // tiles at their own scale, on whole pixels this frame
     // Visible tile range this frame and its per-tile working lists, kept between frames.
     int64_t i0_ = 0, j0_ = 0, columns_ = 0, rows_ = 0;
-    std::vector<uint64_t> signatures_;
-    std::vector<std::vector<uint32_t>> members_;
+    // Per run (in draw order): each visible tile's signature and the run's renderers over it,
+    // kept with a hash of the run and the grid they were found for.
+    struct RunTiles {
+        bool valid = false;
+        uint64_t hash = 0;
+        std::vector<uint64_t> signatures;
+        std::vector<std::vector<uint32_t>> members;
+    };
+    std::vector<RunTiles> runs_;
+    std::vector<uint64_t> entrySignatures_;
     std::vector<render::TexVertex> quad_;
 };
 
