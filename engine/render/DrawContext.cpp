@@ -134,6 +134,11 @@ void DrawContext::PushScissor(const Rect& r) {
     const int top = int(std::ceil(r.y + r.height));
     p.y = height_ - top;
     p.height = top - int(std::floor(r.y));
+    PushScissor(p);
+}
+
+void DrawContext::PushScissor(const render::PixelRect& rect) {
+    render::PixelRect p = rect;
     if (!scissors_.empty()) {
         const render::PixelRect& o = scissors_.back();
         const int x0 = std::max(p.x, o.x), y0 = std::max(p.y, o.y);
@@ -145,6 +150,29 @@ void DrawContext::PushScissor(const Rect& r) {
     p.height = std::max(0, p.height);
     scissors_.push_back(p);
     ApplyScissor();
+}
+
+std::optional<render::PixelRect> DrawContext::ScreenRectOf(const WorldBounds& box, double z) const {
+    if (box.Empty()) return render::PixelRect{};
+    // Relative to the camera first, as the renderers' matrices are, so deep zoom stays exact.
+    glm::dvec2 lo(INFINITY), hi(-INFINITY);
+    for (glm::dvec2 c :
+         {box.min, glm::dvec2(box.max.x, box.min.y), box.max, glm::dvec2(box.min.x, box.max.y)}) {
+        const glm::dvec4 clip = viewProjection_ * (glm::dvec4(c, z, 1) - glm::dvec4(origin_, 0));
+        if (!(clip.w > 1e-12)) return std::nullopt;
+        const glm::dvec2 ndc = glm::dvec2(clip) / clip.w;
+        const glm::dvec2 px((ndc.x + 1) * 0.5 * width_, (1 - ndc.y) * 0.5 * height_);
+        lo = glm::min(lo, px);
+        hi = glm::max(hi, px);
+    }
+    // A pixel is inside when its centre is, as the rasteriser decides for the art's own edges.
+    // Clamped first: a box zoomed far past the screen would overflow an int.
+    auto edge = [](double v, int limit) {
+        return int(std::lround(std::clamp(v, -1.0, double(limit) + 1)));
+    };
+    const int x0 = edge(lo.x, width_), x1 = edge(hi.x, width_);
+    const int y0 = edge(lo.y, height_), y1 = edge(hi.y, height_);
+    return render::PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void DrawContext::PopScissor() {

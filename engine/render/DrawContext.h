@@ -63,7 +63,13 @@ public:
 
     // Scissor in surface pixels, origin at the lower left; nested pushes intersect.
     void PushScissor(const Rect& screenRect);
+    // The same with a device rectangle (origin at the upper left), as ScreenRectOf gives.
+    void PushScissor(const render::PixelRect& deviceRect);
     void PopScissor();
+    // The device pixels (origin at the upper left) whose centres lie inside world box `box` in the
+    // plane z = `z`, through this camera; nullopt when part of the box is behind a perspective
+    // camera and no rectangle can stand for it.
+    std::optional<render::PixelRect> ScreenRectOf(const WorldBounds& box, double z) const;
 
     // Vector art in local units: art x right, art y flipped to point up, `pivot` (fraction of the
     // view box) on the local origin, one art unit per local unit.

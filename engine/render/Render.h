@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/Camera.h"
+#include "engine/render/ClipRect.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/ParticleRenderer.h"

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -36,19 +37,35 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
     return b;
 }
 
-void RenderService::CollectRenderers(const SceneObject& o, const SceneObject* cacheRoot) {
+// Depth first, with the clip in force at each object (a ClipRect intersects its box with the one
+// above it and applies to the renderers of its own object too) and the CachedLayers object above.
+void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot) {
     if (!o.activeInHierarchy()) return;
     const size_t first = frameRenderers_.size();
     for (const auto& c : o.components()) {
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->IsDestroyMarked())
-            frameRenderers_.push_back({r, cacheRoot});
-        else if (!cacheRoot && c->enabled() && dynamic_cast<const CachedLayers*>(c.get()))
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            if (r->enabled() && !r->IsDestroyMarked())
+                frameRenderers_.push_back({r, clip, cacheRoot});
+        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
+                   k && k->enabled() && !k->IsDestroyMarked()) {
+            const DMat4 world = o.transform().DWorldMatrix();
+            FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
+            if (clip >= 0) {
+                f.box.min = glm::max(f.box.min, frameClips_[size_t(clip)].box.min);
+                f.box.max = glm::min(f.box.max, frameClips_[size_t(clip)].box.max);
+            }
+            frameClips_.push_back(f);
+            clip = int(frameClips_.size()) - 1;
+        } else if (!cacheRoot && c->enabled() && dynamic_cast<const CachedLayers*>(c.get())) {
             cacheRoot = &o;
+        }
     }
-    // A marker after the object's renderers still covers them.
-    for (size_t i = first; i < frameRenderers_.size(); ++i)
+    // A clip or a marker after the object's renderers still covers them.
+    for (size_t i = first; i < frameRenderers_.size(); ++i) {
+        frameRenderers_[i].clip = clip;
         if (!frameRenderers_[i].cacheRoot) frameRenderers_[i].cacheRoot = cacheRoot;
-    for (const auto& child : o.children()) CollectRenderers(*child, cacheRoot);
+    }
+    for (const auto& child : o.children()) CollectRenderers(*child, clip, cacheRoot);
 }
 
 RenderService::RenderService(Engine& engine)
@@ -297,8 +314,9 @@ void RenderService::RenderFrame() {
     recorder_.Start(frame);
 
     frameRenderers_.clear();
+    frameClips_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, nullptr);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr);
     tileStats_ = {};
     tilesDrawnThisFrame_ = 0;
 
@@ -317,19 +335,27 @@ void RenderService::RenderFrame() {
         }
         list.clear();
         const bool caching = useTileCache && TargetsWork();
-        for (const Collected& c : frameRenderers_) {
+        for (const CollectedRenderer& c : frameRenderers_) {
             Renderer* r = c.renderer;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
+            const WorldBounds* clip = c.clip >= 0 ? &frameClips_[size_t(c.clip)].box : nullptr;
+            // An empty clip hides everything under it.
+            if (clip && clip->Empty()) {
+                ++ctx.stats().culled;
+                continue;
+            }
             std::optional<uint64_t> key;
             if (caching && c.cacheRoot) key = r->cacheKey();
-            // The cache places its renderers on tiles itself, some of them just off screen.
+            // Off screen, or outside the clip over it. The cache places its renderers on tiles
+            // itself, some of them just off screen, and leaves out what lies outside its clip.
             if (!key)
-                if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+                if (auto b = r->worldBounds();
+                    b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b)))) {
                     ++ctx.stats().culled;
                     continue;
                 }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), r,
+            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), c.clip, r,
                             key ? c.cacheRoot : nullptr, key});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
@@ -410,6 +436,24 @@ bool RenderService::TargetsWork() {
 }
 
 void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<SortedRenderer>& list) {
+    // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
+    int applied = -1;
+    auto useClip = [&](int clip) {
+        if (clip == applied) return;
+        if (applied >= 0) ctx.PopScissor();
+        applied = -1;
+        if (clip < 0) return;
+        const FrameClip& f = frameClips_[size_t(clip)];
+        if (auto rect = ctx.ScreenRectOf(f.box, f.z)) {
+            ctx.PushScissor(*rect);
+            applied = clip;
+        }
+    };
+    auto drawDirect = [&](const SortedRenderer& sorted) {
+        useClip(sorted.clip);
+        sorted.renderer->Draw(ctx);
+        ++ctx.stats().drawn;
+    };
     int run = 0;
     for (size_t i = 0; i < list.size();) {
         const SortedRenderer& first = list[i];
@@ -424,8 +468,13 @@ void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<Sorted
                 slot.usable = slot.cache->Prepare(ctx, *first.cacheRoot, *device_);
             }
             runEntries_.clear();
-            for (size_t k = i; k < end; ++k)
-                runEntries_.push_back({list[k].renderer, *list[k].cacheKey});
+            for (size_t k = i; k < end; ++k) {
+                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, std::nullopt};
+                if (list[k].clip >= 0) e.clip = frameClips_[size_t(list[k].clip)].box;
+                runEntries_.push_back(e);
+            }
+            // The tiles hold each renderer cut to its clip already; they go on screen unclipped.
+            useClip(-1);
             const int drawnBefore = slot.cache->stats().tilesDrawn,
                       shownBefore = slot.cache->stats().tilesShown;
             if (slot.usable && slot.cache->DrawRun(ctx, run++, runEntries_)) {
@@ -439,21 +488,22 @@ void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<Sorted
             tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
             // Not cacheable this frame: drawn directly, culled as usual.
             for (size_t k = i; k < end; ++k) {
-                Renderer* r = list[k].renderer;
-                if (auto b = r->worldBounds(); b && !ctx.IsVisible(*b)) {
+                const WorldBounds* clip =
+                    list[k].clip >= 0 ? &frameClips_[size_t(list[k].clip)].box : nullptr;
+                if (auto b = list[k].renderer->worldBounds();
+                    b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b)))) {
                     ++ctx.stats().culled;
                     continue;
                 }
-                r->Draw(ctx);
-                ++ctx.stats().drawn;
+                drawDirect(list[k]);
             }
             i = end;
             continue;
         }
-        first.renderer->Draw(ctx);
-        ++ctx.stats().drawn;
+        drawDirect(first);
         ++i;
     }
+    if (applied >= 0) ctx.PopScissor();
 }
 
 render::Image RenderService::LastFrame() {

@@ -115,6 +115,19 @@ public:
     void OnPhase(FramePhase phase) override;
     void OnShutdown() override;
 
+    // The pass's record of a renderer and the clip in force over it (an index into the frame's
+    // clips, -1: none), and of a clip's world box (see ClipRect.h).
+    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h).
+    struct CollectedRenderer {
+        Renderer* renderer;
+        int clip;
+        const SceneObject* cacheRoot = nullptr;
+    };
+    struct FrameClip {
+        WorldBounds box;
+        double z;
+    };
+
 private:
     struct TextureSlot {
         render::TextureHandle handle;
@@ -123,7 +136,7 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
-    void CollectRenderers(const SceneObject& o, const SceneObject* cacheRoot);
+    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot);
     bool TargetsWork();
     void NoteFrameTime();
 
@@ -151,16 +164,14 @@ private:
     struct SortedRenderer {
         int layer, order;
         uint32_t index;
+        int clip;
         Renderer* renderer;
         const SceneObject* cacheRoot;
         std::optional<uint64_t> cacheKey;
     };
     void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);
-    struct Collected {
-        Renderer* renderer;
-        const SceneObject* cacheRoot;  // the CachedLayers object above it, if any
-    };
-    std::vector<Collected> frameRenderers_;
+    std::vector<CollectedRenderer> frameRenderers_;
+    std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;
     std::vector<TileCache::Entry> runEntries_;
     // Painting caches by camera and marked object; those a pass does not use are dropped.

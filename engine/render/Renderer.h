@@ -17,6 +17,7 @@ class DrawContext;
 // An axis-aligned box in world x, y (double, for deep zoom).
 struct WorldBounds {
     glm::dvec2 min{0}, max{0};
+    bool Empty() const { return !(min.x <= max.x && min.y <= max.y); }
     bool Intersects(const WorldBounds& o) const {
         return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
     }

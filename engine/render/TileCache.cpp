@@ -102,6 +102,26 @@ bool TileCache::Prepare(const DrawContext& screen, const SceneObject& root,
     return columns_ > 0 && rows_ > 0 && columns_ * rows_ <= kMaxVisibleTiles;
 }
 
+TileCache::GridCut TileCache::CutOf(const WorldBounds& clip) const {
+    if (clip.Empty()) return {0, 0, 0, 0};
+    // The box in the root's plane (the root is unrotated, so corners suffice), then in grid
+    // pixels; a pixel is in when its centre is. Clamped first: a box zoomed far past the grid
+    // would overflow.
+    glm::dvec2 lo(INFINITY), hi(-INFINITY);
+    for (glm::dvec2 c : {clip.min, glm::dvec2(clip.max.x, clip.min.y), clip.max,
+                         glm::dvec2(clip.min.x, clip.max.y)}) {
+        const glm::dvec2 l(rootInverse_ * glm::dvec4(c, 0, 1));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+    }
+    static constexpr double kFar = 1e15;
+    auto edge = [this](double local, double origin) {
+        return int64_t(std::llround(std::clamp((local - origin) * gridScale_, -kFar, kFar)));
+    };
+    return {edge(lo.x, gridOrigin_.x), edge(lo.y, gridOrigin_.y), edge(hi.x, gridOrigin_.x),
+            edge(hi.y, gridOrigin_.y)};
+}
+
 bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> entries) {
     const size_t n = size_t(columns_ * rows_);
     const double tileLocal = kTileSize / gridScale_, margin = 1 / gridScale_;
@@ -109,11 +129,19 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
     // What each renderer stands for, and the whole run with the visible grid: when that is what
     // the last frame had, so are the tiles' lists, and finding each renderer's tiles is skipped.
     entrySignatures_.resize(entries.size());
+    entryCuts_.resize(entries.size());
     uint64_t runHash =
         HashValues(gridScale_, gridOrigin_.x, gridOrigin_.y, i0_, j0_, columns_, rows_);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
-        entrySignatures_[k] = Placement(*e.renderer, root_, HashValues(e.renderer, e.key));
+        uint64_t h = Placement(*e.renderer, root_, HashValues(e.renderer, e.key));
+        entryCuts_[k].reset();
+        if (e.clip) {
+            const GridCut cut = CutOf(*e.clip);
+            entryCuts_[k] = cut;
+            h = HashMix(h, HashValues(cut.x0, cut.y0, cut.x1, cut.y1));
+        }
+        entrySignatures_[k] = h;
         runHash = HashMix(runHash, entrySignatures_[k]);
     }
     if (size_t(run) >= runs_.size()) runs_.resize(size_t(run) + 1);
@@ -127,6 +155,19 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
         for (uint32_t k = 0; k < entries.size(); ++k) {
             const Entry& e = entries[k];
             int64_t ia = i0_, ib = i1, ja = j0_, jb = j1;
+            // Only the tiles its clip's cut reaches (none for an empty one).
+            if (const std::optional<GridCut>& cut = entryCuts_[k]) {
+                if (cut->Empty()) continue;
+                const int64_t ca = cut->x0 / kTileSize - (cut->x0 % kTileSize < 0),
+                              cb = (cut->x1 - 1) / kTileSize - ((cut->x1 - 1) % kTileSize < 0),
+                              da = cut->y0 / kTileSize - (cut->y0 % kTileSize < 0),
+                              db = (cut->y1 - 1) / kTileSize - ((cut->y1 - 1) % kTileSize < 0);
+                ia = std::max(ia, ca);
+                ib = std::min(ib, cb);
+                ja = std::max(ja, da);
+                jb = std::min(jb, db);
+                if (ia > ib || ja > jb) continue;
+            }
             if (const std::optional<WorldBounds> b = e.renderer->worldBounds()) {
                 // The box in the root's plane (the root is unrotated, so corners suffice).
                 glm::dvec2 lo(INFINITY), hi(-INFINITY);
@@ -143,10 +184,11 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
                 if (!(fb >= double(i0_) && fa <= double(i1) && gb >= double(j0_) &&
                       ga <= double(j1)))
                     continue;
-                ia = std::max(i0_, int64_t(fa));
-                ib = std::min(i1, int64_t(fb));
-                ja = std::max(j0_, int64_t(ga));
-                jb = std::min(j1, int64_t(gb));
+                ia = std::max(ia, int64_t(fa));
+                ib = std::min(ib, int64_t(fb));
+                ja = std::max(ja, int64_t(ga));
+                jb = std::min(jb, int64_t(gb));
+                if (ia > ib || ja > jb) continue;
             }
             for (int64_t j = ja; j <= jb; ++j)
                 for (int64_t i = ia; i <= ib; ++i) {
@@ -236,7 +278,30 @@ bool TileCache::Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> 
     view.width = view.height = kTileSize;
     view.visible = WorldBounds::Around(rootWorld_, lo, lo + tileLocal);
     DrawContext ctx(service_, *device_, view);
-    for (uint32_t k : which) entries[k].renderer->Draw(ctx);
+    // Each clip's cut, moved onto this tile: device pixels count rows down from the tile's top.
+    const int64_t left = i * kTileSize, top = (j + 1) * kTileSize;
+    std::optional<GridCut> applied;
+    for (uint32_t k : which) {
+        const std::optional<GridCut>& cut = entryCuts_[k];
+        const bool same = cut.has_value() == applied.has_value() &&
+                          (!cut || (cut->x0 == applied->x0 && cut->y0 == applied->y0 &&
+                                    cut->x1 == applied->x1 && cut->y1 == applied->y1));
+        if (!same) {
+            if (applied) ctx.PopScissor();
+            applied = cut;
+            if (cut) {
+                auto local = [](int64_t v) {
+                    return int(std::clamp<int64_t>(v, -1, kTileSize + 1));
+                };
+                const int x0 = local(cut->x0 - left), x1 = local(cut->x1 - left);
+                const int y0 = local(top - cut->y1), y1 = local(top - cut->y0);
+                ctx.PushScissor(
+                    render::PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+            }
+        }
+        entries[k].renderer->Draw(ctx);
+    }
+    if (applied) ctx.PopScissor();
     ctx.PopScissor();
     device_->EndTarget();
     ++stats_.tilesDrawn;

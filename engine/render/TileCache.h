@@ -16,6 +16,11 @@
 //   are drawn again at the scale of the screen, so a still picture is as sharp as drawing it
 //   directly. At their own scale tiles go on whole pixels (sampled one texel to a pixel), so a
 //   pan keeps them all, with the painting at most half a pixel from its exact place.
+// - A renderer under a clip is cut to it inside each tile, on the tiles' own pixel grid: the
+//   pixels whose centres lie in the clip's box, as a camera's scissor takes them on screen. The
+//   cut, in whole pixels of that grid, is part of the renderer's signature, so a clip that moves
+//   or changes draws the tiles it touches again, and a pan (which moves the grid with the
+//   painting) keeps them. Tiles take no renderer outside its clip.
 // - Renderers without a cache key (particles, canvases) split the run: what sorts between them is
 //   kept as separate tile sets, so the draw order stays what the sort says.
 // - Only orthographic views with the marked object unrotated are cached, and only on devices with
@@ -70,10 +75,11 @@ struct TileCacheStats {
 class TileCache {
 public:
     static constexpr int kTileSize = 256;  // pixels at the tiles' own scale
-    // A renderer of a run and its cache key.
+    // A renderer of a run, its cache key and the world box of the clip over it (ClipRect.h).
     struct Entry {
         Renderer* renderer;
         uint64_t key;
+        std::optional<WorldBounds> clip;
     };
 
     explicit TileCache(RenderService& service) : service_(service) {}
@@ -109,6 +115,13 @@ private:
     };
     void DropAll();
     void Release(render::TextureHandle texture);
+    // A clip's cut in whole pixels of the tile grid (x right, y up from the grid's corner):
+    // columns [x0, x1), rows [y0, y1).
+    struct GridCut {
+        int64_t x0, y0, x1, y1;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    GridCut CutOf(const WorldBounds& clip) const;
     bool Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> entries,
                 const std::vector<uint32_t>& which);
 
@@ -145,6 +158,7 @@ private:
     };
     std::vector<RunTiles> runs_;
     std::vector<uint64_t> entrySignatures_;
+    std::vector<std::optional<GridCut>> entryCuts_;
     std::vector<render::TexVertex> quad_;
 };
 

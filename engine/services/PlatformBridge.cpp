@@ -98,6 +98,7 @@ bool PlatformBridge::OpenAddress(std::string_view address) {
     if (rc != 0) {
         Log::Error("Platform: cannot open " + Quote(address) + ": the opener " + Quote(program) +
                    " could not be started (" + std::strerror(rc) + ")");
+        onOpenFailed.Raise(argument);
         return false;
     }
     Log::Info("Platform: opening " + Quote(address));
@@ -106,6 +107,7 @@ bool PlatformBridge::OpenAddress(std::string_view address) {
 }
 
 void PlatformBridge::Reap() {
+    std::vector<std::string> failed;
     for (auto it = children_.begin(); it != children_.end();) {
         int status = 0;
         const pid_t r = waitpid(it->pid, &status, WNOHANG);
@@ -118,9 +120,12 @@ void PlatformBridge::Reap() {
                 WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
                                   : "was stopped by a signal";
             Log::Warning("Platform: the opener for " + Quote(it->address) + " " + how);
+            failed.push_back(it->address);
         }
         it = children_.erase(it);
     }
+    // After the walk: a listener may open another address.
+    for (const std::string& address : failed) onOpenFailed.Raise(address);
 }
 
 bool PlatformBridge::WaitForOpeners(double seconds) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 
 namespace hc {
 
@@ -42,6 +43,10 @@ public:
     // waiting for it. Refuses (false, logged) addresses whose scheme is not http, https or
     // market, and those with control characters; false too when the opener cannot be started.
     bool OpenAddress(std::string_view address);
+    // An address that was not opened because the opener could not be started or finished with a
+    // failure (no opener installed, no browser behind it), so the game can tell the player.
+    Signal<const std::string&> onOpenFailed;
+
     // Why `address` would be refused, or nullopt when it would be opened.
     static std::optional<std::string> AddressProblem(std::string_view address);
 

@@ -10,6 +10,16 @@ bool ParseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
+// YYYY-MM-DD of a day that exists.
+std::optional<LocalDate> ParseDate(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+    LocalDate d;
+    if (!ParseNumber(s.substr(0, 4), d.year) || !ParseNumber(s.substr(5, 2), d.month) ||
+        !ParseNumber(s.substr(8, 2), d.day))
+        return std::nullopt;
+    if (d.year < 1971 || d.year > 9999 || !Clock::LocalMidnightOfDate(d)) return std::nullopt;
+    return d;
+}
 }  // namespace
 
 std::string CommandLine::Usage() {
@@ -29,7 +39,9 @@ std::string CommandLine::Usage() {
            "  --stats                log frames drawn and skipped and the frame time every "
            "second\n"
            "  --painting-cache on|off  keep the painting as tiles between frames (default on)\n"
-           "  --draw-every-frame     draw every frame even when nothing changed\n";
+           "  --draw-every-frame     draw every frame even when nothing changed\n"
+           "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
+           "                         roll by it), at the device's own time of day\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -108,6 +120,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             if (!value(v)) return c;
             if (!ParseNumber(v, c.autoplay) || c.autoplay < 0) {
                 error = "--autoplay wants a number of levels, not '" + v + "'";
+                return c;
+            }
+        } else if (a == "--today") {
+            if (!value(v)) return c;
+            c.today = ParseDate(v);
+            if (!c.today) {
+                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" + v + "'";
                 return c;
             }
         } else {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
+
 namespace hc::game {
 
 struct CommandLine {
@@ -24,8 +26,9 @@ struct CommandLine {
     uint64_t seed = 0;
     int autoplay = 0;
     bool stats = false;  // frames drawn and skipped and the frame time, once a second, to the log
-    bool paintingCache = true;    // the painting drawn through tiles kept between frames
-    bool drawEveryFrame = false;  // every frame drawn, changed or not (to compare the costs)
+    bool paintingCache = true;       // the painting drawn through tiles kept between frames
+    bool drawEveryFrame = false;     // every frame drawn, changed or not (to compare the costs)
+    std::optional<LocalDate> today;  // empty: the device's own date
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);

@@ -52,23 +52,29 @@ ColorSlot SlotOf(ui::CanvasGroup* c) {
     return {[c] { return Color(1, 1, 1, c->alpha); }, [c](const Color& v) { c->alpha = v.a; }, c};
 }
 
-ColorSlot Base::ColorBearer() const {
-    if (auto* c = Find<SpriteRenderer>()) return SlotOf(c);
-    if (auto* c = Find<VectorRenderer>()) return SlotOf(c);
-    if (auto* c = Find<ui::Image>()) return SlotOf(static_cast<ui::Graphic*>(c));
-    for (ui::Graphic* g : sceneObject().GetComponents<ui::Graphic>())
-        if (!dynamic_cast<ui::Label*>(g)) return SlotOf(g);
-    if (auto* c = Find<ui::Label>()) return SlotOf(static_cast<ui::Graphic*>(c));
-    if (auto* c = Find<TextMesh>()) return SlotOf(c);
-    if (auto* c = Find<MeshRenderer>()) return SlotOf(c);
-    if (auto* c = Find<LineRenderer>()) return SlotOf(c);
-    if (auto* c = Find<Camera>()) return SlotOf(c);
+ColorSlot ColorBearerOf(const SceneObject& o, ColorUse use) {
+    if (use == ColorUse::Fade) {
+        if (auto* c = o.GetComponent<ui::CanvasGroup>()) return SlotOf(c);
+    } else if (auto* c = o.GetComponent<Camera>()) {
+        return SlotOf(c);
+    }
+    if (auto* c = o.GetComponent<SpriteRenderer>()) return SlotOf(c);
+    if (auto* c = o.GetComponent<VectorRenderer>()) return SlotOf(c);
+    if (auto* c = o.GetComponent<MeshRenderer>()) return SlotOf(c);
+    if (auto* c = o.GetComponent<ui::Image>()) return SlotOf(static_cast<ui::Graphic*>(c));
+    if (auto* c = o.GetComponent<ui::Label>()) return SlotOf(static_cast<ui::Graphic*>(c));
+    if (auto* c = o.GetComponent<ui::Graphic>()) return SlotOf(c);
+    if (auto* c = o.GetComponent<TextMesh>()) return SlotOf(c);
+    if (auto* c = o.GetComponent<LineRenderer>()) return SlotOf(c);
     return {};
 }
 
+ColorSlot Base::ColorBearer() const {
+    return ColorBearerOf(sceneObject(), ColorUse::Color);
+}
+
 ColorSlot Base::FadeBearer() const {
-    if (auto* g = Find<ui::CanvasGroup>()) return SlotOf(g);
-    return ColorBearer();
+    return ColorBearerOf(sceneObject(), ColorUse::Fade);
 }
 
 float* Base::FillAmount() const {

@@ -1,7 +1,8 @@
 // The root of every framework component: placement and look (position, rotation, scale, colour,
 // opacity, fill, flip) read and written without the caller knowing which engine component carries
 // them. On-screen elements place themselves by their layout rectangle, everything else by its
-// local transform; colour and opacity go to the first component that can show them.
+// local transform; colour and opacity go to the component `ColorBearerOf` picks, the one rule the
+// setters, the getters and the colour and fade tweens share.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,15 @@ struct ColorSlot {
     Object* owner = nullptr;  // the component that holds the colour
     explicit operator bool() const { return owner != nullptr; }
 };
+
+// What a colour is asked for: the colour itself, or only its alpha (a fade).
+enum class ColorUse { Color, Fade };
+
+// The component of `object` that takes a colour. For a colour, the first of: camera background,
+// sprite renderer, vector renderer, mesh renderer's material, image, label, other on-screen
+// graphic, world text, line renderer (both ends). For a fade, a canvas group comes first (it fades
+// a whole subtree), then the same list without the camera. Empty when nothing can show it.
+ColorSlot ColorBearerOf(const SceneObject& object, ColorUse use);
 
 class Base : public Component {
 public:
@@ -99,10 +109,8 @@ public:
     virtual void SetFlipY(bool flip);
 
 protected:
-    // The first of: sprite renderer, vector renderer, image, other on-screen graphic, label,
-    // world text, mesh renderer's material, line renderer (both ends), camera background.
+    // `ColorBearerOf` this object, for a colour and for a fade.
     ColorSlot ColorBearer() const;
-    // Canvas group first (it fades a whole subtree), then the colour-bearing component's alpha.
     ColorSlot FadeBearer() const;
     // The fill of the object's image, or of a rounded panel used as a bar.
     float* FillAmount() const;

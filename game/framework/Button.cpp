@@ -200,13 +200,4 @@ void Button::OnMove() {
     if (IsInteractable()) OnPointerMove();
 }
 
-// --- appear ------------------------------------------------------------------------------------
-
-void ButtonAppear::OnEnable() {
-    Node::OnEnable();
-    SetScale(0.0);
-    StopTween("button_appear", false);
-    Sequence(Scale(0.35, 1)->SetEase(Ease::OutBack), Name("button_appear"));
-}
-
 }  // namespace hc::game

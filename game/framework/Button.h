@@ -3,7 +3,6 @@
 // held), into its own event lists (pointerDown, pointerUp, pointerClick, pointerMove) and into the
 // hub's ButtonDown / ButtonUp / ButtonClicked, which the sound manager turns into the tap sound.
 // A button that is not interactable ignores pointers, though `active` still follows the finger.
-// ButtonAppear pops its object in each time it is shown.
 #pragma once
 
 #include <memory>
@@ -112,11 +111,6 @@ protected:
 private:
     void PlayScale(const ButtonScaleParameter& p);
     void ShiftBack();
-};
-
-class ButtonAppear : public Node {
-protected:
-    void OnEnable() override;
 };
 
 }  // namespace hc::game

@@ -112,6 +112,4 @@ private:
     bool hiddenInHierarchy_ = false;
 };
 
-class Entity : public Node {};
-
 }  // namespace hc::game

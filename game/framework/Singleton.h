@@ -1,19 +1,12 @@
 // Single-instance managers. Singleton<T> is a Node that registers its first instance in the
 // class-level `instance` when it is created; a later copy (say, one that came with a newly loaded
-// scene) destroys its whole object. SingletonComponent<T> is a plain component looked up lazily
-// through Instance(), and made on a new object when none can be found; a duplicate removes only
-// itself. Subclasses with a creation hook of their own run the base hook first.
+// scene) destroys its whole object. Subclasses with a creation hook of their own run the base hook
+// first. (The lazily found plain component is SingletonComponent<T>, beside it.)
 #pragma once
-
-#include <string>
-#include <typeinfo>
 
 #include "game/framework/Node.h"
 
 namespace hc::game {
-
-// The class's plain name, without namespaces or template arguments ("LevelCreator").
-std::string PlainClassName(const std::type_info& type);
 
 template <class T>
 class Singleton : public Node {
@@ -31,44 +24,6 @@ protected:
             Destroy(&sceneObject());
         }
     }
-};
-
-template <class T>
-class SingletonComponent : public Component {
-public:
-    static T* Instance() {
-        if (stored_) return stored_.get();
-        Engine* engine = Engine::CurrentOrNull();
-        if (engine) {
-            if (T* found = engine->FindObjectOfType<T>()) stored_ = Ref<T>(found);
-        }
-        if (!stored_ && engine) {
-            SceneObject* object = CreateObject(PlainClassName(typeid(T)));
-            T* made = object->AddComponent<T>();
-            if (!stored_) stored_ = Ref<T>(made);
-        }
-        if (!stored_) {
-            Log::Error("Can't find singleton object: " + PlainClassName(typeid(T)));
-            return nullptr;
-        }
-        return stored_.get();
-    }
-
-    void CheckInstance() {
-        if (!stored_) {
-            stored_ = Ref<T>(static_cast<T*>(this));
-        } else if (Instance() != static_cast<T*>(this)) {
-            Destroy(this);
-        }
-    }
-
-    void KeepAcrossScenes() { sceneObject().KeepAcrossScenes(); }
-
-protected:
-    void OnCreate() override { CheckInstance(); }
-
-private:
-    static inline Ref<T> stored_;
 };
 
 }  // namespace hc::game

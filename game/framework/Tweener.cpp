@@ -313,24 +313,7 @@ TweenStep Tweener::Field(double time, double value) {
 }
 
 TweenStep Tweener::Fade(double time, double fade) {
-    ColorSlot slot;
-    if (auto* c = Find<ui::CanvasGroup>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<SpriteRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<ui::Image>())
-        slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Label>())
-        slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Graphic>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<LineRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<VectorRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<MeshRenderer>())
-        slot = SlotOf(c);
-    return AddTween(AlphaTo(slot, fade, time));
+    return AddTween(AlphaTo(FadeBearer(), fade, time));
 }
 
 TweenStep Tweener::Fade(double time, double start, double finish) {
@@ -385,24 +368,7 @@ TweenStep Tweener::Color(double time, double r, double g, double b, double a) {
 }
 
 TweenStep Tweener::Color(double time, hc::Color color) {
-    ColorSlot slot;
-    if (auto* c = Find<Camera>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<SpriteRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<VectorRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<MeshRenderer>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<ui::Image>())
-        slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Label>())
-        slot = SlotOf(static_cast<ui::Graphic*>(c));
-    else if (auto* c = Find<ui::Graphic>())
-        slot = SlotOf(c);
-    else if (auto* c = Find<LineRenderer>())
-        slot = SlotOf(c);
-    return AddTween(ColorTo(slot, color, time));
+    return AddTween(ColorTo(ColorBearer(), color, time));
 }
 
 TweenStep Tweener::Color(Camera* camera, double time, hc::Color color) {

@@ -58,7 +58,8 @@ public:
     ~Tweener() override;
 
     // Tween builders: each appends one tween to the current sequence and returns it; none (and
-    // nothing appended) when the object lacks what the tween animates.
+    // nothing appended) when the object lacks what the tween animates. Fade(time, fade) and
+    // Color(time, color) animate the component `ColorBearerOf` picks, as the setters do.
     virtual TweenStep Field(double time, double value);
     virtual TweenStep Fade(double time, double fade);
     virtual TweenStep Fade(double time, double start, double finish);

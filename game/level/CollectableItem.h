@@ -5,7 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "game/framework/Channel.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 #include "game/level/LevelData.h"
 
 namespace hc::game {

@@ -1,22 +1,14 @@
-// Miss markers: a pool of markers that appear where a tap missed and drain away in a second.
+// Miss markers: a pool of markers (`XNode`) that appear where a tap missed; a spent marker is
+// reused.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "game/framework/Node.h"
+#include "game/level/XNode.h"
 
 namespace hc::game {
-
-class XNode : public Node {
-public:
-    static constexpr float kLifetime = 1.f;
-    Ref<SceneObject> circle;  // drawn with a fill amount that empties
-    void Fade();
-
-protected:
-    void OnEnable() override;
-};
 
 class FailClickedSpawner : public Node {
 public:

@@ -38,7 +38,7 @@ void GameCamera::PlayConfetti() {
 }
 
 void GameCamera::EndMoving() {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     const float s = view ? view->transform().localScale().x : 1.f;
     const float w = GetCameraWidth();

@@ -5,12 +5,16 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 
 namespace hc::game {
 
+class LevelCreator;
+
 class GameCamera : public Entity {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     static constexpr float kPaintingSize = 1024.f;
     static constexpr float kPhoneAspect = 0.5625f;  // 9:16
     // Height of the end pan on the shipped screens, and how long it runs.

@@ -15,7 +15,7 @@ void Indicator::OnCreate() {
 }
 
 void Indicator::OnLateUpdate() {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (view && view->hintItem) UpdatePosition(*view->hintItem);
 }

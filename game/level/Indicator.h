@@ -6,8 +6,12 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class Indicator : public Node {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     Ref<RectTransform> rect;
     Ref<Camera> mainCamera;
     Ref<ui::CanvasGroup> canvasGroup;

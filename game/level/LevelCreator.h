@@ -19,22 +19,24 @@ class LevelView;
 class GameCamera;
 class Boundary;
 class FailClickedSpawner;
-class DailyQuestItemList;
 
 enum class LevelMode { Normal = 0, Speical = 1 };
 
 // What the driver and the level view ask of the screens around play (HUD cards, loading
-// overlay, load-failure popup, review prompt, quest spots). The scene that holds those screens
+// overlay, load-failure popup, review prompt). The scene that holds those screens
 // fills these in; an empty one is skipped, and a load failure without a popup is logged.
 struct LevelScreens {
     std::function<void(const std::vector<CollectableItemDataPtr>&)> initItems;
     std::function<void()> cleanLevel;
     std::function<void()> disableButtonInteractions;
+    // The level view has counted a find: the HUD shows the view's new count.
+    std::function<void()> showFoundCount;
     std::function<void()> showHud;
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;
     std::function<void()> requestReview;
-    std::function<void(DailyQuestItemList&)> spawnQuestItems;
+    // A find ended the compass pointer: the compass button starts its long recharge.
+    std::function<void()> compassEnded;
 };
 
 class LevelCreator : public Singleton<LevelCreator> {

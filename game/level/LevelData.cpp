@@ -61,4 +61,10 @@ void LevelData::TimePlay(float seconds) const {
     Store().SetFloat(levelAddress() + StoredKeys::kTimePlaySuffix, seconds);
 }
 
+std::shared_ptr<Sprite> LevelSprite(LevelData& level) {
+    if (!level.levelSprite && !level.levelSpritePath.empty())
+        level.levelSprite = Sprite::FromResources(level.levelSpritePath);
+    return level.levelSprite;
+}
+
 }  // namespace hc::game

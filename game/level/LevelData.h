@@ -63,4 +63,8 @@ struct CollectableItemDataMerge {
 // "3a" or "-1" is never taken for a kind.
 std::optional<int> ParseDecimal(std::string_view text);
 
+// The level's picture from the resources, loaded the first time it is asked for; null (logged
+// by the loader) when it cannot be read.
+std::shared_ptr<Sprite> LevelSprite(LevelData& level);
+
 }  // namespace hc::game

@@ -8,23 +8,21 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
-#include "game/level/DailyQuestItemList.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestConfig.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/InitDailyQuest.h"
+#include "game/services/SoundManager.h"
 
 namespace hc::game {
 
 namespace {
-LevelCreator* Driver() {
-    return LevelCreator::instance.get();
-}
-GameCamera* Cam() {
-    LevelCreator* d = Driver();
+GameCamera* CamOf(LevelCreator* d) {
     return d ? d->gameCamera.get() : nullptr;
 }
 void Show(const Ref<SceneObject>& o, bool on) {
@@ -41,7 +39,7 @@ void LevelView::OnStart() {
     timeForQuest = 0;
     foundItem_ = Events::FoundItem.Add(this, &LevelView::OnFoundItem);
     if (pinchZoom) pinchZoom->limitScale = scaleLimit;
-    if (LevelCreator* d = Driver(); d && d->levelData)
+    if (LevelCreator* d = levelCreator.get(); d && d->levelData)
         levelAddress = d->levelData->levelAddress();
     else if (levelData)
         levelAddress = levelData->levelAddress();
@@ -69,13 +67,16 @@ void LevelView::OnUpdate() {
         }
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
-    LevelCreator* d = Driver();
-    if (hintItem && d) {
+    LevelCreator* d = levelCreator.get();
+    // A view on its way out (another level was chosen this frame) leaves the hands alone.
+    if (hintItem && d && d->levelView.get() == this) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // The compass pointer belongs to the compass's own issue; nothing to turn here yet.
+    if (compassItem)
+        if (IndicatorManager* m = IndicatorManager::instance.get(); m && m->indicatorCompass)
+            m->indicatorCompass->UpdatePosition(*compassItem);
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -87,7 +88,7 @@ void LevelView::OnUpdate() {
 void LevelView::FixScale() {
     if (!fixScaleNode) return;
     fixScaleNode->transform().SetLocalScale({kFixScaleFactor, kFixScaleFactor, 1});
-    if (GameCamera* cam = Cam()) {
+    if (GameCamera* cam = CamOf(levelCreator.get())) {
         cam->SetSize(int(kFixScaleFactor));
         if (flag) {
             Transform& ct = cam->transform();
@@ -99,10 +100,10 @@ void LevelView::FixScale() {
 
 void LevelView::SmallScale() {
     if (!fixScaleNode || fixScaleNode->transform().localScale().x != kFixScaleFactor) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->RefreshFlag();
     fixScaleNode->transform().SetLocalScale({1, 1, 1});
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     if (!cam) return;
     cam->SetSize(1);
     if (flag) {
@@ -114,12 +115,17 @@ void LevelView::SmallScale() {
 
 void LevelView::OnDestroy() {
     StopTween("tap_to_zoom", false);
-    if (LevelCreator* d = Driver()) d->StopTween("tap_to_zoom", false);
+    if (LevelCreator* d = levelCreator.get()) d->StopTween("tap_to_zoom", false);
     Entity::OnDestroy();
 }
 
 int LevelView::GetItemCount() {
     return int(GetCollectableItems().size());
+}
+
+int LevelView::FoundCountOf(const std::string& id) const {
+    const auto it = foundByKind.find(id);
+    return it == foundByKind.end() ? 0 : it->second;
 }
 
 int LevelView::GetFoundedItemCount() {
@@ -133,6 +139,9 @@ void LevelView::OnFinger(const input::Finger&) {}
 
 void LevelView::Init(LevelDataPtr data) {
     levelData = std::move(data);
+    // Known before the driver first asks for the items, so the rules keyed to the address hold
+    // for the list it builds.
+    if (levelData) levelAddress = levelData->levelAddress();
     timePlay = cachedTimePlay = levelData ? levelData->TimePlay() : 0.f;
     isInit = true;
 }
@@ -172,10 +181,10 @@ const std::vector<CollectableItemDataPtr>& LevelView::GetCollectableItemDatas() 
     return collectableItemDatas;
 }
 
-void LevelView::OnFoundItem(const CollectableItemData&) {
+void LevelView::OnFoundItem(const CollectableItemData& data) {
     CheckDailyQuest();
     time = 0;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (hintItem) {
         hintItem = nullptr;
         if (d) {
@@ -184,14 +193,24 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
             if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(false);
         }
     }
-    if (compassItem) HiddenCompass();
+    if (compassItem) {
+        HiddenCompass();
+        // Any find ends the pointer; the compass button recharges for a minute.
+        if (d && d->screens.compassEnded) d->screens.compassEnded();
+    }
     ++foundItemCount;
+    ++foundByKind[data.id];
+    if (d && d->screens.showFoundCount) d->screens.showFoundCount();
     if (foundItemCount != GetItemCount()) {
         // The sound manager's effects follow the player's sound switch.
         if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
         return;
     }
-    // Quest counting (WinLevel, WinLevelTime) belongs to the quests; see CheckDailyQuest.
+    if (CountsForQuests())
+        if (InitDailyQuest* quests = InitDailyQuest::Instance()) {
+            quests->HandleTask(DailyQuestType::WinLevel, 1);
+            quests->HandleTask(DailyQuestType::WinLevelTime, int(std::trunc(timeForQuest)));
+        }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
     if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
@@ -206,7 +225,7 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 
     auto follow = Tween::FromTo<float>(
         [this](const float&) {
-            GameCamera* cam = Cam();
+            GameCamera* cam = CamOf(levelCreator.get());
             if (!cam || !flag) return;
             Transform& ct = cam->transform();
             const Vec3 f = flag->transform().position();
@@ -225,16 +244,16 @@ void LevelView::OnFoundItem(const CollectableItemData&) {
 }
 
 void LevelView::WinStep2() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     if (d) d->WinFade();
-    GameCamera* cam = Cam();
+    GameCamera* cam = CamOf(levelCreator.get());
     transform().SetLocalPosition(Vec3(0.f));
     const float s = cam ? cam->GetCameraHeight() / kPaintingSize : 1.f;
     transform().SetLocalScale({s, s, s});
     if (anim) anim->SetActive(true);
     auto c = Sequence::Make()->AppendInterval(kEndPanDelay)->AppendCallback([this] {
         IsEndMoving = true;
-        if (GameCamera* cam = Cam()) cam->EndMoving();
+        if (GameCamera* cam = CamOf(levelCreator.get())) cam->EndMoving();
     });
     c->SetOwner(this);
     sequences.push_back(c);
@@ -248,8 +267,25 @@ void LevelView::WinStep1() {
     CanZoom = false;
 }
 
+void LevelView::OnShowCompass() {
+    compassItem = nullptr;
+    for (auto& item : GetCollectableItems())
+        if (item && !item->IsFound()) {
+            compassItem = item;
+            break;
+        }
+    if (!compassItem) return;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(true);
+}
+
+void LevelView::HiddenCompass() {
+    compassItem = nullptr;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(false);
+}
+
 void LevelView::RequestReview() {
-    if (LevelCreator* d = Driver(); d && d->screens.requestReview) d->screens.requestReview();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.requestReview)
+        d->screens.requestReview();
 }
 
 void LevelView::Hint() {
@@ -257,7 +293,7 @@ void LevelView::Hint() {
     if (levelAddress.size() <= 5 || levelAddress == "Level1") return;
     const std::optional<int> n = ParseDecimal(std::string_view(levelAddress).substr(5));
     if (!n || *n > 2) return;
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -275,7 +311,7 @@ void LevelView::Hint() {
 }
 
 void LevelView::OnHint() {
-    LevelCreator* d = Driver();
+    LevelCreator* d = levelCreator.get();
     for (auto& item : GetCollectableItems()) {
         if (!item || item->IsFound()) continue;
         hintItem = item;
@@ -297,29 +333,32 @@ void LevelView::OnHint() {
 }
 
 void LevelView::CleanLevel() {
-    if (LevelCreator* d = Driver(); d && d->screens.cleanLevel) d->screens.cleanLevel();
+    if (LevelCreator* d = levelCreator.get(); d && d->screens.cleanLevel) d->screens.cleanLevel();
     Destroy(&sceneObject());
 }
 
 void LevelView::LoadDailyQuestItem() {
-    // Quest items appear only in paintings 3 and up; today's quests come with the quests issue.
-    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && LevelCreator::instance &&
-        LevelCreator::instance->screens.spawnQuestItems)
-        LevelCreator::instance->screens.spawnQuestItems(*dailyQuestItemList);
+    // Quest items appear only in paintings 3 and up.
+    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 || !dailyQuestItemList)
+        return;
+    DailyQuestConfig* config = DailyQuestConfig::Instance();
+    if (!config) return;
+    for (const DailyQuestItem& quest : config->GetQuestToday())
+        if (config->GetConfigDailyQuestType(quest.type).isItemCollect)
+            dailyQuestItemList->SpawnItem(quest.type, quest.target);
+}
+
+bool LevelView::CountsForQuests() const {
+    // The first two levels teach the game; nothing in them counts towards quests.
+    LevelCreator* d = levelCreator.get();
+    const LevelDataPtr& level = d && d->levelData ? d->levelData : levelData;
+    return level && level->name != "1" && level->name != "2";
 }
 
 void LevelView::CheckDailyQuest() {
-    // Levels "1" and "2" count nothing; the quest counters themselves come with the quests issue.
-}
-
-void ZoomArea::OnPointerDown() {
-    isDown = true;
-    if (PinchScale) PinchScale->SetEnabled(true);
-}
-void ZoomArea::OnPointerUp() {
-    isDown = false;
-    if (PinchScale) PinchScale->SetEnabled(false);
+    if (!CountsForQuests()) return;
+    if (InitDailyQuest* quests = InitDailyQuest::Instance())
+        quests->HandleTask(DailyQuestType::CollectItem, 1);
 }
 
 }  // namespace hc::game

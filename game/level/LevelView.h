@@ -2,16 +2,19 @@
 // the automatic hint hook and the win sequence that frames the whole painting again.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/framework/Node.h"
+#include "game/framework/Entity.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/LevelData.h"
 
 namespace hc::game {
 
+class LevelCreator;
 class PinchZoom;
 class DailyQuestItemList;
 
@@ -43,13 +46,19 @@ public:
     Ref<SceneObject> anim;
     Ref<DailyQuestItemList> dailyQuestItemList;
 
+    // The driver that loaded this view; it hands itself over when the content arrives.
+    Ref<LevelCreator> levelCreator;
+
     // Run time.
     LevelDataPtr levelData;
     std::string levelAddress;
     std::vector<Ref<CollectableItem>> collectableItems;
     std::vector<CollectableItemDataPtr> collectableItemDatas;
     bool collectableItemDatasBuilt = false;
+    // The count of handled finds, the one the HUD and the cards show; `foundByKind` splits it by
+    // the records' id.
     int foundItemCount = 0;
+    std::map<std::string, int> foundByKind;
     bool IsComplete = false;
     bool CanZoom = false;
     bool IsEndMoving = false;
@@ -63,6 +72,8 @@ public:
 
     virtual int GetItemCount();
     virtual int GetFoundedItemCount();
+    // Finds of one kind counted so far.
+    int FoundCountOf(const std::string& id) const;
     virtual void OnFinger(const input::Finger& finger);
     virtual void Init(LevelDataPtr data);
     virtual void OnNothingClicked() {}
@@ -77,8 +88,10 @@ public:
 
     void LoadDailyQuestItem();
     void CheckDailyQuest();
-    void OnShowCompass() {}
-    void HiddenCompass() { compassItem = nullptr; }
+    // Finds and wins of this level count towards daily quests (not in levels "1" and "2").
+    bool CountsForQuests() const;
+    void OnShowCompass();
+    void HiddenCompass();
 
     // The deep-zoom rescale itself (node to 5, camera size 5, camera onto the flag).
     void FixScale();
@@ -94,15 +107,6 @@ private:
     void WinStep2();
     Connection foundItem_;
     Connection tapConnection_;
-};
-
-// Pressing the on-screen area that carries it lets the pinch work; releasing stops it.
-class ZoomArea : public Node {
-public:
-    bool isDown = false;
-    Ref<PinchZoom> PinchScale;
-    void OnPointerDown();
-    void OnPointerUp();
 };
 
 }  // namespace hc::game

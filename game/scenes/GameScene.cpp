@@ -2,10 +2,13 @@
 
 #include "engine/services/Services.h"
 #include "game/app/ApplicationManager.h"
+#include "game/level/LevelCreator.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/SceneKit.h"
+#include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
+#include "game/screens/Notice.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
@@ -18,22 +21,38 @@ using namespace kit;
 
 namespace {
 
-// A switch: a pill with its knob at the right and "ON" (on), or at the left and "OFF" (off).
-ToggleSetting* Switch(SceneObject* row, std::function<void()> onClick) {
+// One settings row: its caption, a press area over the switch, and the toggle's two looks over
+// the whole row. On: the row's icon and a green pill with its knob at the right and "ON". Off:
+// the icon's off picture (or the icon faded under a no-sign, where emoji has none) and a grey
+// pill with its knob at the left and "OFF", so a switched-off row reads as off at a glance.
+ToggleSetting* SettingRow(SceneObject* card, float y, const char* icon, const char* offIcon,
+                          const char* caption, std::function<void()> onClick) {
+    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 140});
+    Panel(row, palette::kWhite, 36, false);
+    Label(Rect(row, "Caption", at::kLeft, {150, 0}, {400, 100}), caption, type::kButton,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
     ButtonLook hit;
     hit.fill = Color(1, 1, 1, 0.001f);  // the press area; the looks below draw the switch
-    Button* button =
-        MakeButton(row, "Switch", at::kRight, {-40, 0}, {220, kMinTouch}, hit, std::move(onClick));
-    SceneObject* o = &button->sceneObject();
-    auto* toggle = o->AddComponent<ToggleSetting>();
+    MakeButton(row, "Switch", at::kRight, {-40, 0}, {220, kMinTouch}, hit, std::move(onClick));
+    auto* toggle = row->AddComponent<ToggleSetting>();
     auto look = [&](const char* name, bool on) {
-        SceneObject* l = Rect(o, name, at::kCenter, {0, 0}, {190, 96});
-        Panel(l, on ? palette::kLeaf : palette::kGrey, 48, false)->raycastTarget = false;
+        SceneObject* l = Stretch(row, name);
+        SceneObject* picture = Rect(l, "Icon", at::kLeft, {34, 0}, {90, 90});
+        if (on || offIcon[0]) {
+            Icon(picture, on ? icon : offIcon, at::kCenter, {0, 0}, 90)->raycastTarget = false;
+        } else {
+            ui::Image* faded = Icon(picture, icon, at::kCenter, {0, 0}, 90);
+            faded->color = Color(1, 1, 1, 0.35f);
+            faded->raycastTarget = false;
+            Icon(picture, "1f6ab", at::kCenter, {0, 0}, 90)->raycastTarget = false;
+        }
+        SceneObject* pill = Rect(l, "Pill", at::kRight, {-55, 0}, {190, 96});
+        Panel(pill, on ? palette::kLeaf : palette::kGrey, 48, false)->raycastTarget = false;
         SceneObject* knob =
-            Rect(l, "Knob", on ? at::kRight : at::kLeft, {on ? -8.f : 8.f, 0}, {80, 80});
+            Rect(pill, "Knob", on ? at::kRight : at::kLeft, {on ? -8.f : 8.f, 0}, {80, 80});
         Panel(knob, palette::kWhite, 40)->raycastTarget = false;
         SceneObject* word =
-            Rect(l, "Word", on ? at::kLeft : at::kRight, {on ? 14.f : -14.f, 0}, {90, 80});
+            Rect(pill, "Word", on ? at::kLeft : at::kRight, {on ? 14.f : -14.f, 0}, {90, 80});
         Label(word, on ? "ON" : "OFF", type::kCaption, ui::FontStyle::Bold,
               ui::TextAnchor::MiddleCenter, palette::kWhite);
         return l;
@@ -44,31 +63,23 @@ ToggleSetting* Switch(SceneObject* row, std::function<void()> onClick) {
     return toggle;
 }
 
-SceneObject* SettingRow(SceneObject* card, float y, const char* icon, const char* caption) {
-    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 140});
-    Panel(row, palette::kWhite, 36, false);
-    Icon(row, icon, at::kLeft, {34, 0}, 90);
-    Label(Rect(row, "Caption", at::kLeft, {150, 0}, {400, 100}), caption, type::kButton,
-          ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
-    return row;
-}
-
-ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
-                Color textColor = palette::kWhite, float fontSize = type::kButton) {
-    ButtonLook l;
-    l.fill = fill;
-    l.text = text;
-    l.icon = icon;
-    l.textColor = textColor;
-    l.fontSize = fontSize;
-    return l;
-}
-
 void Close(Node* popup) {
     if (popup) popup->Deactivate();
 }
 
 }  // namespace
+
+Notice* BuildNotice(SceneObject* canvas) {
+    SceneObject* root = Stretch(canvas, "Notice");
+    auto* notice = root->AddComponent<Notice>();
+    SceneObject* banner = Rect(root, "Banner", at::kTop, {0, -200}, {980, 140});
+    Panel(banner, palette::kInk, kCornerRadius)->raycastTarget = false;
+    notice->label = Label(Rect(banner, "Text", at::kCenter, {0, 0}, {920, 110}), "", type::kCaption,
+                          ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kCream);
+    notice->banner = Ref<SceneObject>(banner);
+    banner->SetActive(false);
+    return notice;
+}
 
 SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
     SceneObject* root = Stretch(canvas, "Loading");
@@ -96,13 +107,13 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });
 
-    popup->toggleSound = Switch(SettingRow(card, -190, "1f50a", "Sound"), [self]() {
+    popup->toggleSound = SettingRow(card, -190, "1f50a", "1f507", "Sound", [self]() {
         if (self) self->OnToggleSoundClicked();
     });
-    popup->toggleMusic = Switch(SettingRow(card, -350, "1f3b5", "Music"), [self]() {
+    popup->toggleMusic = SettingRow(card, -350, "1f3b5", "", "Music", [self]() {
         if (self) self->OnToggleMusicClicked();
     });
-    popup->toggleVibration = Switch(SettingRow(card, -510, "1f4f3", "Vibration"), [self]() {
+    popup->toggleVibration = SettingRow(card, -510, "1f4f3", "", "Vibration", [self]() {
         if (self) self->OnToggleVibrationClicked();
     });
 
@@ -222,21 +233,33 @@ UiManager* BuildScreenRegistry() {
 
 void BuildScreens(UiManager& registry) {
     SceneObject* canvas = &registry.sceneObject();
-    // Drawn in this order: the loading overlay under the popups, the blocking popup on top.
+    // Drawn in this order: the loading overlay under the popups, the blocking popup over them,
+    // the notice banner on top.
     registry.loading = BuildLoadingOverlay(canvas);
     registry.tutorial = BuildTutorialOverlay(canvas);
     registry.popupSettings = BuildPopupSettings(canvas);
     registry.popupRate = BuildPopupRate(canvas);
     registry.popupCheckInternet = BuildPopupCheckInternet(canvas);
     registry.popupLoadFailed = BuildPopupLoadFailed(canvas);
+    BuildNotice(canvas);
+}
+
+ApplicationManager* BuildApplicationManager(LevelCreator& driver) {
+    auto* app = CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    driver.screens.requestReview = [] {
+        if (ApplicationManager* a = ApplicationManager::instance.get()) a->AndroidRequestReview();
+    };
+    return app;
 }
 
 void BuildGameScene(Scene& /*scene*/) {
     BuildPersistentManagers();
-    CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
-    BuildPlayScreens(*registry, *BuildLevelRig(*registry));
+    LevelCreator* driver = BuildLevelRig(*registry);
+    BuildPlayScreens(*registry, *driver);
+    BuildHome(*registry);
+    BuildApplicationManager(*driver);
 }
 
 }  // namespace hc::game

@@ -7,10 +7,13 @@
 
 namespace hc::game {
 
+class ApplicationManager;
+class LevelCreator;
 class UiManager;
 class PopupSettings;
 class PopupLoadFailed;
 class PopupRate;
+class Notice;
 
 void BuildGameScene(Scene& scene);
 
@@ -24,7 +27,12 @@ PopupLoadFailed* BuildPopupLoadFailed(SceneObject* canvas);
 PopupRate* BuildPopupRate(SceneObject* canvas);
 SceneObject* BuildPopupCheckInternet(SceneObject* canvas);
 SceneObject* BuildTutorialOverlay(SceneObject* canvas);
+// The banner for short notices, over everything else on `canvas`.
+Notice* BuildNotice(SceneObject* canvas);
 // All of the above under the registry's canvas, wired into the registry.
 void BuildScreens(UiManager& registry);
+// The application manager (the first one lives for the whole run), which carries out the
+// level view's review requests through the driver's hook.
+ApplicationManager* BuildApplicationManager(LevelCreator& driver);
 
 }  // namespace hc::game

@@ -1,26 +1,38 @@
 #include "game/screens/CollectableItemUi.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelView.h"
 #include "game/screens/Game.h"
 
 namespace hc::game {
 
 namespace {
 
-LevelCreator* Driver() {
-    return LevelCreator::instance.get();
-}
-void SetScrollEnabled(bool on) {
-    if (LevelCreator* d = Driver(); d && d->scrollRect) d->scrollRect->SetEnabled(on);
-}
 std::string Fraction(int a, int b) {
     return std::to_string(a) + "/" + std::to_string(b);
 }
 
 }  // namespace
+
+LevelCreator* CollectableItemUi::Driver() const {
+    return game ? game->levelCreator.get() : nullptr;
+}
+
+void CollectableItemUi::SetScrollEnabled(bool on) const {
+    if (LevelCreator* d = Driver(); d && d->scrollRect) d->scrollRect->SetEnabled(on);
+}
+
+int CollectableItemUi::NumberItemFound() const {
+    LevelCreator* d = Driver();
+    LevelView* view = d ? d->levelView.get() : nullptr;
+    if (!view || !data) return 0;
+    return std::max(0, view->FoundCountOf(data->id) - flying_);
+}
 
 void CollectableItemUi::SetData(CollectableItemDataPtr d, int total) {
     data = std::move(d);
@@ -30,19 +42,19 @@ void CollectableItemUi::SetData(CollectableItemDataPtr d, int total) {
         foundImage->sceneObject().SetActive(false);
     }
     TotalItem = total;
-    if (number) number->text = Fraction(NumberItemFound, TotalItem);
+    if (number) number->text = Fraction(NumberItemFound(), TotalItem);
 }
 
 void CollectableItemUi::ChangeNumberFound() {
-    NumberItemFound += 1;
-    if (NumberItemFound >= TotalItem) {
+    const int found = NumberItemFound();
+    if (found >= TotalItem) {
         if (number) number->sceneObject().SetActive(false);
         if (checkMark) checkMark->SetActive(true);
         // A small pop so the finished kind catches the eye.
         SetScale(1.15);
         Sequence(Scale(0.25, 1)->SetEase(Ease::OutBack));
     } else if (number) {
-        number->text = Fraction(NumberItemFound, TotalItem);
+        number->text = Fraction(found, TotalItem);
     }
 }
 
@@ -60,6 +72,7 @@ void CollectableItemUi::OnFound(Vec3 pos, std::function<void()> onComplete) {
     Game* hud = game.get();
     const float v = hud ? hud->GetViewPortWidth() : 0.f;
     const int i = hud ? hud->GetCurrentIndex(*this) : 0;
+    ++flying_;
     SetScrollEnabled(false);
     float x = 0;
     if (auto* canvas = sceneObject().GetComponentInParent<ui::Canvas>()) {
@@ -83,13 +96,18 @@ void CollectableItemUi::OnFound(Vec3 pos, std::function<void()> onComplete) {
 
 void CollectableItemUi::FlyFrom(Vec3 pos, std::function<void()> onComplete) {
     Ref<CollectableItemUi> self(this);
-    auto finish = [self, onComplete]() {
-        if (self) self->ChangeNumberFound();
+    Ref<LevelCreator> driver(Driver());
+    auto finish = [self, driver, onComplete]() {
+        if (self) {
+            self->flying_ -= 1;
+            self->ChangeNumberFound();
+        }
         if (onComplete) onComplete();
-        SetScrollEnabled(true);
+        // The strip scrolls again even when the card went with its level during the flight.
+        if (driver && driver->scrollRect) driver->scrollRect->SetEnabled(true);
     };
-    if (LevelCreator* d = Driver())
-        d->StarFly(pos, WorldTarget(), finish);
+    if (driver)
+        driver->StarFly(pos, WorldTarget(), finish);
     else
         finish();
 }

@@ -5,27 +5,25 @@
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
-#include "game/level/AnalyticsEvents.h"
-#include "game/services/GameServices.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
+#include "game/screens/Home.h"
 #include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
+#include "game/services/GameServices.h"
 
 namespace hc::game {
 
 namespace {
 
-LevelCreator* Driver() { return LevelCreator::instance.get(); }
-LevelView* View() {
-    LevelCreator* d = Driver();
-    return d ? d->levelView.get() : nullptr;
-}
 void Show(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -33,7 +31,9 @@ template <class T>
 void Show(const Ref<T>& n, bool on) {
     if (n) n->sceneObject().SetActive(on);
 }
-std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string Fraction(int a, int b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
 
 }  // namespace
 
@@ -45,6 +45,20 @@ void Game::Subscribe() {
     win_ = Events::Win.Add(this, &Game::OnWin);
 }
 
+LevelCreator* Game::Driver() const {
+    return levelCreator.get();
+}
+
+LevelView* Game::View() const {
+    LevelCreator* d = Driver();
+    return d ? d->levelView.get() : nullptr;
+}
+
+int Game::foundedItemCount() const {
+    LevelView* view = View();
+    return view ? view->foundItemCount : 0;
+}
+
 void Game::OnStart() {
     if (hintAdsTxt) hintAdsTxt->text = "Get " + std::to_string(NumberHintAds) + " hints";
 }
@@ -53,8 +67,9 @@ void Game::InitItems(const std::vector<CollectableItemDataPtr>& datas) {
     std::vector<CollectableItemDataMerge> groups;
     for (const CollectableItemDataPtr& d : datas) {
         if (!d) continue;
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const CollectableItemDataMerge& g) { return g.data->id == d->id; });
+        auto same =
+            std::find_if(groups.begin(), groups.end(),
+                         [&](const CollectableItemDataMerge& g) { return g.data->id == d->id; });
         if (same != groups.end())
             same->total += 1;
         else
@@ -73,7 +88,8 @@ void Game::InitItems(const std::vector<CollectableItemDataPtr>& datas) {
         const int n = int(collectableItemUis.size());
         Random& random = Engine::Current().random();
         for (int i = 0; i < n; ++i)
-            if (auto& card = collectableItemUis[size_t(i)]) card->sceneObject().SetSiblingIndex(random.Range(0, n));
+            if (auto& card = collectableItemUis[size_t(i)])
+                card->sceneObject().SetSiblingIndex(random.Range(0, n));
         if (auto* row = itemGroup->GetComponent<CardRow>()) row->Layout();
     }
     InitPosition();
@@ -140,18 +156,21 @@ void Game::MoveItemGroup(float distance, std::function<void()> onComplete) {
                     }));
 }
 
-void Game::OnFoundItem(const CollectableItemData& data) {
-    foundedItemCount += 1;
-    if (foundTxt) foundTxt->text = Fraction(foundedItemCount, totalItem);
-    if (imageActive && totalItem > 0) imageActive->fillAmount = float(foundedItemCount) / float(totalItem);
+void Game::ShowFoundCount() {
+    const int found = foundedItemCount();
+    if (foundTxt) foundTxt->text = Fraction(found, totalItem);
+    if (imageActive && totalItem > 0) imageActive->fillAmount = float(found) / float(totalItem);
     if (levelProgress) {
         const int count = View() ? View()->GetItemCount() : totalItem;
         levelProgress->StopTween(kLevelProgress, false);
         if (count > 0)
-            levelProgress->Sequence(
-                levelProgress->Progress(kProgressSeconds, double(foundedItemCount) / count)->SetEase(Ease::OutSine),
-                levelProgress->Name(kLevelProgress));
+            levelProgress->Sequence(levelProgress->Progress(kProgressSeconds, double(found) / count)
+                                        ->SetEase(Ease::OutSine),
+                                    levelProgress->Name(kLevelProgress));
     }
+}
+
+void Game::OnFoundItem(const CollectableItemData& data) {
     for (auto& card : collectableItemUis) {
         if (!card || !card->data || card->data->id != data.id) continue;
         Ref<Node> backdrop = foundBackground;
@@ -168,11 +187,11 @@ void Game::OnEnable() {
     Node::OnEnable();
     LevelView* view = View();
     LevelCreator* d = Driver();
-    // Back in the middle of a level, the counter goes on from what is already found.
-    foundedItemCount = view ? view->GetFoundedItemCount() : 0;
+    // Back in the middle of a level, the counter goes on from what the view has counted.
+    const int found = foundedItemCount();
     const int count = view ? view->GetItemCount() : 0;
-    if (foundItemText) foundItemText->SetData(std::vector<int>{foundedItemCount, count});
-    if (foundTxt) foundTxt->text = Fraction(foundedItemCount, totalItem);
+    if (foundItemText) foundItemText->SetData(std::vector<int>{found, count});
+    if (foundTxt) foundTxt->text = Fraction(found, totalItem);
     if (d) d->ActiveCameraAction();
     for (auto* b : {buttonCollection.get(), buttonHome.get(), buttonSettings.get()})
         if (b) b->SetInteractions(true);
@@ -199,10 +218,11 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The scene builds no quest board and no compass, so their places stay empty rather than
-    // showing buttons that do nothing.
-    Show(btnDailyQuest, false);
-    Show(btnCompass, false);
+    // The first two levels teach the game; the quest button and the compass come after them.
+    const std::string name = level ? level->name : "";
+    const bool taught = !name.empty() && name != "1" && name != "2";
+    Show(btnDailyQuest, taught);
+    Show(btnCompass, taught);
 }
 
 void Game::OnDisable() {
@@ -215,13 +235,20 @@ void Game::OnButtonSettingsClicked() {
 }
 
 void Game::OnHomeButtonClicked() {
-    // This build has no home screen, so the button is hidden and its press does nothing.
+    UiManager* ui = UiManager::instance.get();
+    if (!ui || !ui->home) {
+        Log::Warning("Game: the scene has no home screen to show");
+        return;
+    }
+    Deactivate();
+    ui->home->Activate();
 }
 
 void Game::OnLevelsButtonClicked() {
     Deactivate();
     LevelCollection::Open(true);
-    LevelCollection* collection = UiManager::instance ? UiManager::instance->levelCollection.get() : nullptr;
+    LevelCollection* collection =
+        UiManager::instance ? UiManager::instance->levelCollection.get() : nullptr;
     if (collection && collection->buttonBack) collection->buttonBack->Activate();
     if (auto* c = LevelCollectionController::instance.get()) {
         LevelCreator* d = Driver();
@@ -244,6 +271,14 @@ void Game::UpdateHintUi() {
     const int count = HintQty();
     LevelCreator* d = Driver();
     const std::string name = d && d->levelData ? d->levelData->name : "";
+    // The button pulses while it offers the video.
+    if (auto* pulse = hintButton ? hintButton->GetComponent<VideoButton>() : nullptr) {
+        if (count >= 1 && pulse->enabled()) {
+            pulse->StopCTA();
+            pulse->SetScale(1);
+        }
+        pulse->SetEnabled(count < 1);
+    }
     if (count < 1) {
         if (hintAdsTxt) hintAdsTxt->sceneObject().SetActive(name != "1" && name != "2");
         Show(hintVideoIcon, true);
@@ -264,7 +299,8 @@ void Game::OnHintButtonClicked() {
     if (count >= 1) {
         LevelView* view = View();
         // After the last find there is nothing to point at; the hint stays in stock.
-        if (!view || view->IsComplete || view->GetFoundedItemCount() >= view->GetItemCount()) return;
+        if (!view || view->IsComplete || view->GetFoundedItemCount() >= view->GetItemCount())
+            return;
         view->OnHint();
         HintQty(count - 1);
         UpdateHintUi();

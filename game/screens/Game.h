@@ -23,6 +23,9 @@
 
 namespace hc::game {
 
+class LevelCreator;
+class LevelView;
+
 class Game : public Node {
 public:
     static constexpr float kCardWidth = 220;
@@ -35,6 +38,8 @@ public:
     static constexpr const char* kMoveToFirst = "move_to_first";
     static constexpr const char* kLevelProgress = "level_progress";
 
+    // The level driver, handed over by the scene builder; the running level view is its.
+    Ref<LevelCreator> levelCreator;
     // Makes one card under the row; set by the scene.
     std::function<CollectableItemUi*(SceneObject& row)> cardTemplate;
     Ref<SceneObject> itemGroup;
@@ -46,7 +51,6 @@ public:
     Ref<ui::Image> imageActive;
     Ref<Node> levelProgress;
     int totalItem = 0;
-    int foundedItemCount = 0;
     Ref<Button> buttonCollection, buttonHome, buttonSettings;
     Ref<SceneObject> hintButton;
     Ref<Node> hintVideoIcon, hintNumber;
@@ -56,6 +60,8 @@ public:
     Ref<Node> foundBackground;
 
     void Subscribe();
+    // Finds so far: the running level view's count (0 without a level).
+    int foundedItemCount() const;
     void InitItems(const std::vector<CollectableItemDataPtr>& datas);
     void CleanLevel();
     void DisableButtonInteractions();
@@ -65,6 +71,9 @@ public:
     void InitPosition();
     float StripWidth() const;
 
+    // The view has counted a find: the counter, the bar and the progress show its count.
+    void ShowFoundCount();
+    // A find flies a star to its kind's card.
     void OnFoundItem(const CollectableItemData& data);
     void OnWin();
 
@@ -85,6 +94,8 @@ protected:
     void OnDisable() override;
 
 private:
+    LevelCreator* Driver() const;
+    LevelView* View() const;
     Connection foundItem_, win_;
 };
 

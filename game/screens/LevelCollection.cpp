@@ -1,16 +1,12 @@
 #include "game/screens/LevelCollection.h"
 
-#include <cmath>
-
 #include "game/level/IndicatorManager.h"
-#include "game/level/LevelManager.h"
 #include "game/screens/Game.h"
-#include "game/screens/LevelCollectionCells.h"
+#include "game/screens/Home.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 
 namespace hc::game {
-
-// ---- the screen -------------------------------------------------------------------------------
 
 void LevelCollection::Open(bool isPlaying) {
     UiManager* ui = UiManager::instance.get();
@@ -31,6 +27,9 @@ void LevelCollection::Open(bool isPlaying) {
 
 void LevelCollection::OnEnable() {
     Node::OnEnable();
+    // Home is there only in the play scene.
+    UiManager* ui = UiManager::instance.get();
+    if (buttonHome) buttonHome->sceneObject().SetActive(ui && ui->home);
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(false);
 }
 
@@ -52,71 +51,13 @@ void LevelCollection::OnSettingsButtonClicked() {
 }
 
 void LevelCollection::OnHomeButtonClicked() {
-    // This build has no home screen, so the button is hidden and its press does nothing.
-}
-
-// ---- the list's data source -------------------------------------------------------------------
-
-void LevelCollectionController::OnStart() {
-    Register();
-}
-
-void LevelCollectionController::Register() {
-    if (scroller) scroller->SetSource(this);
-}
-
-void LevelCollectionController::LoadData(bool isPlaying) {
-    IsOpenWhenPlaying = isPlaying;
-    if (isLoadData) return;
-    isLoadData = true;
-    if (auto list = LevelManager::GetLevelCollectionData())
-        for (const LevelDataPtr& d : list->levelDatas)
-            if (d) datas.push_back(d);
-    ReloadData();
-}
-
-void LevelCollectionController::Refresh(bool isPlaying) {
-    IsOpenWhenPlaying = isPlaying;
-    if (scroller) scroller->RefreshActiveCellViews();
-}
-
-void LevelCollectionController::ReloadData() {
-    if (!scroller) return;
-    Register();
-    scroller->ReloadData(0);
-}
-
-void LevelCollectionController::JumpToLevel(const LevelDataPtr& data) {
-    size_t index = 0;
-    for (size_t i = 0; i < datas.size(); ++i)
-        if (datas[i] == data) {
-            index = i;
-            break;
-        }
-    const int perRow = numberOfCellsPerRow > 0 ? numberOfCellsPerRow : 1;
-    if (scroller) scroller->JumpToDataIndex(int(index) / perRow);
-}
-
-int LevelCollectionController::GetNumberOfCells(ui::RecyclingList&) {
-    const int perRow = numberOfCellsPerRow > 0 ? numberOfCellsPerRow : 1;
-    return int(std::ceil(double(datas.size()) / double(perRow)));
-}
-
-float LevelCollectionController::GetCellViewSize(ui::RecyclingList&, int) {
-    return kRowHeight;
-}
-
-ui::RecyclingCell* LevelCollectionController::GetCellView(ui::RecyclingList& list, int dataIndex) {
-    auto make = [this](SceneObject& parent) -> ui::RecyclingCell* {
-        return rowTemplate ? rowTemplate(parent) : nullptr;
-    };
-    auto* row = dynamic_cast<LevelCellView*>(list.GetCellView(kRowIdentifier, make));
-    if (!row) return nullptr;
-    const int perRow = numberOfCellsPerRow > 0 ? numberOfCellsPerRow : 1;
-    const int first = dataIndex * perRow;
-    row->sceneObject().SetName("Cell " + std::to_string(first) + " to " + std::to_string(first + perRow - 1));
-    row->SetData(datas, first);
-    return row;
+    UiManager* ui = UiManager::instance.get();
+    if (!ui || !ui->home) {
+        Log::Warning("LevelCollection: the scene has no home screen to show");
+        return;
+    }
+    Deactivate();
+    ui->home->Activate();
 }
 
 }  // namespace hc::game

@@ -12,7 +12,7 @@ void PopupLoadFailed::Show(LevelDataPtr levelData) {
 
 void PopupLoadFailed::OnRetryButtonClicked() {
     Deactivate();
-    LevelCreator* creator = LevelCreator::instance.get();
+    LevelCreator* creator = levelCreator.get();
     if (!creator) {
         Log::Error("PopupLoadFailed: there is no level driver in this scene to retry the level");
         return;

@@ -7,8 +7,12 @@
 
 namespace hc::game {
 
+class LevelCreator;
+
 class PopupLoadFailed : public Node {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     LevelDataPtr data;
 
     void Show(LevelDataPtr levelData);

@@ -1,17 +1,17 @@
 #include "game/screens/Win.h"
 
-#include "game/level/AnalyticsEvents.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/LevelCollection.h"
-#include "game/screens/LevelCollectionCells.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
+#include "game/services/SoundManager.h"
 
 namespace hc::game {
 
@@ -21,7 +21,7 @@ void Win::Subscribe() {
 }
 
 void Win::OnWin() {
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     if (d && d->gameCamera) d->gameCamera->PlayConfetti();
     if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->winClip);
     if (levelImage && d && d->levelData) levelImage->sprite = LevelSprite(*d->levelData);
@@ -38,7 +38,8 @@ void Win::OnWin() {
     Sequence(Delay(kRevealDelay), Complete([self]() {
                  if (self) self->Reveal();
              }));
-    if (d && d->levelData) AnalyticsEvents::SendMissionComplete(*d->levelData, d->MissionStartedType);
+    if (d && d->levelData)
+        AnalyticsEvents::SendMissionComplete(*d->levelData, d->MissionStartedType);
     if (levelText) levelText->Deactivate();
 }
 
@@ -64,13 +65,13 @@ void Win::OnEmojiClicked(Emoji& emoji) {
 void Win::OnNextLevelButtonClicked() {
     LocalStorage::SetInt(LocalStorageKey::RoomDecorCoin,
                          LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin) + CoinReward);
-    if (LevelCreator* d = LevelCreator::instance.get()) d->levelMode = LevelMode::Normal;
+    if (LevelCreator* d = levelCreator.get()) d->levelMode = LevelMode::Normal;
     NextLevel();
 }
 
 void Win::NextLevel() {
     Deactivate();
-    LevelCreator* d = LevelCreator::instance.get();
+    LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (view && view->endUI) {
         view->endUI->SetActive(true);
@@ -91,7 +92,7 @@ void Win::OnLevelsButtonClicked() {
     if (ui && ui->levelCollection && ui->levelCollection->buttonBack)
         ui->levelCollection->buttonBack->Deactivate();
     if (auto* c = LevelCollectionController::instance.get()) {
-        LevelCreator* d = LevelCreator::instance.get();
+        LevelCreator* d = levelCreator.get();
         c->JumpToLevel(d ? d->levelData : nullptr);
     }
 }

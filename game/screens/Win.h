@@ -16,8 +16,12 @@ namespace hc::game {
 
 class Emoji;
 
+class LevelCreator;
+
 class Win : public Node {
 public:
+    // The level driver, handed over by the scene builder.
+    Ref<LevelCreator> levelCreator;
     static constexpr int CoinReward = 50000;
     static constexpr const char* CoinRewardTxt = "50.000";
     static constexpr float kRevealDelay = 2;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Signal.h"
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 
 namespace hc::game {
 

@@ -32,7 +32,8 @@ private:
 
 class ProbeOverlay : public OverlayDrawer {
 public:
-    ProbeOverlay(std::string name, int order, std::vector<std::string>* log) : name_(std::move(name)), order_(order), log_(log) {}
+    ProbeOverlay(std::string name, int order, std::vector<std::string>* log)
+        : name_(std::move(name)), order_(order), log_(log) {}
     int OverlaySortingOrder() const override { return order_; }
     void DrawOverlay(DrawContext& ctx) override {
         EXPECT_EQ(ctx.camera(), nullptr);
@@ -66,16 +67,14 @@ TEST_F(HarnessTest, CameraConvertsBetweenWorldViewportAndScreen) {
         Camera* cam;
         glm::dvec3 world, viewport;
     } cases[] = {
-        {ortho, {10, 20, 0}, {0.5, 0.5, 10}},
-        {ortho, {0, 15, 0}, {0, 0, 10}},
-        {ortho, {20, 25, 5}, {1, 1, 15}},
-        {ortho, {15, 17.5, 0}, {0.75, 0.25, 10}},
-        {persp, {0, 0, 0}, {0.5, 0.5, 10}},
-        {persp, {20, 10, 0}, {1, 1, 10}},
+        {ortho, {10, 20, 0}, {0.5, 0.5, 10}},    {ortho, {0, 15, 0}, {0, 0, 10}},
+        {ortho, {20, 25, 5}, {1, 1, 15}},        {ortho, {15, 17.5, 0}, {0.75, 0.25, 10}},
+        {persp, {0, 0, 0}, {0.5, 0.5, 10}},      {persp, {20, 10, 0}, {1, 1, 10}},
         {persp, {20, 10, 10}, {0.75, 0.75, 20}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "world " << c.world.x << "," << c.world.y << "," << c.world.z);
+        SCOPED_TRACE(::testing::Message()
+                     << "world " << c.world.x << "," << c.world.y << "," << c.world.z);
         const glm::dvec3 vp = c.cam->WorldToViewportPoint(c.world);
         EXPECT_NEAR(vp.x, c.viewport.x, 1e-12);
         EXPECT_NEAR(vp.y, c.viewport.y, 1e-12);
@@ -138,7 +137,8 @@ TEST_F(HarnessTest, PassSortsByLayerThenOrderThenSceneOrderAndDrawsOverlaysLast)
     rs.AddOverlay(&under);
     h.Step();
     // a1 is deeper in the hierarchy than a2 but comes first in depth-first scene order.
-    EXPECT_EQ(drawn, (std::vector<std::string>{"first", "a1", "a2", "b", "late-layer", "overlay-under", "overlay-top"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"first", "a1", "a2", "b", "late-layer",
+                                               "overlay-under", "overlay-top"}));
     rs.RemoveOverlay(&top);
     rs.RemoveOverlay(&under);
 }
@@ -170,7 +170,8 @@ constexpr const char* kQuadrants = R"(<svg xmlns="http://www.w3.org/2000/svg" vi
   <rect width="100" height="100" fill="#0000ff"/><rect width="50" height="50" fill="#ff0000"/></svg>)";
 
 TEST_F(HarnessTest, VectorRenderersCullOffScreenAndShareOneUploadPerLevel) {
-    auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
     ASSERT_TRUE(art->Ok());
     MakeCamera(h, {0, 0, -10}, 100);
     for (int i = 0; i < 3; ++i) {
@@ -190,7 +191,8 @@ TEST_F(HarnessTest, VectorRenderersCullOffScreenAndShareOneUploadPerLevel) {
     EXPECT_EQ(rs.meshes().size(), 1u);
 
     // Gone with the art.
-    for (auto* r : h.engine.FindObjectsOfType<VectorRenderer>()) DestroyImmediate(&r->sceneObject());
+    for (auto* r : h.engine.FindObjectsOfType<VectorRenderer>())
+        DestroyImmediate(&r->sceneObject());
     art.reset();
     h.Step();
     EXPECT_EQ(rs.meshes().size(), 0u);
@@ -275,7 +277,8 @@ protected:
 };
 
 TEST_F(PixelTest, VectorArtAtZoomOneIsUprightAndWhereTheCameraSaysAndSpritesFlip) {
-    auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
     Camera* cam = MakeCamera(h, {0, 0, -10}, 100);  // 200 units over 256 pixels
     cam->backgroundColor = Color(0, 0, 0, 1);
     VectorRenderer* v = h.Make("art")->AddComponent<VectorRenderer>();
@@ -291,7 +294,8 @@ TEST_F(PixelTest, VectorArtAtZoomOneIsUprightAndWhereTheCameraSaysAndSpritesFlip
     EXPECT_EQ(At(img, int(s.x), kSize - 1 - int(s.y)), glm::ivec4(255, 0, 0, 255));
 
     // A 2 × 1 raster (red, green), stretched over 100 × 50 units, flipped in x, tinted half.
-    auto dot = Sprite::FromPixels("dot", 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    auto dot =
+        Sprite::FromPixels("dot", 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
     SpriteRenderer* s2 = h.Make("sprite")->AddComponent<SpriteRenderer>();
     s2->sprite = dot;
     s2->size = {100, 50};
@@ -310,7 +314,8 @@ TEST_F(PixelTest, VectorArtAtZoomOneIsUprightAndWhereTheCameraSaysAndSpritesFlip
 TEST_F(PixelTest, ParticlesDrawAsColouredQuads) {
     MakeCamera(h, {0, 0, -10}, 128)->backgroundColor = Color(0, 0, 0, 1);
     ParticleRenderer* p = h.Make("burst")->AddComponent<ParticleRenderer>();
-    p->particles = {{{-64, 64, 0}, 20, 45, Color(1, 1, 0, 1)}, {{64, -64, 0}, 20, 0, Color(0, 1, 1, 1)}};
+    p->particles = {{{-64, 64, 0}, 20, 45, Color(1, 1, 0, 1)},
+                    {{64, -64, 0}, 20, 0, Color(0, 1, 1, 1)}};
     render::Image img = Frame();
     EXPECT_EQ(At(img, 64, 64), glm::ivec4(255, 255, 0, 255));
     EXPECT_EQ(At(img, 192, 192), glm::ivec4(0, 255, 255, 255));
@@ -340,11 +345,12 @@ Disc FindDisc(const render::Image& img) {
 }
 
 TEST_F(PixelTest, DeepZoomFarFromTheOriginIsCrispAndMovesExactlyWithTheCamera) {
-    auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kFarDisc, "far disc"));
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kFarDisc, "far disc"));
     ASSERT_TRUE(art->Ok());
     VectorRenderer* v = h.Make("painting")->AddComponent<VectorRenderer>();
     v->art = art;
-    v->pivot = {0, 0};  // art (768.25, 383.5) is world (768.25, 640.5)
+    v->pivot = {0, 0};                          // art (768.25, 383.5) is world (768.25, 640.5)
     const double pixel = std::ldexp(1.0, -13);  // world units per pixel: 8192 pixels per unit
     Camera* cam = MakeCamera(h, {768.25f, 640.5f, -10}, kSize / 2 * pixel);
     const double radius = 0.01 / pixel;  // 81.92 pixels
@@ -386,8 +392,91 @@ TEST_F(PixelTest, DeepZoomFarFromTheOriginIsCrispAndMovesExactlyWithTheCamera) {
     EXPECT_NEAR(d1.y, 127.5, 0.1);
 }
 
+// A plain red square, 100 × 100 art units.
+constexpr const char* kRed = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <rect width="100" height="100" fill="#ff0000"/></svg>)";
+
+// Columns of row `y` that are red.
+std::vector<int> RedColumns(const render::Image& img, int y) {
+    std::vector<int> xs;
+    for (int x = 0; x < img.width; ++x)
+        if (img.Pixel(x, y)[0] > 128) xs.push_back(x);
+    return xs;
+}
+
+TEST_F(PixelTest, ClipRectsCutTheirSubtreeInWorldSpaceAndNestedClipsIntersect) {
+    auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kRed, "red"));
+    MakeCamera(h, {0, 0, -10}, kSize / 2)->backgroundColor = Color(0, 0, 0, 1);  // a unit a pixel
+    // The clip's object is scaled and moved, so its local rectangle is composed with both.
+    SceneObject* frame = h.Make("frame");
+    frame->transform().SetLocalPosition({10, 0, 0});
+    frame->transform().SetLocalScale({2, 2, 1});
+    auto* clip = frame->AddComponent<ClipRect>();
+    clip->Set({-10, -10}, {10, 10});  // world x -10 … 30, y -20 … 20
+    SceneObject* picture = h.Make("picture", frame);
+    picture->transform().SetLocalPosition({-5, 0, 0});
+    picture->AddComponent<VectorRenderer>()->art = art;  // 200 × 200 world units: past every edge
+    render::Image img = Frame();
+    std::vector<int> red = RedColumns(img, 128);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.front(), 128 - 10);
+    EXPECT_EQ(red.back(), 128 + 30 - 1);
+    EXPECT_EQ(At(img, 128, 128 - 21), glm::ivec4(0, 0, 0, 255));  // above the clip
+    EXPECT_EQ(At(img, 128, 128 - 19), glm::ivec4(255, 0, 0, 255));
+
+    // A clip inside the first keeps only what both allow.
+    picture->AddComponent<ClipRect>()->Set({-20, -20}, {-10, 20});  // world x -40 … -20
+    img = Frame();
+    EXPECT_TRUE(RedColumns(img, 128).empty());
+    picture->GetComponent<ClipRect>()->Set({0, -20}, {20, 20});  // world x -10 … 30: x 0 … 30 left
+    img = Frame();
+    red = RedColumns(img, 128);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.front(), 128 + 0);
+    EXPECT_EQ(red.back(), 128 + 30 - 1);
+
+    // Switched off, the clips cut nothing: the whole 200 units of the art are there.
+    clip->SetEnabled(false);
+    picture->GetComponent<ClipRect>()->SetEnabled(false);
+    img = Frame();
+    red = RedColumns(img, 128);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.front(), 128 - 100);
+    EXPECT_EQ(red.back(), 128 + 100 - 1);
+}
+
+TEST_F(PixelTest, ClipRectsStayExactDeepInAZoomFarFromTheOrigin) {
+    auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kRed, "red"));
+    // A painting zoomed 32768 times with its clip far from the origin, as a nested picture is.
+    SceneObject* view = h.Make("view");
+    view->transform().SetLocalScale({32768, 32768, 1});
+    SceneObject* frame = h.Make("frame", view);
+    frame->transform().SetLocalPosition({300.25f, -120.5f, 0});
+    frame->transform().SetLocalScale({0.0001f, 0.0001f, 1});
+    frame->AddComponent<ClipRect>()->Set({-10, -10}, {10, 10});
+    frame->AddComponent<VectorRenderer>()->art = art;
+    frame->GetComponent<VectorRenderer>()->pivot = {0.25f,
+                                                    0.5f};  // the art reaches 25 left, 75 right
+    const DMat4 world = frame->transform().DWorldMatrix();
+    const glm::dvec3 centre(world * glm::dvec4(0, 0, 0, 1));
+    const double unit = world[0][0];  // world units per local unit, about 3.28
+    Camera* cam = MakeCamera(h, {float(centre.x), float(centre.y), -10}, kSize / 2 * unit / 4);
+    const double camX = cam->transform().position().x;  // the float the camera really sits at
+    render::Image img = Frame();
+    std::vector<int> red = RedColumns(img, 128);
+    ASSERT_FALSE(red.empty());
+    // 4 pixels a local unit: the clip spans local x -10 … 10, i.e. 80 pixels about the centre.
+    const double offset = (centre.x - camX) / unit * 4;
+    EXPECT_NEAR(red.front(), 128 - 40 + offset, 1.0);
+    EXPECT_NEAR(red.back() + 1, 128 + 40 + offset, 1.0);
+    EXPECT_LT(At(img, 128, 128 - 42).r, 128);  // rows: the clip's top edge, 40 pixels up
+    EXPECT_EQ(At(img, 128, 128 - 38), glm::ivec4(255, 0, 0, 255));
+}
+
 TEST_F(PixelTest, ScreenshotWritesAReadablePng) {
-    const std::string path = (std::filesystem::temp_directory_path() / ("hc-shot-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("hc-shot-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     EXPECT_FALSE(rs().Screenshot(path));  // nothing drawn yet
     EXPECT_TRUE(h.log.Contains("no frame has been drawn", LogLevel::Error));
     MakeCamera(h, {0, 0, -10}, 5)->backgroundColor = Color(0, 1, 0, 1);

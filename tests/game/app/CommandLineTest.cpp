@@ -7,11 +7,11 @@ using hc::game::CommandLine;
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
     const CommandLine c = CommandLine::Parse(
-        {"--headless",        "--frames", "12",       "--data-dir",       "/tmp/x",
-         "--content-dir",     "/tmp/c",   "--window", "300x400",          "--intent",
-         "message=notif",     "--ads",    "none",     "--seed",           "7",
-         "--autoplay",        "3",        "--stats",  "--painting-cache", "off",
-         "--draw-every-frame"},
+        {"--headless",         "--frames", "12",        "--data-dir",       "/tmp/x",
+         "--content-dir",      "/tmp/c",   "--window",  "300x400",          "--intent",
+         "message=notif",      "--ads",    "none",      "--seed",           "7",
+         "--autoplay",         "3",        "--stats",   "--painting-cache", "off",
+         "--draw-every-frame", "--today",  "2027-03-01"},
         err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
@@ -28,6 +28,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_FALSE(c.paintingCache);
     EXPECT_TRUE(c.drawEveryFrame);
     EXPECT_TRUE(CommandLine::Parse({}, err).paintingCache);
+    ASSERT_TRUE(c.today.has_value());
+    EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
@@ -40,6 +42,9 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--ads", "maybe"}, "simulate or none"},
         {{"--painting-cache", "maybe"}, "on or off"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
+        {{"--today", "2027-02-30"}, "'2027-02-30'"},
+        {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;

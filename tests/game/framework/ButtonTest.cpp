@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "game/framework/Button.h"
+#include "game/framework/ButtonAppear.h"
 #include "game/framework/Events.h"
 #include "game/framework/Text.h"
 #include "tests/support/Harness.h"

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 #include "tests/support/Harness.h"
 
 using namespace hc;

@@ -1,6 +1,8 @@
 // Property helpers and the per-object sequence builder, stepped frame by frame.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "game/framework/Node.h"
 #include "tests/support/Harness.h"
 
@@ -305,6 +307,54 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"cameraColoursFirst", {Has::Camera, Has::Sprite}, Has::Camera, Has::Sprite},
         TargetCase{"imageBeforeLabel", {Has::Label, Has::Image}, Has::Image, Has::Image}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two components that can both show a colour: the fade tween and the fade setter, and the colour
+// tween and the colour setter, each pick the same one and leave the other alone.
+TEST_F(TweenerTest, FadeAndSetFadeAndColourAndSetColourActOnTheSameOfTwoColouredComponents) {
+    struct Pair {
+        const char* name;
+        std::function<void(SceneObject&)> add;
+        std::function<hc::Color(SceneObject&)> chosen, other;
+    } pairs[] = {
+        {"vectorAndLine",
+         [](SceneObject& o) {
+             o.AddComponent<LineRenderer>();
+             o.AddComponent<VectorRenderer>();
+         },
+         [](SceneObject& o) { return o.GetComponent<VectorRenderer>()->color; },
+         [](SceneObject& o) { return o.GetComponent<LineRenderer>()->endColor; }},
+        {"labelAndPanel",
+         [](SceneObject& o) {
+             o.AddComponent<ui::RoundedRect>()->color = hc::Color(1, 1, 1, 1);
+             o.AddComponent<ui::Label>()->color = hc::Color(1, 1, 1, 1);
+         },
+         [](SceneObject& o) { return o.GetComponent<ui::Label>()->color; },
+         [](SceneObject& o) { return o.GetComponent<ui::RoundedRect>()->color; }},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        SceneObject* o = h.Make(p.name);
+        p.add(*o);
+        Node* n = o->AddComponent<Node>();
+        const hc::Color untouched = p.other(*o);
+
+        n->SetFade(0.5);
+        EXPECT_FLOAT_EQ(p.chosen(*o).a, 0.5f);
+        ASSERT_TRUE(n->Sequence(n->Fade(0.1, 0.25)));
+        h.Step(7);
+        EXPECT_FLOAT_EQ(p.chosen(*o).a, 0.25f);
+        EXPECT_FLOAT_EQ(n->GetFade(), 0.25f);
+
+        const hc::Color green(0, 1, 0, 1), blue(0, 0, 1, 1);
+        n->SetColor(green);
+        EXPECT_EQ(p.chosen(*o), green);
+        ASSERT_TRUE(n->Sequence(n->Color(0.1, blue)));
+        h.Step(7);
+        EXPECT_EQ(p.chosen(*o), blue);
+        EXPECT_EQ(n->GetColor(), blue);
+        EXPECT_EQ(p.other(*o), untouched);
+    }
+}
 
 TEST_F(TweenerTest, PositionOfUiElementsIsTheAnchoredPositionAndOfOthersTheLocalOne) {
     Node* world = MakeNode("world");

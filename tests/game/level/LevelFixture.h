@@ -18,7 +18,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
-#include "game/services/GameServices.h"
 #include "game/content/LevelFormat.h"
 #include "game/framework/Events.h"
 #include "game/level/Boundary.h"
@@ -30,6 +29,7 @@
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
 #include "game/scenes/GameScene.h"
+#include "game/services/GameServices.h"
 #include "tests/support/Harness.h"
 
 namespace hc::testing {
@@ -227,12 +227,17 @@ public:
     }
     // Pans until the item is near the screen's centre, then taps it.
     void FindItem(game::CollectableItem& item) {
+        FindItemWith(item, [this](Vec2 at) { TapAlone(at); });
+    }
+    // Pans the item near the screen's centre, then touches it with `touch`.
+    template <class Touch>
+    void FindItemWith(game::CollectableItem& item, Touch touch) {
         for (int i = 0; i < 10; ++i) {
             const Vec2 at = ScreenOf(item.transform().position());
             if (at.x > 80 && at.x < 460 && at.y > 250 && at.y < 880) break;
             Drag(at, {270, 560});
         }
-        TapAlone(ScreenOf(item.transform().position()));
+        touch(ScreenOf(item.transform().position()));
     }
     void Drag(Vec2 from, Vec2 to, int steps = 10) {
         from = glm::clamp(from, Vec2(5.f), Vec2(535, 955));

@@ -4,9 +4,9 @@
 
 #include "engine/fx/ScreenFader.h"
 #include "engine/render/Render.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/FailClickedSpawner.h"
+#include "game/services/SoundManager.h"
 #include "tests/game/level/LevelFixture.h"
 
 using namespace hc;
@@ -235,7 +235,9 @@ void ExpectInside(LevelTest& t, float lowered) {
 TEST_F(LevelPlayTest, TheCameraNeverShowsPastThePaintingsEdges) {
     AddLevel("1", SmallLevel());
     StartPlay();
-    const float allowance = Boundary::kHudAllowance;  // 16:9 screen, canvas scale 1
+    // The bottom bound is lowered by the HUD's band: the card strip's top, in world units.
+    const float allowance = scene.boundary->HudBand();
+    ASSERT_GT(allowance, 0.2f * 1024);
     for (Vec2 d : {Vec2(500, 0), Vec2(-500, 0), Vec2(0, 900), Vec2(0, -900), Vec2(400, 800)}) {
         SCOPED_TRACE(::testing::Message() << d.x << "," << d.y);
         Drag({270, 480}, Vec2(270, 480) + d);
@@ -335,6 +337,20 @@ TEST_F(LevelPlayTest, PlayTimeIsStoredEachWholeSecondAcrossAnAbandonedAttempt) {
     const float atWin = level->TimePlay();
     h.StepSeconds(3);
     EXPECT_EQ(level->TimePlay(), atWin);
+}
+
+// A quick click whose press and release reach the game in the same frame still finds.
+TEST_F(LevelPlayTest, APressAndReleaseWithinOneFrameFinds) {
+    AddLevel("1", SmallLevel());
+    StartPlay();
+    CollectableItem& item = *Items()[0];
+    FindItemWith(item, [&](Vec2 at) {
+        input.PressFinger(0, at);
+        input.ReleaseFinger(0);
+        h.Step();
+    });
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(item.IsFound());
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST_F(PaintingCacheTest, AZoomScalesTheTilesAndTheFirstStillFrameDrawsThemSharp
 TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnderIt) {
     StartPlay();
     Load(0);
+    rs().useTileCache = false;  // the tiles start with the first cached frame below
     Look({0, 0}, 3);
     Draw(true);
     const int first = rs().tileStats().tilesDrawn;

@@ -3,6 +3,8 @@
 // checks that the screen put its card where the layout says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/render/Render.h"
@@ -10,12 +12,13 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeDecorScene.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestPaths.h"
 
 namespace hc::game::testing {
@@ -61,6 +64,24 @@ protected:
         EXPECT_NEAR(a.g, b.g, 0.04f) << what;
         EXPECT_NEAR(a.b, b.b, 0.04f) << what;
     }
+    // The first object named `name` under `o`, depth first.
+    static SceneObject* Named(SceneObject& o, std::string_view name) {
+        if (o.name() == name) return &o;
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            if (SceneObject* found = Named(*o.GetChild(i), name)) return found;
+        return nullptr;
+    }
+    // An element's button is drawn: most of its rectangle is the button's colour.
+    static void ExpectButton(const render::Image& f, SceneObject& root, std::string_view name,
+                             Color colour) {
+        SceneObject* b = Named(root, name);
+        ASSERT_TRUE(b) << name;
+        auto* rt = b->GetComponent<RectTransform>();
+        ASSERT_TRUE(rt) << name;
+        const auto c = rt->GetWorldCorners();
+        const float area = (c[2].x - c[0].x) * (c[2].y - c[0].y);
+        EXPECT_GT(hc::testing::PixelsLike(f, *b, colour, 0.06f), int(area * 0.5f)) << name;
+    }
     UiManager* Registry() {
         UiManager* ui = BuildScreenRegistry();
         ui->reachability = [] { return true; };
@@ -99,7 +120,23 @@ TEST_F(ScreensScreenshot, SettingsPopup) {
     ExpectNear(At(f, 540, 960 + 520 - 20), kit::palette::kCream, "card top");
 }
 
-TEST_F(ScreensScreenshot, SettingsPopupWithMusicOffAndConsentGiven) {
+// Pixels of the no-sign red (the emoji's #DD2E44) inside the icon of a switch's shown look.
+int RedInIcon(const render::Image& f, ToggleSetting* toggle) {
+    SceneObject* look = toggle->onNode->activeSelf() ? toggle->onNode.get() : toggle->offNode.get();
+    SceneObject* icon = look ? look->FindChild("Icon") : nullptr;
+    if (!icon) return -1;
+    const auto corners = icon->GetComponent<RectTransform>()->GetWorldCorners();  // pixels, y up
+    int red = 0;
+    for (int y = int(corners[0].y); y < int(corners[2].y); ++y)
+        for (int x = int(corners[0].x); x < int(corners[2].x); ++x) {
+            const uint8_t* p = f.Pixel(x, f.height - 1 - y);
+            red +=
+                std::abs(p[0] - 221) < 30 && std::abs(p[1] - 46) < 30 && std::abs(p[2] - 68) < 30;
+        }
+    return red;
+}
+
+TEST_F(ScreensScreenshot, SettingsPopupShowsEachSwitchedOffRowWithItsOffIcon) {
     Backdrop();
     h.store->SetInt("isMusicOn", 0);
     h.engine.Service<LocalPublisherServices>().SetConsentState(ConsentState::Personalized);
@@ -107,7 +144,20 @@ TEST_F(ScreensScreenshot, SettingsPopupWithMusicOffAndConsentGiven) {
     UiManager* ui = Registry();
     ui->popupSettings = BuildPopupSettings(&ui->sceneObject());
     ui->ShowPopupSettings();
-    Shoot("popup_settings_music_off");
+    PopupSettings* popup = ui->popupSettings.get();
+    render::Image f = Shoot("popup_settings_music_off");
+    EXPECT_GT(RedInIcon(f, popup->toggleMusic.get()), 200) << "music off: the no-sign";
+    EXPECT_EQ(RedInIcon(f, popup->toggleSound.get()), 0);
+    EXPECT_EQ(RedInIcon(f, popup->toggleVibration.get()), 0);
+    // Consent answered: the one privacy button, teal, in place of the two page buttons.
+    ExpectNear(At(f, 540 - 300, 960 - 520 + 260), kit::palette::kTeal, "privacy settings button");
+
+    popup->OnToggleSoundClicked();
+    popup->OnToggleVibrationClicked();
+    f = Shoot("popup_settings_all_off");
+    EXPECT_GT(RedInIcon(f, popup->toggleSound.get()), 100) << "sound off: the muted speaker";
+    EXPECT_GT(RedInIcon(f, popup->toggleMusic.get()), 200);
+    EXPECT_GT(RedInIcon(f, popup->toggleVibration.get()), 200) << "vibration off: the no-sign";
 }
 
 TEST_F(ScreensScreenshot, LoadFailedPopup) {
@@ -117,7 +167,8 @@ TEST_F(ScreensScreenshot, LoadFailedPopup) {
     ui->popupLoadFailed = BuildPopupLoadFailed(&ui->sceneObject());
     ui->ShowLoading();
     ui->ShowPopupLoadFailed(LevelManager::GetCurrentLevelData());
-    Shoot("popup_load_failed");
+    const render::Image f = Shoot("popup_load_failed");
+    ExpectButton(f, ui->popupLoadFailed->sceneObject(), "Retry", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, RatePopup) {
@@ -125,7 +176,8 @@ TEST_F(ScreensScreenshot, RatePopup) {
     UiManager* ui = Registry();
     ui->popupRate = BuildPopupRate(&ui->sceneObject());
     ui->ShowPopupRate();
-    Shoot("popup_rate");
+    const render::Image f = Shoot("popup_rate");
+    ExpectButton(f, ui->popupRate->sceneObject(), "Rate", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, NoConnectionPopup) {
@@ -145,7 +197,8 @@ TEST_F(ScreensScreenshot, TutorialOverlay) {
     UiManager* ui = Registry();
     ui->tutorial = BuildTutorialOverlay(&ui->sceneObject());
     ui->ShowTutorial();
-    Shoot("tutorial");
+    const render::Image f = Shoot("tutorial");
+    ExpectButton(f, *ui->tutorial, "Play", kit::palette::kCoral);
 }
 
 TEST_F(ScreensScreenshot, DecorationRoomWithPlayButton) {

@@ -5,6 +5,8 @@
 
 #include "engine/store/SettingsStore.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/Indicator.h"
+#include "game/screens/SceneKit.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -28,8 +30,14 @@ TEST_F(GameHudTest, TwoItemsOfOneKindShareACardThatCountsLandingsAndEndsWithAChe
     FindItem(*ItemOfKind("2"));
     EXPECT_EQ(Hud().foundTxt->text, "1/3");
     EXPECT_EQ(keys->number->text, "0/2");  // the star is still on its way
+    // One count: the view's. The HUD shows it at once, the card once the star has landed.
+    EXPECT_EQ(View()->foundItemCount, 1);
+    EXPECT_EQ(View()->FoundCountOf("2"), 1);
+    EXPECT_EQ(Hud().foundedItemCount(), 1);
+    EXPECT_EQ(keys->NumberItemFound(), 0);
     h.StepSeconds(1.0);
     EXPECT_EQ(keys->number->text, "1/2");
+    EXPECT_EQ(keys->NumberItemFound(), 1);
     EXPECT_FALSE(keys->checkMark->activeSelf());
     EXPECT_NEAR(Hud().imageActive->fillAmount, 1.f / 3, 1e-5);
 
@@ -54,7 +62,8 @@ TEST_F(GameHudTest, TwelveItemsInFiveKindsShowTwelveToFindOnFiveCards) {
     for (auto* c : Cards()) places.insert(Hud().GetCurrentIndex(*c));
     EXPECT_EQ(places.size(), 5u);
     // The strip starts at its first card: 5 × 220 + 4 × 20 wide in a 1020 window.
-    EXPECT_FLOAT_EQ(Hud().itemGroup->GetComponent<RectTransform>()->anchoredPosition().x, (1180.f - 1020) / 2);
+    EXPECT_FLOAT_EQ(Hud().itemGroup->GetComponent<RectTransform>()->anchoredPosition().x,
+                    (1180.f - 1020) / 2);
 }
 
 TEST_F(GameHudTest, ACardAtTheStripsEdgeScrollsFirstAndOneExactlyOnTheLineTakesTheStarAtOnce) {
@@ -155,9 +164,12 @@ TEST_F(GameHudTest, TheHintZoomsWithinItsLimitsForATimeSetByTheZoomFactor) {
     AddLevel("3", SmallLevel());
     h.store->SetInt("hint_qty", 10);
     StartGame();
+    // The cases set scales below the fitted painting, which zooming out alone never reaches.
+    View()->pinchZoom->minScale = 0;
     struct Case {
         float k, limit, seconds, scale;  // scale < 0: s × k
-    } cases[] = {{2, 100, 0.3f, -1}, {0.5f, 100, 0.3f, -1}, {20, 100, 1.5f, -1}, {20, 1.5f, 1.5f, 1.5f}};
+    } cases[] = {
+        {2, 100, 0.3f, -1}, {0.5f, 100, 0.3f, -1}, {20, 100, 1.5f, -1}, {20, 1.5f, 1.5f, 1.5f}};
     const float m = Items()[0]->maxWidth();
     ASSERT_GT(m, 0);
     for (const Case& c : cases) {
@@ -199,7 +211,7 @@ TEST_F(GameHudTest, BackFromTheCollectionTheCounterGoesOnFromTheItemsAlreadyFoun
     TapControl(registry->levelCollection->buttonBack->sceneObject());
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
     EXPECT_TRUE(IndicatorManager::instance->root->activeSelf());
-    EXPECT_EQ(Hud().foundedItemCount, 1);
+    EXPECT_EQ(Hud().foundedItemCount(), 1);
     EXPECT_EQ(Hud().foundTxt->text, "1/3");
 }
 
@@ -223,16 +235,31 @@ TEST_F(GameHudTest, ScreenshotsOfTheHudMidLevelAndOfAHintInFlight) {
     FindItem(*Items()[0]);
     FindItem(*Items()[5]);
     h.StepSeconds(1.2);
-    Shot("hud_mid_level");
+    render::Image f = Shot("hud_mid_level");
+    // Two of twelve found: the bar under the title is yellow at its start, cream at its end.
+    SceneObject& bar = Hud().levelProgress->sceneObject();
+    const Color start = ColourIn(f, bar, 0.05f), end = ColourIn(f, bar, 0.9f);
+    EXPECT_NEAR(start.r, kit::palette::kSunshine.r, 0.05f);
+    EXPECT_NEAR(start.b, kit::palette::kSunshine.b, 0.08f);
+    EXPECT_NEAR(end.b, kit::palette::kCream.b, 0.05f);
+    EXPECT_GT(DarkPixelsIn(f, Hud().foundTxt->sceneObject()), 20) << "the 2/12 counter";
+
     TapControl(*Hud().hintButton);
     h.StepSeconds(0.15);
-    Shot("hint_in_flight");
-    // Pan the hinted item away: the arrow shows at the edge.
+    f = Shot("hint_in_flight");
+    // The last hint is used: the button offers the video, its text readable under it.
+    ASSERT_TRUE(Hud().hintAdsTxt->sceneObject().activeInHierarchy());
+    EXPECT_GT(DarkPixelsIn(f, Hud().hintAdsTxt->sceneObject()), 40) << "\"Get 4 hints\"";
+
+    // Pan the hinted item away: the arrow shows at the edge, a coral disc.
     h.StepSeconds(1.0);
     Drag({270, 500}, {20, 200});
     Drag({270, 500}, {20, 200});
     h.StepSeconds(0.3);
-    Shot("hint_edge_arrow");
+    f = Shot("hint_edge_arrow");
+    Indicator* arrow = IndicatorManager::instance->indicator.get();
+    ASSERT_TRUE(arrow && arrow->sceneObject().activeInHierarchy());
+    EXPECT_GT(PixelsLike(f, arrow->sceneObject(), kit::palette::kCoral), 200);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // headless engine, playing small levels made in code, and fingers that tap on-screen controls.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/render/RenderService.h"
@@ -13,6 +15,7 @@
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestPaths.h"
 
 namespace hc::testing {
@@ -82,12 +85,28 @@ public:
         input.SetScreenSize({540, 960});
         return true;
     }
-    void Shot(const std::string& name) {
+    // Draws a frame, writes it to screens/<name>.png beside the tests and returns it.
+    render::Image Shot(const std::string& name) {
         const std::filesystem::path dir =
             std::filesystem::path(hc::testing::BinaryDir()) / "screens";
         std::filesystem::create_directories(dir);
         h.Step();
-        EXPECT_TRUE(h.engine.Service<RenderService>().Screenshot((dir / (name + ".png")).string()));
+        RenderService& rs = h.engine.Service<RenderService>();
+        EXPECT_TRUE(rs.Screenshot((dir / (name + ".png")).string()));
+        return rs.LastFrame();
+    }
+    // The colour of the frame at a point of an on-screen element, given as fractions of its
+    // rectangle from its lower left corner.
+    static Color ColourIn(const render::Image& f, SceneObject& o, float fx = 0.5f,
+                          float fy = 0.5f) {
+        auto* rt = o.GetComponent<RectTransform>();
+        if (!rt || f.width == 0) return Color(0, 0, 0, 0);
+        const auto c = rt->GetWorldCorners();  // pixels, y up
+        const int x = int(c[0].x + (c[2].x - c[0].x) * fx);
+        const int y = int(c[0].y + (c[2].y - c[0].y) * fy);
+        if (x < 0 || y < 0 || x >= f.width || y >= f.height) return Color(0, 0, 0, 0);
+        const uint8_t* p = f.Pixel(x, f.height - 1 - y);  // rows run top-down
+        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1);
     }
 };
 

@@ -1,6 +1,7 @@
 // The screen registry: the tutorial overlay shows once per installation, the no-connection
 // popup follows reachability, Escape closes the topmost closable popup and never the blocking
 // load-failure popup, and the settings popup's switches store and act at once.
+#include "game/screens/Notice.h"
 #include "game/screens/UiManager.h"
 
 #include <SDL2/SDL_events.h>
@@ -10,14 +11,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/services/SoundManager.h"
-#include "game/services/VibrationManager.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/IndicatorManager.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
-#include "game/level/IndicatorManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "tests/game/app/GameFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -204,6 +205,35 @@ TEST_F(PopupSettingsTest, PagesAndStoreOpenThroughTheBridge) {
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(lines, sorted);
+}
+
+// Without a working opener the player is told, with the address, instead of nothing happening:
+// once when the opener cannot be started, once when it starts and fails.
+TEST_F(PopupSettingsTest, AnAddressThatCannotBeOpenedIsShownOnScreen) {
+    auto& bridge = h.engine.Service<PlatformBridge>();
+    Notice* notice = h.engine.FindObjectOfType<Notice>();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->IsShown());
+    const std::string privacy = std::string(kPublisherSite) + "/apps-privacy-policy/";
+    const std::string failing = std::string(hc::testing::BinaryDir()) + "/failing-opener.sh";
+    {
+        std::ofstream o(failing);
+        o << "#!/bin/sh\nexit 3\n";
+    }
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    for (const std::string& opener : {std::string("/nonexistent/opener"), failing}) {
+        SCOPED_TRACE(opener);
+        notice->Hide();
+        bridge.SetOpener(opener);
+        popup->OnPrivacyPolicyClicked();
+        ASSERT_TRUE(bridge.WaitForOpeners(5));
+        h.Step(1);
+        EXPECT_TRUE(notice->IsShown());
+        EXPECT_EQ(notice->text(), Notice::kOpenFailedPrefix + privacy);
+    }
+    // It goes by itself after a few seconds.
+    h.StepSeconds(Notice::kSeconds + 0.5);
+    EXPECT_FALSE(notice->IsShown());
 }
 
 }  // namespace

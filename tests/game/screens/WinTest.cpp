@@ -6,6 +6,7 @@
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/EndStoryLevelManager.h"
+#include "game/screens/SceneKit.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -139,7 +140,11 @@ TEST_F(WinTest, AStoryEndingChangesItsPicturesAndRevealsItsTextThenLeadsToDecora
     FindAll();
     ASSERT_TRUE(
         h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
-    if (shots) Shot("win_revealed");
+    if (shots) {
+        const render::Image f = Shot("win_revealed");
+        SceneObject& next = WinScreen().buttonNext->sceneObject();
+        EXPECT_GT(PixelsLike(f, next, kit::palette::kCoral), 10000) << "the coral Next button";
+    }
     TapControl(WinScreen().buttonNext->sceneObject());
     SceneObject* ending = View()->endUI.get();
     ASSERT_TRUE(ending && ending->activeInHierarchy());
@@ -160,7 +165,10 @@ TEST_F(WinTest, AStoryEndingChangesItsPicturesAndRevealsItsTextThenLeadsToDecora
     EXPECT_TRUE(story->textFull->activeSelf());
     EXPECT_TRUE(story->btnActive->activeSelf());
     EXPECT_FALSE(story->btnSkip->activeSelf());
-    if (shots) Shot("story_ending");
+    if (shots) {
+        const render::Image f = Shot("story_ending");
+        EXPECT_GT(DarkPixelsIn(f, *story->textFull), 100) << "the story's closing text";
+    }
     EXPECT_EQ(homeDecorLoads, 0);
     TapControl(*ending->FindChild("BtnNext"));
     h.Step(2);

@@ -1,34 +1,14 @@
-#include "game/screens/LevelCollectionCells.h"
-
-#include <map>
+#include "game/screens/LevelRowCellView.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/LevelCreator.h"
 #include "game/screens/LevelCollection.h"
+#include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 
 namespace hc::game {
-
-std::shared_ptr<Sprite> LevelSprite(LevelData& level) {
-    if (!level.levelSprite && !level.levelSpritePath.empty())
-        level.levelSprite = Sprite::FromResources(level.levelSpritePath);
-    return level.levelSprite;
-}
-
-void LevelCellView::SetData(const std::vector<LevelDataPtr>& data, int startingIndex) {
-    for (size_t i = 0; i < rowCellViews.size(); ++i) {
-        if (!rowCellViews[i]) continue;
-        const size_t index = size_t(startingIndex) + i;
-        rowCellViews[i]->SetData(startingIndex >= 0 && index < data.size() ? data[index] : nullptr);
-    }
-}
-
-void LevelCellView::RefreshCellView() {
-    for (auto& cell : rowCellViews)
-        if (cell) cell->Refresh();
-}
 
 void LevelRowCellView::OnStart() {
     if (!levelCollection) levelCollection = sceneObject().GetComponentInParent<LevelCollection>();
@@ -64,11 +44,13 @@ void LevelRowCellView::OnLevelSelected() {
         return;
     }
     if (d->levelData && d->levelData->name == data->name) {
-        if (!levelCollection) levelCollection = sceneObject().GetComponentInParent<LevelCollection>();
+        if (!levelCollection)
+            levelCollection = sceneObject().GetComponentInParent<LevelCollection>();
         if (levelCollection) levelCollection->OnBackButtonClicked();
         return;
     }
-    if (UiManager* ui = UiManager::instance.get(); ui && ui->levelCollection) ui->levelCollection->Deactivate();
+    if (UiManager* ui = UiManager::instance.get(); ui && ui->levelCollection)
+        ui->levelCollection->Deactivate();
     NextLevel();
 }
 

@@ -1,14 +1,8 @@
-#include "game/framework/EngineShims.h"
+#include "game/framework/Rigidbody.h"
 
 #include "engine/core/SceneObject.h"
 
 namespace hc::game {
-
-bool MeshCollider::SetSharedMesh(const MeshPtr& mesh) {
-    if (!mesh || mesh->indices.empty()) return false;
-    sharedMesh = mesh;
-    return true;
-}
 
 void Rigidbody::AddExplosionForce(float power, const Vec3& position, float radius) {
     const Vec3 away = sceneObject().transform().position() - position;

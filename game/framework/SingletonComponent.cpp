@@ -1,4 +1,4 @@
-#include "game/framework/Singleton.h"
+#include "game/framework/SingletonComponent.h"
 
 #include <cxxabi.h>
 
