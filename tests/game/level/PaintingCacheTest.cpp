@@ -112,6 +112,53 @@ TEST_F(PaintingCacheTest, TilesLookLikeDirectDrawingAtEveryZoomIncludingTheDeepZ
         20);
 }
 
+// Each painting layer with a backdrop, and the painting itself, is clipped to its rectangle: the
+// tiles cut each layer where the direct drawing does. Views on the clips' edges and corners of
+// the first level (its painting's frame) and the deep-zoom level (its nested rooms).
+TEST_F(PaintingCacheTest, TilesCutTheClippedLayersWhereDirectDrawingDoes) {
+    StartPlay();
+    struct Shot {
+        int level;
+        const char* object;  // the clipped object whose rectangle the view is on
+        glm::dvec2 corner;   // -1..1 across that rectangle
+        double zoom;         // against the rectangle's size: 1 shows it about a screen wide
+    };
+    const Shot shots[] = {
+        {0, "painting", {1, 1}, 0.5},    {0, "painting", {-1, 0.2}, 1.4},
+        {0, "ground", {0.3, -1}, 3},     {7, "painting", {0, 0}, 0.5},
+        {7, "painting", {-1, -1}, 1.3},  {7, "inner", {1, 1}, 1.1},
+        {7, "inner", {-1, 0.4}, 2.7},    {7, "innermost", {0, 0}, 0.8},
+        {7, "innermost", {-1, -1}, 1.9},
+    };
+    int loaded = -1;
+    for (const Shot& v : shots) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(v.level + 1) + ", " + v.object + " " +
+                     std::to_string(v.corner.x) + ", " + std::to_string(v.corner.y) + " at zoom " +
+                     std::to_string(v.zoom));
+        if (v.level != loaded) {
+            Load(v.level);
+            loaded = v.level;
+        }
+        Look({0, 0}, 1);
+        SceneObject* o = h.engine.FindObject(v.object);
+        ASSERT_NE(o, nullptr);
+        const ClipRect* clip = o->GetComponent<ClipRect>();
+        ASSERT_NE(clip, nullptr);
+        const WorldBounds box =
+            WorldBounds::Around(o->transform().DWorldMatrix(), clip->min, clip->max);
+        const glm::dvec2 centre = (box.min + box.max) / 2.0, half = (box.max - box.min) / 2.0;
+        // A zoom of 1 puts the rectangle's width across the screen's.
+        const double perScreen = 2 * Cam().orthographicSize * kW / kH;
+        Look(centre + half * v.corner, v.zoom * perScreen / (2 * half.x));
+        const render::Image direct = Draw(false);
+        const render::Image cached = Draw(true);
+        EXPECT_GT(rs().tileStats().tilesShown, 0);
+        const Difference d = Compare(direct, cached);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LT(d.strong, kW * kH / 2000);
+    }
+}
+
 TEST_F(PaintingCacheTest, AZoomScalesTheTilesAndTheFirstStillFrameDrawsThemSharpAgain) {
     StartPlay();
     Load(0);
