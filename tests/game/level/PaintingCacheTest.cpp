@@ -138,8 +138,16 @@ TEST_F(PaintingCacheTest, TilesCutTheClippedLayersWhereDirectDrawingDoes) {
         if (v.level != loaded) {
             Load(v.level);
             loaded = v.level;
+            // The camera stays where the test puts it, past the painting's edges too.
+            game::GameCamera* gc = Driver()->gameCamera.get();
+            ASSERT_NE(gc, nullptr);
+            if (gc->camConstrain) gc->camConstrain->SetEnabled(false);
         }
-        Look({0, 0}, 1);
+        scene.camera->transform().SetPosition({0, 0, -10});
+        // From the view at zoom 1 on the painting's centre.
+        View()->transform().SetLocalScale(Vec3(1));
+        View()->transform().SetPosition({0, 0, View()->transform().position().z});
+        h.Step();
         SceneObject* o = h.engine.FindObject(v.object);
         ASSERT_NE(o, nullptr);
         const ClipRect* clip = o->GetComponent<ClipRect>();
