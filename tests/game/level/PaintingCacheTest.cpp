@@ -7,6 +7,7 @@
 
 #include "engine/core/BuildPaths.h"
 #include "engine/render/Render.h"
+#include "game/quests/DailyQuestItemCollection.h"
 #include "tests/game/level/LevelFixture.h"
 
 using namespace hc;
@@ -242,6 +243,35 @@ TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnder
     EXPECT_LE(rs().tileStats().tilesDrawn, 4);
     EXPECT_GT(Compare(before, rs().LastFrame()).mean, 0);
     EXPECT_LT(Compare(Draw(false), Draw(true)).mean, 0.5);
+}
+
+// A quest item shown in the painting, then taken away: each is drawn into the tiles at once and
+// the frame reaches the screen.
+TEST_F(PaintingCacheTest, AQuestItemShownOrTakenIsDrawnIntoTheTilesAtOnce) {
+    StartPlay();
+    Load(0);
+    const auto spots = h.engine.FindObjectsOfType<game::DailyQuestItemCollection>(true);
+    ASSERT_FALSE(spots.empty());
+    SceneObject* quest = &spots.front()->sceneObject();
+    const Vec3 at = quest->transform().position();
+    Look(glm::dvec2(at.x, at.y), 2);
+    quest->SetActive(false);
+    const render::Image without = Draw(true);
+    rs().RenderFrame();
+    ASSERT_TRUE(rs().stats().lastSkipped);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "taken");
+        quest->SetActive(shown);
+        rs().RenderFrame();
+        EXPECT_FALSE(rs().stats().lastSkipped);
+        EXPECT_GE(rs().tileStats().tilesDrawn, 1);
+        const render::Image cached = rs().LastFrame();
+        EXPECT_EQ(Compare(without, cached).mean > 0, shown);
+        const Difference d = Compare(Draw(false), cached);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LT(d.strong, kW * kH / 2000);
+        Draw(true);
+    }
 }
 
 }  // namespace
