@@ -203,5 +203,39 @@ TEST_F(RedrawOnChange, ThePixelsOfAChangeAfterIdleFramesReachTheScreen) {
     EXPECT_EQ(rs().LastFrame().Pixel(20, 60)[0], 255);  // a skipped frame keeps the last picture
 }
 
+// A clip rectangle over the painting, narrowed and widened after idle frames, drawn directly or
+// through the painting's tiles: what it cuts away goes at once, and comes back at once.
+class RedrawOnClipChange : public RedrawOnChange, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedrawOnClipChange, WhatTheClipCutsGoesAndComesBackAtOnce) {
+    const bool tiles = GetParam();
+    if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    s.camera->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* painting = s.back->sceneObject().parent();
+    if (tiles) painting->AddComponent<CachedLayers>();
+    auto* clip = painting->AddComponent<ClipRect>();
+    clip->Set({-15, -15}, {0, 15});  // the back square's left half
+    ASSERT_TRUE(Settle());
+    if (tiles) EXPECT_GT(rs().tileStats().tilesKept, 0);
+    // Row 60 is world y -10, under the back square only; columns 45 and 55 are x -5 and 5.
+    EXPECT_EQ(rs().LastFrame().Pixel(45, 60)[0], 255);
+    EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 0);
+    h.Step(3);
+    clip->Set({-15, -15}, {15, 15});
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 255);
+    ASSERT_TRUE(Settle());
+    clip->Set({-15, -15}, {-10, 15});
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    EXPECT_EQ(rs().LastFrame().Pixel(45, 60)[0], 0);
+    EXPECT_EQ(rs().LastFrame().Pixel(37, 60)[0], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectOrTiles, RedrawOnClipChange, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Tiles" : "Direct"; });
+
 }  // namespace
 }  // namespace hc
