@@ -217,7 +217,9 @@ TEST_P(RedrawOnClipChange, WhatTheClipCutsGoesAndComesBackAtOnce) {
     auto* clip = painting->AddComponent<ClipRect>();
     clip->Set({-15, -15}, {0, 15});  // the back square's left half
     ASSERT_TRUE(Settle());
-    if (tiles) EXPECT_GT(rs().tileStats().tilesKept, 0);
+    if (tiles) {
+        EXPECT_GT(rs().tileStats().tilesKept, 0);
+    }
     // Row 60 is world y -10, under the back square only; columns 45 and 55 are x -5 and 5.
     EXPECT_EQ(rs().LastFrame().Pixel(45, 60)[0], 255);
     EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 0);
