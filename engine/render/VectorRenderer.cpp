@@ -3,11 +3,13 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/TileCache.h"
 
 namespace hc {
 
 std::optional<WorldBounds> VectorRenderer::worldBounds() const {
-    if (!art || !art->Ok()) return WorldBounds{};  // nothing to draw: a point box, culled if off screen
+    if (!art || !art->Ok())
+        return WorldBounds{};  // nothing to draw: a point box, culled if off screen
     if (boundsArt_.expired() || boundsArt_.lock() != art) {
         bounds_ = art->Bounds();
         boundsArt_ = art;
@@ -18,10 +20,15 @@ std::optional<WorldBounds> VectorRenderer::worldBounds() const {
     return WorldBounds::Around(world, {b.minX, b.minY}, {b.maxX, b.maxY});
 }
 
+std::optional<uint64_t> VectorRenderer::cacheKey() const {
+    return HashValues(art.get(), color.r, color.g, color.b, color.a, pivot.x, pivot.y, silhouette);
+}
+
 void VectorRenderer::Draw(DrawContext& context) {
     if (!art || !art->Ok()) return;
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
-    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1}, silhouette);
+    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1},
+                       silhouette);
 }
 
 }  // namespace hc

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/ClipRect.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/VectorRenderer.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GuideHand.h"
@@ -167,6 +168,8 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
 
     SceneObject* fixNode = CreateObject("fixScaleNode", root);
     SceneObject* painting = CreateObject("painting", fixNode);
+    // The painting holds still below its view, which pans and zooms: cameras keep it as tiles.
+    painting->AddComponent<CachedLayers>();
     // The painting's frame: layers without a rectangle of their own stop at its edges.
     painting->AddComponent<ClipRect>()->Set(
         {-content::kPaintingSize / 2.0, -content::kPaintingSize / 2.0},
