@@ -19,9 +19,18 @@ void PinchDive::Step(float pinchFactor) {
 void PinchDive::OnUpdate() {
     auto& in = Engine::Current().Service<input::InputService>();
     Step(input::PinchScale(in.GetFingers(Use)));
-    // The drag follows the finger on the layer the camera looks at.
-    if (drag && pivot && pivot->currentLayer)
-        drag->planeZ = pivot->currentLayer->transform().position().z;
+    // The drag follows the finger on the first layer that has not faded for the camera's
+    // nearness (the farthest one when all have).
+    if (!drag || !pivot || pivot->layers.empty()) return;
+    const float camZ = pivot->cameraTransform ? pivot->cameraTransform->transform().position().z
+                                              : transform().position().z;
+    float plane = 0;
+    for (auto& layer : pivot->layers) {
+        if (!layer) continue;
+        plane = layer->transform().position().z;
+        if (plane > camZ + CameraPivot::kFadeDistance) break;
+    }
+    drag->planeZ = plane;
 }
 
 }  // namespace hc::game

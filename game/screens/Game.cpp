@@ -206,7 +206,8 @@ void Game::OnEnable() {
     }
     if (levelText) {
         if (special) {
-            levelText->SetData(std::vector<std::string>{"SPECIAL"});
+            // The whole label: the level template's "Level " would read "Level SPECIAL".
+            levelText->SetValue("SPECIAL");
             Show(hintButton, false);
         } else {
             levelText->SetData(std::vector<int>{LevelManager::GetLevelIndex(level) + 1});
