@@ -158,7 +158,12 @@ void LevelCreator::LoadSpecialLevel(LevelDataPtr data) {
     Show(hintHandZoom, false);
     Show(hintHandClick, false);
     Show(gameCanvas, false);
-    if (gameCamera && gameCamera->dragCamera) gameCamera->dragCamera->SetEnabled(false);
+    if (gameCamera) {
+        if (gameCamera->dragCamera) gameCamera->dragCamera->SetEnabled(false);
+        // The win that offered the reef may still be raining confetti over it.
+        for (ParticleEffect* fx : {gameCamera->confetti1.get(), gameCamera->confetti2.get()})
+            if (fx) fx->Stop(true);
+    }
 
     const uint64_t token = ++loadToken_;
     async = InstantiateAsync(data->levelAddress(), nullptr, Vec3(0.f));

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/BuildPaths.h"
 
 #include "game/framework/LocalStorage.h"
 #include "game/level/CameraPivot.h"
@@ -15,6 +19,7 @@
 #include "game/level/XNode.h"
 #include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/PopupLoadFailed.h"
+#include "game/screens/SceneKit.h"
 #include "game/services/SoundManager.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -113,8 +118,8 @@ public:
     // Plays level `n` to its win screen and presses Next once it shows.
     void WinAndPressNext() {
         FindAllOfLevel();
-        ASSERT_TRUE(
-            h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+        ASSERT_TRUE(h.StepUntil(
+            [&] { return Won() && WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
         TapControl(WinScreen().buttonNext->sceneObject());
         h.Step(2);
     }
@@ -270,8 +275,8 @@ TEST_F(SpecialLevelTest, TheLastFindSendsTheRigHomeAtOnceAndWinsTwoSecondsLater)
 TEST_F(SpecialLevelTest, NextAfterTheReefGoesOnInNormalMode) {
     EnterReef();
     for (auto* item : Items()) TapReef(*item);
-    ASSERT_TRUE(
-        h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+    ASSERT_TRUE(h.StepUntil(
+        [&] { return Won() && WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     // The button's handler, as its press calls it: the mode is back to normal before leaving.
     WinScreen().OnNextLevelButtonClicked();
     EXPECT_EQ(Driver()->levelMode, LevelMode::Normal);
@@ -348,6 +353,77 @@ TEST_F(SpecialLevelTest, ABrokenReefShowsTheLoadFailureAndRetryTriesTheReefAgain
     ASSERT_TRUE(WaitForLoad());
     ASSERT_NE(Reef(), nullptr);
     EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
+}
+
+// The shipped reef, drawn offscreen: at its start, mid-dive with items on two depths in view, and
+// under its win screen. The pictures are written beside the tests to be looked at.
+TEST_F(SpecialLevelTest, ScreenshotsOfTheShippedReefAtItsStartMidDiveAndWon) {
+    const std::filesystem::path content = std::filesystem::path(hc::SourceDir()) / "content";
+    std::string error;
+    const std::string file = "levels/LevelSpecial.json";
+    auto json = content::ReadJsonFile(content / file, file, error);
+    ASSERT_TRUE(json) << error;
+    auto shipped = content::ParseSpecialLevelContent(*json, file, error);
+    ASSERT_TRUE(shipped) << error;
+    {
+        std::lock_guard lock(reefMutex);
+        reef = *shipped;
+    }
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(content / "art", root / "art", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+    EnterReef();
+    h.Step(3);
+    // Distinct colours in the middle of the screen: the reef's layers, not one flat fill.
+    auto colours = [](const render::Image& f) {
+        std::set<uint32_t> seen;
+        for (int y = f.height / 4; y < f.height * 3 / 4; y += 4)
+            for (int x = 0; x < f.width; x += 4) {
+                const uint8_t* p = f.Pixel(x, y);
+                seen.insert(uint32_t(p[0] >> 4) << 8 | uint32_t(p[1] >> 4) << 4 | (p[2] >> 4));
+            }
+        return seen.size();
+    };
+    const render::Image start = Shot("special-start");
+    EXPECT_GT(colours(start), 40u);
+    SceneObject* guide = Reef()->pinch->sceneObject().FindChild("Guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_GT(PixelsLike(start, *guide, kit::palette::kCream, 0.1f), 2000) << "the pinch guide";
+    EXPECT_GT(DarkPixelsIn(start, *guide), 200) << "its text";
+
+    // Mid-dive: past the nearest layer, items of two depths on screen in front of the camera.
+    Pinch({270, 560}, 2.2f, 20);
+    h.Step(5);
+    std::set<std::string> depthsInView;
+    for (auto* item : Items()) {
+        const Vec3 p = ReefCam().WorldToScreenPoint(item->transform().position());
+        if (p.z > 150 && p.x > 0 && p.x < 540 && p.y > 150 && p.y < 960)
+            depthsInView.insert(item->sceneObject().parent()->name());
+    }
+    EXPECT_GE(depthsInView.size(), 2u);
+    const render::Image dive = Shot("special-dive");
+    EXPECT_GT(colours(dive), 40u);
+
+    for (auto* item : Items())
+        if (!item->IsFound()) {
+            for (int i = 0; i < 4; ++i) {
+                const Vec3 p = ReefCam().WorldToScreenPoint(item->transform().position());
+                if (p.z > 150 && p.x > 60 && p.x < 480 && p.y > 250 && p.y < 880) break;
+                if (p.z <= 150)
+                    Pinch({270, 560}, 0.5f, 15, 300);
+                else
+                    Drag(Vec2(p), {270, 560});
+            }
+            TapReef(*item);
+        }
+    ASSERT_TRUE(Reef()->IsComplete);
+    ASSERT_TRUE(h.StepUntil(
+        [&] { return Won() && WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+    h.StepSeconds(0.5);
+    const render::Image won = Shot("special-win");
+    EXPECT_GT(PixelsLike(won, WinScreen().buttonNext->sceneObject(), kit::palette::kCoral), 2000);
+    EXPECT_EQ(h.store->GetInt("LevelSpecial_IsCompleted", 0), 1);
 }
 
 }  // namespace
