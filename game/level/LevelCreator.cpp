@@ -32,7 +32,13 @@ void Show(const Ref<SceneObject>& o, bool on) {
 
 void LevelCreator::OnStart() {
     // The daily roll runs here once the quests exist.
-    LoadLevel(LevelManager::GetCurrentLevelData());
+    if (playSpecialAtStart && specialData) {
+        playSpecialAtStart = false;
+        PlaySpecialLevel();
+    } else {
+        playSpecialAtStart = false;
+        LoadLevel(LevelManager::GetCurrentLevelData());
+    }
     WireTapDetector();
 }
 

@@ -66,6 +66,9 @@ public:
     Ref<ui::Label> percentText;
     LevelDataPtr specialData;
     LevelScreens screens;
+    // Set by the decoration scene's level collection: the next play scene starts with the
+    // special level instead of the current one.
+    static inline bool playSpecialAtStart = false;
 
     // Run time.
     LevelDataPtr levelData;

@@ -17,6 +17,7 @@
 #include "game/level/PinchDive.h"
 #include "game/level/SpecialLevelBuilder.h"
 #include "game/level/XNode.h"
+#include "game/screens/LevelCollection.h"
 #include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/SceneKit.h"
@@ -71,6 +72,7 @@ public:
     std::mutex reefMutex;
     LevelDataPtr special;
     int homeDecorLoads = 0;
+    bool shootOffer = false;  // EnterReef draws the offer too
 
     void SetUp() override {
         HudTest::SetUp();
@@ -131,6 +133,11 @@ public:
         ASSERT_TRUE(Shown(Offer()));
         SceneObject* play = Offer().sceneObject().FindChild("Card/Play");
         ASSERT_NE(play, nullptr);
+        if (shootOffer) {
+            h.Step(3);
+            const render::Image shot = Shot("special-offer");
+            EXPECT_GT(PixelsLike(shot, *play, kit::palette::kCoral), 2000) << "the Play button";
+        }
         TapControl(*play);
         ASSERT_TRUE(WaitForLoad());
         ASSERT_NE(Reef(), nullptr);
@@ -355,6 +362,40 @@ TEST_F(SpecialLevelTest, ABrokenReefShowsTheLoadFailureAndRetryTriesTheReefAgain
     EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
 }
 
+// The level collection's tile above level 1 plays the reef at any time, even in the middle of a
+// level (which is then abandoned), and marks it once it is solved.
+TEST_F(SpecialLevelTest, TheCollectionsTilePlaysTheReefAtAnyTime) {
+    const bool pictures = UseOffscreen();
+    AddLevel("1", hc::testing::SmallLevel())->Completed();
+    AddLevel("2", hc::testing::SmallLevel())->Completed();
+    AddLevel("3", hc::testing::SmallLevel());
+    StartGame();
+    ASSERT_EQ(Driver()->levelData->name, "3");
+    TapControl(Hud().buttonCollection->sceneObject());
+    h.Step(3);
+    LevelCollection& collection = *registry->levelCollection;
+    ASSERT_TRUE(collection.sceneObject().activeSelf());
+    ASSERT_TRUE(collection.specialTile && collection.specialTile->activeInHierarchy());
+    EXPECT_FALSE(collection.specialDone->activeSelf());
+    SceneObject* tile = collection.specialTile->FindChild("SpecialTile");
+    ASSERT_NE(tile, nullptr);
+    if (pictures) {
+        const render::Image shot = Shot("special-collection-tile");
+        EXPECT_GT(PixelsLike(shot, *tile, kit::palette::kSunshine), 3000);
+    }
+    TapControl(*tile);
+    ASSERT_TRUE(WaitForLoad());
+    ASSERT_NE(Reef(), nullptr);
+    h.Step(2);
+    EXPECT_FALSE(collection.sceneObject().activeSelf());
+    EXPECT_EQ(Driver()->levelMode, LevelMode::Speical);
+    EXPECT_EQ(video.Of("abandoned").size(), 1u) << "level 3 was left unfinished";
+    EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
+    special->Completed();
+    collection.sceneObject().SetActive(true);
+    EXPECT_TRUE(collection.specialDone->activeSelf());
+}
+
 // The shipped reef, drawn offscreen: at its start, mid-dive with items on two depths in view, and
 // under its win screen. The pictures are written beside the tests to be looked at.
 TEST_F(SpecialLevelTest, ScreenshotsOfTheShippedReefAtItsStartMidDiveAndWon) {
@@ -373,6 +414,7 @@ TEST_F(SpecialLevelTest, ScreenshotsOfTheShippedReefAtItsStartMidDiveAndWon) {
     std::filesystem::create_directory_symlink(content / "art", root / "art", ec);
     ASSERT_FALSE(ec) << ec.message();
     if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+    shootOffer = true;
     EnterReef();
     h.Step(3);
     // Distinct colours in the middle of the screen: the reef's layers, not one flat fill.
