@@ -209,6 +209,8 @@ void Game::OnEnable() {
             // The whole label: the level template's "Level " would read "Level SPECIAL".
             levelText->SetValue("SPECIAL");
             Show(hintButton, false);
+            // The special view turns no pointer, so the compass is not offered there.
+            Show(btnCompass, false);
         } else {
             levelText->SetData(std::vector<int>{LevelManager::GetLevelIndex(level) + 1});
         }

@@ -171,6 +171,8 @@ TEST_F(SpecialLevelTest, TheFifthWinOffersTheReefAndPlayStartsItInItsOwnModeWith
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
     EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
     EXPECT_FALSE(Hud().hintButton->activeSelf());
+    ASSERT_TRUE(Hud().btnCompass);
+    EXPECT_FALSE(Hud().btnCompass->activeSelf()) << "no compass here";
     EXPECT_EQ(Cards().size(), 2u);
     EXPECT_EQ(Hud().foundTxt->text, "0/3");
     EXPECT_TRUE(Shown(*Reef()->pinch));
