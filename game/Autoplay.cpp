@@ -9,14 +9,22 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/PointerEvents.h"
 #include "game/framework/Button.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
 #include "game/level/LevelViewSpecial.h"
+#include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestBtn.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/DailyQuestUI.h"
+#include "game/screens/BtnCompass.h"
 #include "game/screens/BtnPlay.h"
 #include "game/screens/BtnStoryLevel.h"
+#include "game/screens/Game.h"
+#include "game/screens/Home.h"
 #include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
@@ -28,6 +36,8 @@ namespace {
 int exitCode = 1;
 bool finished = false;
 int levelsCompleted = 0;
+int homeVisits = 0;
+int lastHomeMap = 0;
 
 // Fingers the autoplayer uses, far from the ones a person at the window would have.
 constexpr int kFingerA = 40, kFingerB = 41;
@@ -38,8 +48,17 @@ constexpr float kMarginFraction = 0.15f;
 constexpr float kBottomFraction = 0.22f;
 // A player's pause before pressing a control that has just appeared (it may still pop in).
 constexpr float kLookSeconds = 0.5f;
+// Quest items are tapped once they measure this many pixels across; a spot is tried this often.
+constexpr float kQuestItemPixels = 30;
+constexpr int kQuestItemTries = 2;
 // A pinch triples the zoom, so a deep-zoom painting reaches its far items in a few dozen.
 constexpr float kPinchFactor = 3;
+// Every this many completed levels the next level is left for the home screen and started again
+// from its play button.
+constexpr int kHomeEvery = 5;
+// How long the home screen may take to offer play (its tiles pop in for a second, play shows
+// after two).
+constexpr float kHomeWaitSeconds = 5;
 
 bool Shown(const SceneObject* o) {
     return o && o->activeInHierarchy();
@@ -53,6 +72,28 @@ Button* PressableButton(SceneObject* o, const char* name = nullptr) {
     for (Button* b : o->GetComponentsInChildren<Button>())
         if (b->IsInteractable() && (!name || b->sceneObject().name() == name)) return b;
     return nullptr;
+}
+
+// Whether `p`, in screen pixels, lies on one of the HUD's controls over the painting (with a
+// finger's margin): a touch there would press the control instead of reaching the painting.
+bool OnHudControl(Vec2 p) {
+    UiManager* ui = UiManager::instance.get();
+    Game* hud = ui ? ui->game.get() : nullptr;
+    if (!hud || !Shown(&hud->sceneObject())) return false;
+    constexpr float kFingerMargin = 16;
+    for (SceneObject* o : {hud->hintButton.get(), hud->btnCompass.get(), hud->btnDailyQuest.get(),
+                           hud->buttonCollection ? &hud->buttonCollection->sceneObject() : nullptr,
+                           hud->buttonHome ? &hud->buttonHome->sceneObject() : nullptr,
+                           hud->buttonSettings ? &hud->buttonSettings->sceneObject() : nullptr}) {
+        if (!Shown(o)) continue;
+        auto* rect = o->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const auto c = rect->GetWorldCorners();
+        if (p.x > c[0].x - kFingerMargin && p.x < c[2].x + kFingerMargin &&
+            p.y > c[0].y - kFingerMargin && p.y < c[2].y + kFingerMargin)
+            return true;
+    }
+    return false;
 }
 
 class Autoplayer : public Component {
@@ -71,9 +112,8 @@ private:
     }
 
     // A world point inside the item's exact hit area (its centre when that is inside).
-    Vec3 TapPoint(CollectableItem& item) {
-        auto* sel = item.selectable();
-        Transform& t = item.transform();
+    Vec3 TapPoint(CollectableItem& item) { return TapPoint(item.selectable(), item.transform()); }
+    Vec3 TapPoint(input::Selectable* sel, Transform& t) {
         if (!sel || sel->hitArea.Contains(Vec2(0.f))) return t.position();
         const Rect b = sel->hitArea.LocalBounds();
         for (int ring = 1; ring <= 6; ++ring)
@@ -87,10 +127,11 @@ private:
     }
 
     float OnScreenPixels(CollectableItem& item, Camera& cam) {
-        auto* sel = item.selectable();
+        return OnScreenPixels(item.selectable(), item.transform(), cam);
+    }
+    float OnScreenPixels(input::Selectable* sel, Transform& t, Camera& cam) {
         Rect b = sel ? sel->hitArea.LocalBounds() : Rect{-10, -10, 20, 20};
         if (b.width <= 0) b = Rect{-10, -10, 20, 20};
-        Transform& t = item.transform();
         const Vec3 a = cam.WorldToScreenPoint(t.TransformPoint(Vec3(b.min(), 0)));
         const Vec3 c = cam.WorldToScreenPoint(t.TransformPoint(Vec3(b.max(), 0)));
         return std::min(std::fabs(c.x - a.x), std::fabs(c.y - a.y));
@@ -110,6 +151,8 @@ private:
         bool stuck = false;
         // Whether the painting would not zoom out any further for it.
         bool atLeast = false;
+        // The completed count at which the home screen was last visited.
+        int homeVisitedAt = 0;
         while (levelsCompleted < options.levels &&
                E().time().time - started <= options.timeoutSeconds) {
             if (E().scenes().LoadPending()) {
@@ -122,6 +165,10 @@ private:
                 continue;
             }
             if (Button* close = PopupInTheWay()) {
+                co_await PressAfterALook(Ref<Button>(close));
+                continue;
+            }
+            if (Button* close = QuestBoardLeftOpen()) {
                 co_await PressAfterALook(Ref<Button>(close));
                 continue;
             }
@@ -150,6 +197,8 @@ private:
                     ++levelsCompleted;
                     started = E().time().time;
                     if (levelsCompleted >= options.levels) break;
+                    // The HUD's ready mark, as it was when the win screen took over.
+                    claimPending = claimPending || QuestReadyMarkShown(false);
                 }
                 if (win->buttonNext && Shown(&win->buttonNext->sceneObject())) {
                     co_await PressAfterALook(win->buttonNext);
@@ -189,13 +238,40 @@ private:
                 co_await PlaySpecialStep(Ref<LevelViewSpecial>(special));
                 continue;
             }
-            CollectableItem* next = nullptr;
-            for (auto& item : view->GetCollectableItems())
-                if (item && !item->IsFound() && item->sceneObject().activeInHierarchy() &&
-                    item->selectable() && item->selectable()->enabled()) {
-                    next = item.get();
-                    break;
+            if (claimPending && QuestReadyMarkShown(true)) {
+                co_await ClaimReadyQuests();
+                claimPending = false;
+                continue;
+            }
+            if (levelsCompleted > 0 && levelsCompleted % kHomeEvery == 0 &&
+                homeVisitedAt != levelsCompleted) {
+                if (Button* home = HudHomeButton()) {
+                    homeVisitedAt = levelsCompleted;
+                    co_await VisitHome(Ref<Button>(home));
+                    continue;
                 }
+            }
+            if (Ref<DailyQuestItemCollection> spot = QuestItemInSight(*view, *cam); spot) {
+                if (d->canTap)
+                    co_await TapQuestItem(spot);
+                else
+                    co_await Wait(0.3f);
+                continue;
+            }
+            // The compass whenever it can be used (its button shows from the third level on); the
+            // item it points at is the one to take next.
+            if (Button* compass = UsableCompass()) {
+                co_await PressAfterALook(Ref<Button>(compass));
+                continue;
+            }
+            auto takeable = [](CollectableItem* item) {
+                return item && !item->IsFound() && item->sceneObject().activeInHierarchy() &&
+                       item->selectable() && item->selectable()->enabled();
+            };
+            CollectableItem* next =
+                takeable(view->compassItem.get()) ? view->compassItem.get() : nullptr;
+            for (auto& item : view->GetCollectableItems())
+                if (!next && takeable(item.get())) next = item.get();
             if (!next) {
                 co_await Wait(0.2f);
                 continue;
@@ -204,10 +280,15 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
-            const bool inside =
-                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
-                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
-            const bool canZoomIn = view->transform().localScale().x < view->scaleLimit * 0.99f;
+            // A control over the item (a HUD button) would take the tap: move the painting first.
+            const bool inside = at.x > screen.x * kMarginFraction &&
+                                at.x < screen.x * (1 - kMarginFraction) &&
+                                at.y > screen.y * kBottomFraction &&
+                                at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
+            // A guided level locks the pinch until its first find: then the item is taken as it is.
+            const bool pinchOn = view->pinchZoom && view->pinchZoom->enabled();
+            const bool canZoomIn =
+                pinchOn && view->transform().localScale().x < view->scaleLimit * 0.99f;
             if (next != aimedAt.get()) {
                 aimedAt = Ref<CollectableItem>(next);
                 stuck = false;
@@ -238,12 +319,26 @@ private:
                 // About the nearest point of the free area, so the item stays near it.
                 const Vec2 lo{screen.x * kMarginFraction, screen.y * kBottomFraction};
                 const Vec2 hi{screen.x * (1 - kMarginFraction), screen.y * (1 - kMarginFraction)};
-                co_await Pinch(glm::clamp(at, lo, hi), screen);
+                co_await Pinch(ClearPinchPoint(glm::clamp(at, lo, hi), centre, screen), screen);
                 stuck = false;
                 continue;
             }
             if (pixels < kComfortablePixels && canZoomIn) {
-                co_await Pinch(at, screen);
+                // Fingers on a control would not pinch the painting: bring the item to the
+                // middle first.
+                if (PinchClearAt(at, screen)) {
+                    co_await Pinch(at, screen);
+                    continue;
+                }
+                if (!stuck) {
+                    co_await Drag(at, centre, screen);
+                    if (!nextRef || !camRef) continue;
+                    const Vec2 after = Vec2(camRef->WorldToScreenPoint(TapPoint(*nextRef)));
+                    stuck = glm::length(after - at) < 4;
+                    continue;
+                }
+                co_await Pinch(ClearPinchPoint(at, centre, screen), screen);
+                stuck = false;
                 continue;
             }
             if (!d->canTap) {
@@ -263,6 +358,138 @@ private:
                        std::to_string(options.levels) + " levels: no progress for " +
                        std::to_string(int(options.timeoutSeconds)) + " s of game time");
         if (options.quitWhenDone) E().RequestQuit();
+    }
+
+    // ---- daily quests ----
+
+    // A win made some quest ready: the board is opened and claimed on the next HUD.
+    bool claimPending = false;
+    std::vector<std::pair<Ref<DailyQuestItemCollection>, int>> questTries;
+
+    // The quest button's ready mark; `onScreen` asks that the button itself be showing too.
+    static bool QuestReadyMarkShown(bool onScreen) {
+        auto* btn = Engine::Current().FindObjectOfType<DailyQuestBtn>(true);
+        if (!btn || !btn->notifyIcon || !btn->notifyIcon->activeSelf()) return false;
+        return !onScreen || Shown(&btn->sceneObject());
+    }
+
+    // The quest board's close button while the board is up outside a claiming round.
+    static Button* QuestBoardLeftOpen() {
+        auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true);
+        if (!board || !Shown(board->popup.get())) return nullptr;
+        return PressableButton(board->popup.get(), "Close");
+    }
+
+    // A quest item showing in the free part of the screen, large enough to tap, from the third
+    // painting on; each spot is tried a few times at most.
+    Ref<DailyQuestItemCollection> QuestItemInSight(LevelView& view, Camera& cam) {
+        if (!view.levelData || ParseDecimal(view.levelData->paintingID).value_or(0) < 3) return {};
+        if (!view.dailyQuestItemList) return {};
+        const Vec2 screen = In().screenSize();
+        for (auto& spot : view.dailyQuestItemList->list) {
+            if (!spot || !spot->sceneObject().activeInHierarchy()) continue;
+            auto* sel = spot->selectable();
+            if (!sel || !sel->enabled()) continue;
+            int tries = 0;
+            for (auto& [s, n] : questTries)
+                if (s.get() == spot.get()) tries = n;
+            if (tries >= kQuestItemTries) continue;
+            const Vec2 at = Vec2(cam.WorldToScreenPoint(TapPoint(sel, spot->transform())));
+            const bool inside =
+                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
+                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction);
+            if (inside && OnScreenPixels(sel, spot->transform(), cam) >= kQuestItemPixels)
+                return spot;
+        }
+        return {};
+    }
+
+    Routine TapQuestItem(Ref<DailyQuestItemCollection> spot) {
+        bool counted = false;
+        for (auto& [s, n] : questTries)
+            if (s.get() == spot.get()) {
+                ++n;
+                counted = true;
+            }
+        if (!counted) questTries.emplace_back(spot, 1);
+        Camera* cam = Cam();
+        if (!spot || !cam) co_return;
+        const Vec2 at =
+            Vec2(cam->WorldToScreenPoint(TapPoint(spot->selectable(), spot->transform())));
+        In().PressFinger(kFingerA, at);
+        co_await NextFrame();
+        In().ReleaseFinger(kFingerA);
+        co_await Wait(0.45f);
+    }
+
+    // Opens the board from the HUD's quest button, claims every quest that can be claimed, one
+    // after another as a player would, and closes the board.
+    Routine ClaimReadyQuests() {
+        auto* btn = E().FindObjectOfType<DailyQuestBtn>(true);
+        auto* board = E().FindObjectOfType<DailyQuestUI>(true);
+        if (!btn || !board) co_return;
+        Ref<DailyQuestUI> boardRef(board);
+        co_await PressAfterALook(Ref<Button>(PressableButton(&btn->sceneObject())));
+        for (int guard = 0; guard < 16 && boardRef && Shown(boardRef->popup.get()); ++guard) {
+            Button* claim = nullptr;
+            for (auto& row : boardRef->Rows())
+                if (row && Shown(row->btnClaim.get())) {
+                    claim = PressableButton(row->btnClaim.get());
+                    break;
+                }
+            if (!claim) break;
+            co_await PressAfterALook(Ref<Button>(claim));
+        }
+        if (boardRef && Shown(boardRef->popup.get()))
+            co_await PressAfterALook(Ref<Button>(PressableButton(boardRef->popup.get(), "Close")));
+    }
+
+    // The HUD's home button, when the HUD is up and it can be pressed.
+    static Button* HudHomeButton() {
+        UiManager* ui = UiManager::instance.get();
+        if (!ui || !ui->home || !ui->game || !Shown(&ui->game->sceneObject())) return nullptr;
+        Button* b = ui->game->buttonHome.get();
+        return b && Shown(&b->sceneObject()) && b->IsInteractable() ? b : nullptr;
+    }
+
+    // To the home screen by the HUD's home button, a look at the map until play (or the next
+    // map, on a finished one) is offered, and on from its play button.
+    Routine VisitHome(Ref<Button> homeButton) {
+        co_await PressAfterALook(homeButton);
+        UiManager* ui = UiManager::instance.get();
+        Ref<Home> home(ui ? ui->home.get() : nullptr);
+        double until = E().time().time + kHomeWaitSeconds;
+        while (home && Shown(&home->sceneObject()) && E().time().time < until) {
+            if (home->buttonNextMap && Shown(&home->buttonNextMap->sceneObject())) {
+                co_await PressAfterALook(home->buttonNextMap);
+                until = E().time().time + kHomeWaitSeconds;
+                continue;
+            }
+            if (home->buttonPlay && Shown(&home->buttonPlay->sceneObject())) break;
+            co_await NextFrame();
+        }
+        if (!home || !Shown(&home->sceneObject()) || !home->buttonPlay ||
+            !Shown(&home->buttonPlay->sceneObject())) {
+            Log::Warning("Autoplay: the home screen offered no play button");
+            co_return;
+        }
+        ++homeVisits;
+        lastHomeMap = home->currentMapIndex + 1;
+        Log::Info("Autoplay: the home screen shows map " + std::to_string(lastHomeMap) +
+                  ", level " + (home->levelText ? home->levelText->GetValue() : std::string()));
+        co_await PressAfterALook(home->buttonPlay);
+        if (!Shown(&home->sceneObject())) Log::Info("Autoplay: played on from the home screen");
+    }
+
+    // The compass button when it is on screen and can be pressed: recharged and not pointing.
+    static Button* UsableCompass() {
+        UiManager* ui = UiManager::instance.get();
+        Game* hud = ui ? ui->game.get() : nullptr;
+        SceneObject* place = hud ? hud->btnCompass.get() : nullptr;
+        if (!Shown(place)) return nullptr;
+        auto* compass = place->GetComponent<BtnCompass>();
+        if (!compass || compass->currentCooldown > 0 || compass->onCompassActive) return nullptr;
+        return PressableButton(place);
     }
 
     // One move in the special level, through its own camera: the first item still hidden is
@@ -293,7 +520,7 @@ private:
         const bool inside = inFront && at.x > screen.x * kMarginFraction &&
                             at.x < screen.x * (1 - kMarginFraction) &&
                             at.y > screen.y * kBottomFraction &&
-                            at.y < screen.y * (1 - kMarginFraction);
+                            at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
         const float pixels = inFront ? OnScreenPixels(*next, *cam) : 0.f;
         const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
         if (!inFront || pixels > screen.x * 0.5f) {
@@ -395,11 +622,39 @@ private:
         co_await Frames(4);
     }
 
-    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread).
+    // Whether a pinch about `at` keeps both fingers off the on-screen controls.
+    static bool PinchClearAt(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
+        const float unit = std::min(screen.x, screen.y) * 0.05f;
+        const float reach = std::max(unit, unit * factor);
+        for (float s = 0; s <= reach + 1; s += reach / 4)
+            if (ui::IsPointerOverUI(at - Vec2(s, 0)) || ui::IsPointerOverUI(at + Vec2(s, 0)))
+                return false;
+        return true;
+    }
+
+    // The point nearest `at` on the way to `centre` about which a pinch stays off the controls.
+    static Vec2 ClearPinchPoint(Vec2 at, Vec2 centre, Vec2 screen) {
+        for (int i = 0; i <= 10; ++i) {
+            const Vec2 p = glm::mix(at, centre, float(i) / 10);
+            if (PinchClearAt(p, screen)) return p;
+        }
+        return centre;
+    }
+
+    // Two fingers about `at`, changing their distance by `factor` (above 1 they spread). The
+    // centre moves towards the middle of the screen until neither finger's path crosses a HUD
+    // control (the hint button grows while it pulses).
     Routine Pinch(Vec2 at, Vec2 screen, float factor = kPinchFactor) {
         const float unit = std::min(screen.x, screen.y) * 0.05f;
         const float from = factor >= 1 ? unit : unit / factor;
         const float to = from * factor;
+        const Vec2 middle{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
+        auto blocked = [&](Vec2 c) {
+            for (float s = std::min(from, to); s <= std::max(from, to); s += unit * 0.5f)
+                if (OnHudControl(c - Vec2(s, 0)) || OnHudControl(c + Vec2(s, 0))) return true;
+            return OnHudControl(c - Vec2(to, 0)) || OnHudControl(c + Vec2(to, 0));
+        };
+        for (int i = 1; i <= 10 && blocked(at); ++i) at += (middle - at) * 0.2f;
         In().PressFinger(kFingerA, at - Vec2(from, 0));
         In().PressFinger(kFingerB, at + Vec2(from, 0));
         co_await NextFrame();
@@ -422,6 +677,8 @@ void StartAutoplay(Engine& engine, AutoplayOptions options) {
     exitCode = 1;
     finished = false;
     levelsCompleted = 0;
+    homeVisits = 0;
+    lastHomeMap = 0;
     SceneObject* o = engine.scenes().persistent().CreateObject("Autoplay");
     o->AddComponent<Autoplayer>()->options = options;
 }
@@ -434,6 +691,12 @@ bool AutoplayFinished() {
 }
 int AutoplayLevelsCompleted() {
     return levelsCompleted;
+}
+int AutoplayHomeVisits() {
+    return homeVisits;
+}
+int AutoplayLastHomeMap() {
+    return lastHomeMap;
 }
 
 }  // namespace hc::game

@@ -1,6 +1,7 @@
 // The autoplayer: plays levels in a row the way a player would, only through simulated fingers —
 // pan the painting until the next item is on screen, pinch in while it is too small to tap
-// comfortably, tap it; then a story level's Play, the win screen's Next, a story ending's
+// comfortably, tap it; every few levels a visit to the home screen by the HUD's home button and on
+// from its play button; then a story level's Play, the win screen's Next, a story ending's
 // buttons, the decoration scene's play button, and any popup's close button in the way — and
 // asks the engine to quit once its levels are completed.
 #pragma once
@@ -22,5 +23,8 @@ int AutoplayExitCode();
 bool AutoplayFinished();
 // Levels whose win screen the autoplayer has seen in this run.
 int AutoplayLevelsCompleted();
+// Visits to the home screen that ended on its play button, and the map (from 1) it showed last.
+int AutoplayHomeVisits();
+int AutoplayLastHomeMap();
 
 }  // namespace hc::game

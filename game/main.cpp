@@ -22,11 +22,13 @@ int main(int argc, char** argv) {
     std::string error;
     const game::CommandLine cl = game::CommandLine::Parse(args, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "hidden-canvas: %s\n\n%s", error.c_str(), game::CommandLine::Usage().c_str());
+        std::fprintf(stderr, "hidden-canvas: %s\n\n%s", error.c_str(),
+                     game::CommandLine::Usage().c_str());
         return 2;
     }
     if (cl.help) {
-        std::printf("%s %s\n\n%s", game::kGameTitle, game::GameVersion(), game::CommandLine::Usage().c_str());
+        std::printf("%s %s\n\n%s", game::kGameTitle, game::GameVersion(),
+                    game::CommandLine::Usage().c_str());
         return 0;
     }
 
@@ -39,7 +41,10 @@ int main(int argc, char** argv) {
         store = std::make_shared<MemoryStore>();
     }
 
-    Engine engine(EngineOptions{store, nullptr, cl.seed, 60});
+    // --today: the device's time of day on the chosen date, so the daily quests roll by it.
+    std::shared_ptr<Clock> clock;
+    if (cl.today) clock = ShiftedClock::OnDate(std::make_shared<SystemClock>(), *cl.today);
+    Engine engine(EngineOptions{store, clock, cl.seed, 60});
     std::string contentError;
     const auto contentDir = content::FindContentDir(cl.contentDir, contentError);
     if (!contentDir) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace hc {
 
@@ -24,11 +25,29 @@ public:
     // Conversions through the C library's local time zone.
     static LocalDate LocalDateOf(int64_t unixSeconds);
     static int64_t LocalMidnightOf(int64_t unixSeconds);
+    // Unix seconds of the start of `date` in local time; nullopt for a date that does not exist
+    // (month 13, 30 February).
+    static std::optional<int64_t> LocalMidnightOfDate(LocalDate date);
 };
 
 class SystemClock final : public Clock {
 public:
     int64_t NowUnix() const override;
+};
+
+// Another clock moved by a fixed number of seconds: the player's own time of day on another
+// date, for testers who start the game on a chosen day.
+class ShiftedClock final : public Clock {
+public:
+    ShiftedClock(std::shared_ptr<Clock> base, int64_t offsetSeconds)
+        : base_(std::move(base)), offset_(offsetSeconds) {}
+    // The base clock moved so that its local date reads `date` now, at the same time of day.
+    static std::shared_ptr<ShiftedClock> OnDate(std::shared_ptr<Clock> base, LocalDate date);
+    int64_t NowUnix() const override { return base_->NowUnix() + offset_; }
+
+private:
+    std::shared_ptr<Clock> base_;
+    int64_t offset_;
 };
 
 // A clock standing still at a given instant until moved; for tests and replays.

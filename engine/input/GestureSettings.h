@@ -27,7 +27,7 @@ inline constexpr float kDragThreshold = 0.015f;
 // zooms in); the fingers lift once the wheel has been still for kWheelPinchHold. A right-button
 // drag spreads them by a factor of e per kRightDragPinchDistance moved upwards.
 inline constexpr float kMousePinchSpread = 0.2f;
-inline constexpr float kWheelPinchStep = 1.1f;
+inline constexpr float kWheelPinchStep = 1.25f;
 inline constexpr float kWheelPinchHold = 0.2f;
 inline constexpr float kRightDragPinchDistance = 0.25f;
 

@@ -61,6 +61,10 @@ bool ParseScript(std::string_view text, std::string_view name, Script& out, std:
             a.kind = ScriptAction::Kind::Drag, want = 5;
         } else if (verb == "pinch") {
             a.kind = ScriptAction::Kind::Pinch, want = 4;
+        } else if (verb == "pause") {
+            a.kind = ScriptAction::Kind::Pause, want = 0;
+        } else if (verb == "resume") {
+            a.kind = ScriptAction::Kind::Resume, want = 0;
         } else {
             return fail("unknown action '" + verb + "'");
         }
@@ -88,6 +92,9 @@ bool ParseScript(std::string_view text, std::string_view name, Script& out, std:
                 a.factor = n[2];
                 a.seconds = n[3];
                 if (a.factor <= 0) return fail("the pinch factor must be above 0");
+                break;
+            case ScriptAction::Kind::Pause:
+            case ScriptAction::Kind::Resume:
                 break;
         }
         if (a.seconds < 0) return fail("a time cannot be negative");
@@ -138,6 +145,12 @@ void ScriptPlayer::Advance(float dt) {
                 elapsed_ = 0;
                 done = true;
                 break;
+            case ScriptAction::Kind::Pause:
+            case ScriptAction::Kind::Resume:
+                engine_.NotifyPause(a.kind == ScriptAction::Kind::Pause);
+                elapsed_ = 0;
+                done = true;
+                break;
             case ScriptAction::Kind::Drag:
             case ScriptAction::Kind::Pinch: {
                 const float half = input.UnitsToPixels(gesture::kScriptPinchSpread) * 0.5f;
@@ -177,6 +190,8 @@ void ScriptPlayer::Advance(float dt) {
             }
         }
         if (!done) return;
+        // After fingers are lifted, or the application went away or came back, the next action
+        // starts on the next frame.
         const bool fingersReleased = a.kind != ScriptAction::Kind::Wait;
         ++next_;
         stage_ = 0;

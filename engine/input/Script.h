@@ -12,6 +12,9 @@
 //                                     smaller side apart, spread evenly to FACTOR times that
 //                                     distance over that time (above 1 zooms in), then released
 //                                     on the next frame
+//   pause                             the application goes to the background (as a phone's
+//                                     home button, or minimising the window, sends it)
+//   resume                            the application comes back to the foreground
 //
 // For example:
 //
@@ -35,7 +38,7 @@
 namespace hc::input {
 
 struct ScriptAction {
-    enum class Kind { Wait, Tap, Drag, Pinch } kind = Kind::Wait;
+    enum class Kind { Wait, Tap, Drag, Pinch, Pause, Resume } kind = Kind::Wait;
     Vec2 from{0.f};
     Vec2 to{0.f};  // drag
     float factor = 1;

@@ -10,6 +10,16 @@ bool ParseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
+// YYYY-MM-DD of a day that exists.
+std::optional<LocalDate> ParseDate(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+    LocalDate d;
+    if (!ParseNumber(s.substr(0, 4), d.year) || !ParseNumber(s.substr(5, 2), d.month) ||
+        !ParseNumber(s.substr(8, 2), d.day))
+        return std::nullopt;
+    if (d.year < 1971 || d.year > 9999 || !Clock::LocalMidnightOfDate(d)) return std::nullopt;
+    return d;
+}
 }  // namespace
 
 std::string CommandLine::Usage() {
@@ -25,7 +35,9 @@ std::string CommandLine::Usage() {
            "  --intent KEY=VALUE     an extra of the launching intent (repeatable)\n"
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
-           "  --autoplay N           play N levels from the current one as a player would\n";
+           "  --autoplay N           play N levels from the current one as a player would\n"
+           "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
+           "                         roll by it), at the device's own time of day\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -93,6 +105,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             if (!value(v)) return c;
             if (!ParseNumber(v, c.autoplay) || c.autoplay < 0) {
                 error = "--autoplay wants a number of levels, not '" + v + "'";
+                return c;
+            }
+        } else if (a == "--today") {
+            if (!value(v)) return c;
+            c.today = ParseDate(v);
+            if (!c.today) {
+                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" + v + "'";
                 return c;
             }
         } else {

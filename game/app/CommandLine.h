@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
+
 namespace hc::game {
 
 struct CommandLine {
     bool help = false;
     bool headless = false;
-    int64_t frames = -1;  // -1: run until the window closes
-    std::string dataDir;  // empty: the default data directory
+    int64_t frames = -1;     // -1: run until the window closes
+    std::string dataDir;     // empty: the default data directory
     std::string contentDir;  // empty: beside the executable, else the source tree's content/
     int windowWidth = 540, windowHeight = 960;
     std::string screenshot;
@@ -23,6 +25,7 @@ struct CommandLine {
     std::string ads = "simulate";
     uint64_t seed = 0;
     int autoplay = 0;
+    std::optional<LocalDate> today;  // empty: the device's own date
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -255,6 +256,22 @@ const Layer* LevelContent::FindLayer(std::string_view name) const {
     for (const Layer& l : layers)
         if (l.name == name) return &l;
     return nullptr;
+}
+
+std::vector<size_t> LevelContent::ItemSceneOrder() const {
+    // A layer whose parent is unknown hangs on the painting, as does an item of an unknown layer.
+    auto parentOf = [&](const Layer& l) { return FindLayer(l.parent) ? l.parent : std::string(); };
+    auto layerOf = [&](const HiddenItem& i) { return FindLayer(i.layer) ? i.layer : std::string(); };
+    std::vector<size_t> order;
+    std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
+        if (depth > int(layers.size())) return;
+        for (const Layer& l : layers)
+            if (l.name != name && parentOf(l) == name) visit(l.name, depth + 1);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (layerOf(items[i]) == name) order.push_back(i);
+    };
+    visit("", 0);
+    return order;
 }
 
 LevelContent::Placement LevelContent::LayerPlacement(std::string_view name) const {
@@ -538,6 +555,14 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
             c.Problem("tutorial.secondItem", std::to_string(t.secondItem) + " is not an item index");
         if (t.firstItem == t.secondItem)
             c.Problem("tutorial.secondItem", "is the same item as firstItem");
+        // The first levels' rules name the painting's second item (its pinch centre, the item
+        // held back until the guide lets it go): it must be the guide's second item.
+        const std::vector<size_t> order = level.ItemSceneOrder();
+        if (order.size() > 1 && t.secondItem >= 0 && t.secondItem < n &&
+            order[1] != size_t(t.secondItem))
+            c.Problem("tutorial.secondItem",
+                      "must be the painting's second item in scene order, which is items[" +
+                          std::to_string(order[1]) + "]");
         c.Art("tutorial.handClick", t.handClick);
         c.Art("tutorial.handZoom", t.handZoom);
     }

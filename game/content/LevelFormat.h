@@ -169,6 +169,9 @@ struct LevelContent {
         double scale = 1;
     };
     Placement LayerPlacement(std::string_view name) const;
+    // Indices into `items` in the order the built painting holds them: depth first through the
+    // layers (a layer's nested layers before its own items), the painting's own items last.
+    std::vector<size_t> ItemSceneOrder() const;
 };
 
 // ---- the special level ----------------------------------------------------------------------

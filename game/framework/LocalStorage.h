@@ -47,6 +47,8 @@ inline constexpr const char* kIsMusicOn = "isMusicOn";        // int flag, 1
 inline constexpr const char* kIsVibrateOn = "isVibrateOn";    // int flag, 1
 inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int flag, 0
 inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
+// The player pressed "Rate now" on the rating popup: review requests no longer offer it.
+inline constexpr const char* kIsRateClicked = "IsRateClicked";  // int flag, 0
 inline constexpr int kSettingOnDefault = 1;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.

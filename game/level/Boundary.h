@@ -2,6 +2,8 @@
 // with the bottom bound lowered during play by the height the HUD takes at the bottom.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "game/framework/Node.h"
@@ -14,35 +16,45 @@ class Boundary : public Node {
 public:
     // The level driver, handed over by the scene builder.
     Ref<LevelCreator> levelCreator;
-    // The HUD allowance of the shipped screens at a 16:9 aspect, in canvas units.
+    // The HUD's bottom band, in world units, when the HUD's content frame is not known.
     static constexpr float kHudAllowance = 297.2323f;
-    static constexpr float kReferenceAspect = 16.f / 9.f;
-    static constexpr float kReferenceHeight = 1920.f;
 
     Ref<input::PanLimitPlane> plane;
     float initMinX = -512, initMaxX = 512, initMinY = -512, initMaxY = 512;
-    // The HUD canvas's frames; when a frame is missing its value below stands in.
-    Ref<RectTransform> safeArea, uiContent, canvasGameUI, screenRegistry;
-    float safeAreaMinY = 0, uiContentMinY = 0;
-    float canvasGameUIHeight = kReferenceHeight, canvasGameUIScaleX = 1;
-    float screenWidth = 1080;
-    float screenHeight = kReferenceHeight;
-    float deviceAspect = kReferenceAspect;
+    // The HUD canvas's frames: the safe-area frame, the HUD's bottom content (the card strip)
+    // and the HUD canvas itself, whose local scale is its pixels per canvas unit.
+    Ref<RectTransform> safeArea, uiContent, canvasGameUI;
+    // The HUD's top bar and its buttons over the painting; a hint keeps its item clear of them.
+    Ref<RectTransform> topContent;
+    std::vector<Ref<RectTransform>> hudButtons;
+    // How far a hint's framing may take the camera past the bottom and top bounds; cleared once
+    // no item is hinted.
+    float hintAllowanceBottom = 0, hintAllowanceTop = 0;
 
     void SetInitBound() { transform().SetPosition(Vec3(0.f)); }
+    // The size the painting's 1024 units take when play starts: the camera's visible height
+    // less the HUD's bottom band, and never narrower than the visible width.
     float GetGameSpace();
+    // Height from the screen's bottom edge to the top of the HUD's bottom content, in world
+    // units of the level camera at its normal size.
+    float HudBand();
+    // The camera position that shows a hinted item, at world position `item` and `halfSize`
+    // world units across its half, clear of the HUD: centred in the free part of the screen,
+    // `camera` giving the horizontal position. A position past the bounds of a painting at zoom
+    // `s` sets the hint allowances that let the camera get there.
+    Vec3 FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera);
     input::PanLimitPlane* GetPlane() { return plane.get(); }
     // The camera bounds for a painting at zoom s (what every frame applies).
     void ApplyBounds(float s, bool endMoving);
 
 protected:
     void OnCreate() override;
-    void OnStart() override;
     void OnUpdate() override;
 
 private:
-    void ReadFrames();
-    float K();
+    // Visible height and width of the level camera at its normal size, in world units, and
+    // its screen pixels per world unit; false without a camera or a screen.
+    bool CameraView(float& height, float& width, float& pixelsPerUnit);
 };
 
 }  // namespace hc::game

@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/store/SettingsStore.h"
 #include "game/framework/Events.h"
-#include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/Tutorial.h"
 
 namespace hc::game {
 
@@ -26,11 +25,7 @@ void CollectableItem::OnStart() {
 void CollectableItem::OnFound(input::Selectable& /*selection*/) {
     if (isFound_) return;
     if (LevelCreator* driver = LevelCreator::instance.get(); driver && !driver->canTap) return;
-    SettingsStore& store = Engine::Current().store();
-    if (!IsFlagSet(store.GetInt(StoredKeys::kIsTutorialComplete, 0))) {
-        store.SetInt(StoredKeys::kIsTutorialComplete, 1);
-        Events::OnTutorialComplete();
-    }
+    if (!Tutorial::IsComplete()) Tutorial::SetComplete(true);
     if (auto* s = selectable()) s->SetEnabled(false);
     Deactivate();
     if (!data) data = std::make_shared<CollectableItemData>();

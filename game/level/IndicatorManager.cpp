@@ -23,4 +23,8 @@ void IndicatorManager::ShowIndicator(bool show) {
     if (indicator) indicator->sceneObject().SetActive(show);
 }
 
+void IndicatorManager::ShowCompass(bool show) {
+    if (indicatorCompass) indicatorCompass->sceneObject().SetActive(show);
+}
+
 }  // namespace hc::game

@@ -5,6 +5,7 @@
 #include "engine/core/RectTransform.h"
 #include "game/framework/Singleton.h"
 #include "game/level/Indicator.h"
+#include "game/level/IndicatorCompass.h"
 
 namespace hc::game {
 
@@ -12,11 +13,12 @@ class IndicatorManager : public Singleton<IndicatorManager> {
 public:
     Ref<SceneObject> root;
     Ref<Indicator> indicator;
-    Ref<SceneObject> indicatorCompass;
+    Ref<IndicatorCompass> indicatorCompass;
     float width = 0, height = 0;
 
     void ShowRoot(bool show);
     void ShowIndicator(bool show);
+    void ShowCompass(bool show);
 
 protected:
     void OnStart() override;

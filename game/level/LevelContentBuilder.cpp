@@ -12,11 +12,13 @@
 #include "engine/render/VectorRenderer.h"
 #include "game/level/ArtCache.h"
 #include "game/level/CollectableItem.h"
-#include "game/level/DailyQuestItemList.h"
+#include "game/level/GuideHand.h"
 #include "game/level/LevelBackground.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
+#include "game/level/Tutorial1.h"
+#include "game/quests/DailyQuestItemList.h"
 
 namespace hc::game {
 
@@ -42,6 +44,10 @@ std::set<std::string> ArtRefs(const content::LevelContent& l) {
     for (const auto& q : l.dailyQuestItemList) refs.insert(q.placed.art);
     if (l.anim)
         for (const auto& p : l.anim->props) refs.insert(p.art);
+    if (l.tutorial) {
+        refs.insert(l.tutorial->handClick);
+        refs.insert(l.tutorial->handZoom);
+    }
     refs.erase("");
     return refs;
 }
@@ -80,6 +86,40 @@ VectorRenderer* Draw(SceneObject* o, const ArtPtr& art, const content::PlacedArt
 ArtPtr Find(const std::map<std::string, ArtPtr>& arts, const std::string& ref) {
     auto it = arts.find(ref);
     return it == arts.end() ? nullptr : it->second;
+}
+
+// The guide's hands: drawn over every item, about an eighth of the screen's height.
+constexpr int kGuideSortingOrder = 900000;
+constexpr float kGuideHandSize = 130;
+
+// A guide's hand on the painting, standing on `item` at a constant size on screen, turned to
+// point down at it from above (clear of the HUD's strip at the bottom).
+Node* PaintingHand(SceneObject* root, const std::string& name, const ArtPtr& art,
+                   SceneObject* item) {
+    SceneObject* o = CreateObject(name, root);
+    auto* hand = o->AddComponent<GuideHand>();
+    hand->zoomed = Ref<SceneObject>(root);
+    hand->target = Ref<SceneObject>(item);
+    SceneObject* picture = CreateObject("picture", o);
+    // A soft white disc behind the hand, so it reads over any painting.
+    static const ArtPtr disc = std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 36 36">)"
+        R"(<circle cx="18" cy="18" r="17" fill="#FFFFFF" fill-opacity="0.8"/></svg>)",
+        "guide disc"));
+    SceneObject* back = CreateObject("disc", picture);
+    auto* d = back->AddComponent<VectorRenderer>();
+    d->art = disc;
+    d->sortingOrder = kGuideSortingOrder - 1;
+    back->transform().SetLocalScale(Vec3(1.1f, 1.1f, 1));
+    auto* r = picture->AddComponent<VectorRenderer>();
+    r->art = art;
+    r->sortingOrder = kGuideSortingOrder;
+    const float w = art && !art->ViewBox().Empty() ? float(art->ViewBox().Width()) : 1.f;
+    picture->transform().SetLocalScale(Vec3(kGuideHandSize / w, kGuideHandSize / w, 1));
+    picture->transform().SetLocalEulerAngles({0, 0, 180});
+    hand->offset = {0, kGuideHandSize * 0.55f};
+    hand->bobDistance = kGuideHandSize * 0.15f;
+    return hand;
 }
 
 LevelView* Instantiate(const content::LevelContent& l, const std::map<std::string, ArtPtr>& arts,
@@ -154,6 +194,7 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         auto it = layers.find(name);
         return it == layers.end() ? painting : it->second;
     };
+    std::vector<CollectableItem*> made;
     for (const auto& item : l.items) {
         SceneObject* o = CreateObject(item.name, layerOf(item.layer));
         Place(o, item.placed);
@@ -162,7 +203,7 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         auto* sel = o->AddComponent<input::Selectable>();
         sel->hitArea = input::HitArea::Art(art, 1);
         sel->sortingOrder = item.placed.sortingOrder;
-        o->AddComponent<CollectableItem>();
+        made.push_back(o->AddComponent<CollectableItem>());
     }
     for (const auto& spot : l.dailyQuestItemList) {
         SceneObject* o = CreateObject("quest." + spot.type, layerOf(spot.layer));
@@ -170,10 +211,15 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         ArtPtr art = Find(arts, spot.placed.art);
         Draw(o, art, spot.placed);
         o->AddComponent<input::Selectable>()->hitArea = input::HitArea::Art(art, 1);
-        auto* c = o->AddComponent<DailyQuestItemCollection>();
-        c->type = spot.type;
-        quests->list.emplace_back(c);
         o->SetActive(false);
+        const auto type = ParseDailyQuestType(spot.type);
+        if (!type) {
+            Log::Error("The quest spot '" + spot.type + "' is of no quest type; it never shows");
+            continue;
+        }
+        auto* c = o->AddComponent<DailyQuestItemCollection>();
+        c->type = *type;
+        quests->list.emplace_back(c);
     }
     if (!l.fixScaleNode.empty())
         if (auto it = layers.find(l.fixScaleNode); it != layers.end()) fixNode = it->second;
@@ -192,6 +238,27 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         }
         a->SetActive(false);
         view->anim = Ref<SceneObject>(a);
+    }
+    if (l.tutorial) {
+        const content::TutorialGuide& g = *l.tutorial;
+        auto itemAt = [&](int i) -> CollectableItem* {
+            return i >= 0 && size_t(i) < made.size() ? made[size_t(i)] : nullptr;
+        };
+        SceneObject* t = CreateObject("tutorial", root);
+        auto* guide = t->AddComponent<Tutorial1>();
+        guide->levelView = Ref<LevelView>(view);
+        guide->pinchScale = Ref<PinchZoom>(pinch);
+        guide->firstItem = Ref<CollectableItem>(itemAt(g.firstItem));
+        guide->secondItem = Ref<CollectableItem>(itemAt(g.secondItem));
+        const ArtPtr hand = Find(arts, g.handClick);
+        if (CollectableItem* first = itemAt(g.firstItem))
+            guide->handClickTut = PaintingHand(root, "handClickTut", hand, &first->sceneObject());
+        if (CollectableItem* second = itemAt(g.secondItem)) {
+            Node* h2 = PaintingHand(root, "hand2", hand, &second->sceneObject());
+            h2->sceneObject().SetActive(false);
+            guide->hand2 = h2;
+        }
+        if (LevelContentBuilder::buildTutorialUI) LevelContentBuilder::buildTutorialUI(*guide, g);
     }
     // A story level's start panel shows first; the driver hides it when Play is pressed.
     if (l.startUI) {

@@ -14,6 +14,7 @@
 namespace hc::game {
 
 class LevelView;
+class Tutorial1;
 
 class LevelContentBuilder {
 public:
@@ -26,6 +27,12 @@ public:
         buildStartUI;
     static inline std::function<void(SceneObject& endUI, const content::EndScreen& screen)>
         buildEndUI;
+
+    // Make the guided level's on-screen pieces (its zoom guide, the pinching hand and the guide
+    // shown until the player zooms in) for `tutorial`; set by the play scene's screens (none:
+    // the guide runs with its hands on the painting only).
+    static inline std::function<void(Tutorial1& tutorial, const content::TutorialGuide& guide)>
+        buildTutorialUI;
 
     // Reads a level from what the loader read; nullopt with `error` set when it cannot.
     using ParseStep =

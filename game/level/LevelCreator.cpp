@@ -21,6 +21,7 @@
 #include "game/level/LevelView.h"
 #include "game/level/LevelViewSpecial.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/InitDailyQuest.h"
 
 namespace hc::game {
 
@@ -31,7 +32,8 @@ void Show(const Ref<SceneObject>& o, bool on) {
 }  // namespace
 
 void LevelCreator::OnStart() {
-    // The daily roll runs here once the quests exist.
+    // Today's quests come first: everything the level starts reads them.
+    if (InitDailyQuest* quests = InitDailyQuest::Instance()) quests->InitData();
     if (playSpecialAtStart && specialData) {
         playSpecialAtStart = false;
         PlaySpecialLevel();
@@ -66,6 +68,8 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
     if (IndicatorManager* m = IndicatorManager::instance.get()) {
         m->ShowRoot(true);
         m->ShowIndicator(false);
+        // A pointer left from the level before points at nothing in this one.
+        m->ShowCompass(false);
     }
     if (gameCamera)
         if (Camera* cam = gameCamera->GetCamera()) cam->clearFlags = CameraClearFlags::SolidColor;
@@ -256,6 +260,8 @@ void LevelCreator::ActiveScale() {
     levelView->CanZoom = true;
     const float s = (boundary ? boundary->GetGameSpace() : kPaintingSize) / kPaintingSize;
     levelView->transform().SetLocalScale({s, s, s});
+    // The fitted painting is as small as zooming out makes it.
+    if (levelView->pinchZoom) levelView->pinchZoom->minScale = s;
     if (screens.showHud) screens.showHud();
 }
 
@@ -473,19 +479,25 @@ void LevelCreator::OnHintTapped(std::function<void()> onComplete) {
     const float m = std::max(view->hintItem->maxWidth(), 1e-3f);
     const float k = 150.f / (s * m);
     float t = s * k;
-    if (t < 1) t = 1;
+    // Never below the fitted painting, the smallest a zoom-out makes it either.
+    const float floor = std::max(1.f, view->pinchZoom ? view->pinchZoom->minScale : 0.f);
+    if (t < floor) t = floor;
     if (t > view->scaleLimit) t = view->scaleLimit;
     if (view->flag) view->flag->transform().SetPosition(view->hintItem->transform().position());
     const Vec3 L = view->transform().position();
     const Vec3 F =
         view->flag ? view->flag->transform().position() : view->hintItem->transform().position();
-    Vec3 P = L + (F - L) * k;
+    // Where the item will be once the painting has its new scale (t / s equals k unless the
+    // scale was clamped; with k the camera would miss a clamped item).
+    const Vec3 I = L + (F - L) * (t / s);
+    Vec3 P = I;
     P.z = gameCamera->transform().position().z;
     const float h = t * 512;
     Camera* cam = gameCamera->GetCamera();
     const float c = cam ? float(cam->aspect() * cam->orthographicSize) : 0.f;
     if (c > h - std::fabs(P.x - L.x))
         P.x = L.x + (P.x > 0 ? 1.f : (P.x < 0 ? -1.f : 0.f)) * (h - c);
+    if (boundary) P = boundary->FrameHintItem(I, 0.5f * m * t, t, P);
     const float d = 0.15f * std::min(std::max(k, 1 / k), 10.f);
     view->StopTween("hint_zoom", false);
     auto zoom =

@@ -19,12 +19,11 @@ class LevelView;
 class GameCamera;
 class Boundary;
 class FailClickedSpawner;
-class DailyQuestItemList;
 
 enum class LevelMode { Normal = 0, Speical = 1 };
 
 // What the driver and the level view ask of the screens around play (HUD cards, loading
-// overlay, load-failure popup, review prompt, quest spots). The scene that holds those screens
+// overlay, load-failure popup, review prompt). The scene that holds those screens
 // fills these in; an empty one is skipped, and a load failure without a popup is logged.
 struct LevelScreens {
     std::function<void(const std::vector<CollectableItemDataPtr>&)> initItems;
@@ -36,7 +35,8 @@ struct LevelScreens {
     std::function<void()> showLoading, hideLoading;
     std::function<void(LevelDataPtr)> showLoadFailed;
     std::function<void()> requestReview;
-    std::function<void(DailyQuestItemList&)> spawnQuestItems;
+    // A find ended the compass pointer: the compass button starts its long recharge.
+    std::function<void()> compassEnded;
 };
 
 class LevelCreator : public Singleton<LevelCreator> {

@@ -8,14 +8,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/services/SoundManager.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
-#include "game/level/DailyQuestItemList.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/PinchZoom.h"
+#include "game/quests/DailyQuestConfig.h"
+#include "game/quests/DailyQuestItemList.h"
+#include "game/quests/InitDailyQuest.h"
+#include "game/services/SoundManager.h"
 
 namespace hc::game {
 
@@ -66,12 +68,15 @@ void LevelView::OnUpdate() {
     }
     if (time > kAutoHintIdle && !hintItem) Hint();
     LevelCreator* d = levelCreator.get();
-    if (hintItem && d) {
+    // A view on its way out (another level was chosen this frame) leaves the hands alone.
+    if (hintItem && d && d->levelView.get() == this) {
         const bool big = hintItem->itemWidth() * transform().localScale().x > 50;
         Show(d->hintHandZoom, !big);
         Show(d->hintHandClick, big);
     }
-    // This build has no compass, so there is no compass pointer to turn.
+    if (compassItem)
+        if (IndicatorManager* m = IndicatorManager::instance.get(); m && m->indicatorCompass)
+            m->indicatorCompass->UpdatePosition(*compassItem);
     if (isFixScale && fixScaleNode && !(d && d->isZoomByTap) &&
         transform().localScale().x > kFixScaleThreshold &&
         fixScaleNode->transform().localScale().x == 1.f) {
@@ -134,6 +139,9 @@ void LevelView::OnFinger(const input::Finger&) {}
 
 void LevelView::Init(LevelDataPtr data) {
     levelData = std::move(data);
+    // Known before the driver first asks for the items, so the rules keyed to the address hold
+    // for the list it builds.
+    if (levelData) levelAddress = levelData->levelAddress();
     timePlay = cachedTimePlay = levelData ? levelData->TimePlay() : 0.f;
     isInit = true;
 }
@@ -185,7 +193,11 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
             if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowIndicator(false);
         }
     }
-    if (compassItem) HiddenCompass();
+    if (compassItem) {
+        HiddenCompass();
+        // Any find ends the pointer; the compass button recharges for a minute.
+        if (d && d->screens.compassEnded) d->screens.compassEnded();
+    }
     ++foundItemCount;
     ++foundByKind[data.id];
     if (d && d->screens.showFoundCount) d->screens.showFoundCount();
@@ -194,7 +206,11 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
         if (SoundManager* s = SoundManager::instance.get()) s->PlaySfx(s->completeStepClip);
         return;
     }
-    // This build keeps no quest counters (WinLevel, WinLevelTime); see CheckDailyQuest.
+    if (CountsForQuests())
+        if (InitDailyQuest* quests = InitDailyQuest::Instance()) {
+            quests->HandleTask(DailyQuestType::WinLevel, 1);
+            quests->HandleTask(DailyQuestType::WinLevelTime, int(std::trunc(timeForQuest)));
+        }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
     IsComplete = true;
     if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
@@ -249,6 +265,22 @@ void LevelView::WinStep1() {
     for (auto& item : GetCollectableItems())
         if (item) item->sceneObject().SetActive(true);
     CanZoom = false;
+}
+
+void LevelView::OnShowCompass() {
+    compassItem = nullptr;
+    for (auto& item : GetCollectableItems())
+        if (item && !item->IsFound()) {
+            compassItem = item;
+            break;
+        }
+    if (!compassItem) return;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(true);
+}
+
+void LevelView::HiddenCompass() {
+    compassItem = nullptr;
+    if (IndicatorManager* m = IndicatorManager::instance.get()) m->ShowCompass(false);
 }
 
 void LevelView::RequestReview() {
@@ -307,13 +339,26 @@ void LevelView::CleanLevel() {
 
 void LevelView::LoadDailyQuestItem() {
     // Quest items appear only in paintings 3 and up.
-    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3) return;
-    if (dailyQuestItemList && levelCreator && levelCreator->screens.spawnQuestItems)
-        levelCreator->screens.spawnQuestItems(*dailyQuestItemList);
+    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 || !dailyQuestItemList)
+        return;
+    DailyQuestConfig* config = DailyQuestConfig::Instance();
+    if (!config) return;
+    for (const DailyQuestItem& quest : config->GetQuestToday())
+        if (config->GetConfigDailyQuestType(quest.type).isItemCollect)
+            dailyQuestItemList->SpawnItem(quest.type, quest.target);
+}
+
+bool LevelView::CountsForQuests() const {
+    // The first two levels teach the game; nothing in them counts towards quests.
+    LevelCreator* d = levelCreator.get();
+    const LevelDataPtr& level = d && d->levelData ? d->levelData : levelData;
+    return level && level->name != "1" && level->name != "2";
 }
 
 void LevelView::CheckDailyQuest() {
-    // Levels "1" and "2" count nothing, and this build keeps no quest counters.
+    if (!CountsForQuests()) return;
+    if (InitDailyQuest* quests = InitDailyQuest::Instance())
+        quests->HandleTask(DailyQuestType::CollectItem, 1);
 }
 
 }  // namespace hc::game

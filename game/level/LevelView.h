@@ -88,8 +88,10 @@ public:
 
     void LoadDailyQuestItem();
     void CheckDailyQuest();
-    void OnShowCompass() {}
-    void HiddenCompass() { compassItem = nullptr; }
+    // Finds and wins of this level count towards daily quests (not in levels "1" and "2").
+    bool CountsForQuests() const;
+    void OnShowCompass();
+    void HiddenCompass();
 
     // The deep-zoom rescale itself (node to 5, camera size 5, camera onto the flag).
     void FixScale();

@@ -29,8 +29,10 @@ void PinchZoom::Step(float f, Vec2 center, float dt) {
     const float S = t.localScale().x;
     const Vec3 P = t.localPosition();
     if (f * S > S && S >= limitScale) return;
-    if (f != 1.f) {
-        const float step = std::pow(std::clamp(f, kMinStep, kMaxStep), sensitivity);
+    float step = f != 1.f ? std::pow(std::clamp(f, kMinStep, kMaxStep), sensitivity) : 1.f;
+    // A zoom-out stops at the floor; one that starts there does nothing.
+    if (step < 1 && minScale > 0) step = S > minScale ? std::max(step, minScale / S) : 1.f;
+    if (step != 1.f) {
         input::ViewCamera* cam = Camera();
         if (relative && cam) {
             Vec2 c = center;
@@ -47,6 +49,11 @@ void PinchZoom::Step(float f, Vec2 center, float dt) {
         t.SetLocalScale(t.localScale() * step);
         onPinch.Raise(S, t.localScale().x, center);
         remainingScale += t.localPosition() - P;
+    } else if (f == 1.f && minScale > 0 && S < minScale) {
+        const float e = 1.f - std::exp(-kEaseBackRate * dt);
+        const float next = minScale - S < 1e-4f * minScale ? minScale : S + (minScale - S) * e;
+        t.SetLocalScale(t.localScale() * (next / S));
+        onPinch.Raise(S, next, center);
     }
     float k = damping < 0 ? 1.f : 1.f - std::exp(-damping * dt);
     k = std::clamp(k, 0.f, 1.f);

@@ -1,5 +1,6 @@
-// Two-finger pinch that scales its object (the level view): a zoom-in limit, at most 30 % per
-// frame, an optional fixed zoom centre, damping of the position change, an event after each step.
+// Two-finger pinch that scales its object (the level view): a zoom-in limit, a zoom-out floor, at
+// most 30 % per frame, an optional fixed zoom centre, damping of the position change, an event
+// after each step.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,10 @@ public:
     float damping = -1;
     Vec3 remainingScale{0.f};
     float limitScale = 1;
+    // The smallest local scale a zoom-out reaches (0: none). A scale found below it, set by
+    // something else, eases back up to it while no pinch is applied.
+    float minScale = 0;
+    static constexpr float kEaseBackRate = 12;  // per second
     Signal<float, float, Vec2> onPinch;  // old scale, new scale, pinch centre
     bool fixedScreenCenter = false;
     Ref<SceneObject> fixedTransform;

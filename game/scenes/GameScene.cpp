@@ -2,8 +2,11 @@
 
 #include "engine/services/Services.h"
 #include "game/app/ApplicationManager.h"
+#include "game/level/LevelCreator.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/screens/SceneKit.h"
+#include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/Notice.h"
 #include "game/screens/PopupLevelSpecial.h"
@@ -60,17 +63,6 @@ ToggleSetting* SettingRow(SceneObject* card, float y, const char* icon, const ch
     toggle->offNode = look("Off", false);
     toggle->SetEnable(true);
     return toggle;
-}
-
-ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
-                Color textColor = palette::kWhite, float fontSize = type::kButton) {
-    ButtonLook l;
-    l.fill = fill;
-    l.text = text;
-    l.icon = icon;
-    l.textColor = textColor;
-    l.fontSize = fontSize;
-    return l;
 }
 
 void Close(Node* popup) {
@@ -281,12 +273,22 @@ void BuildScreens(UiManager& registry) {
     BuildNotice(canvas);
 }
 
+ApplicationManager* BuildApplicationManager(LevelCreator& driver) {
+    auto* app = CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    driver.screens.requestReview = [] {
+        if (ApplicationManager* a = ApplicationManager::instance.get()) a->AndroidRequestReview();
+    };
+    return app;
+}
+
 void BuildGameScene(Scene& /*scene*/) {
     BuildPersistentManagers();
-    CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
     UiManager* registry = BuildScreenRegistry();
     BuildScreens(*registry);
-    BuildPlayScreens(*registry, *BuildLevelRig(*registry));
+    LevelCreator* driver = BuildLevelRig(*registry);
+    BuildPlayScreens(*registry, *driver);
+    BuildHome(*registry);
+    BuildApplicationManager(*driver);
 }
 
 }  // namespace hc::game

@@ -7,6 +7,8 @@
 
 namespace hc::game {
 
+class ApplicationManager;
+class LevelCreator;
 class UiManager;
 class PopupSettings;
 class PopupLoadFailed;
@@ -31,5 +33,8 @@ SceneObject* BuildTutorialOverlay(SceneObject* canvas);
 Notice* BuildNotice(SceneObject* canvas);
 // All of the above under the registry's canvas, wired into the registry.
 void BuildScreens(UiManager& registry);
+// The application manager (the first one lives for the whole run), which carries out the
+// level view's review requests through the driver's hook.
+ApplicationManager* BuildApplicationManager(LevelCreator& driver);
 
 }  // namespace hc::game

@@ -4,6 +4,7 @@
 #include "engine/fx/Fx.h"
 #include "engine/fx/ScreenFader.h"
 #include "engine/input/Input.h"
+#include "game/framework/Node.h"
 #include "game/level/Boundary.h"
 #include "game/level/FailClickedSpawner.h"
 #include "game/level/GameCamera.h"
@@ -20,6 +21,9 @@ namespace hc::game {
 using namespace kit;
 
 namespace {
+
+// Above the sorting orders of painting layers, which run into the hundred thousands.
+constexpr int kHintHandOrder = 1 << 24;
 
 // An emoji drawn in the world, `size` units wide.
 SceneObject* WorldEmoji(const std::string& name, const std::string& code, float size,
@@ -133,10 +137,14 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
 
     // Pointers and effects.
     SceneObject* effects = CreateObject("Effects");
-    SceneObject* hintZoom = WorldEmoji("HintHandZoom", "1f90f", 120, effects, 900);
-    SceneObject* hintClick = WorldEmoji("HintHandClick", "1f446", 120, effects, 901);
-    hintZoom->SetActive(false);
-    hintClick->SetActive(false);
+    // The hint's hands draw over every layer of any painting; their Node fades them while the
+    // hint's zoom runs.
+    SceneObject* hintZoom = WorldEmoji("HintHandZoom", "1f90f", 120, effects, kHintHandOrder);
+    SceneObject* hintClick = WorldEmoji("HintHandClick", "1f446", 120, effects, kHintHandOrder + 1);
+    for (SceneObject* hand : {hintZoom, hintClick}) {
+        hand->AddComponent<Node>();
+        hand->SetActive(false);
+    }
     SceneObject* blockAll = Stretch(&registry.sceneObject(), "BlockAll");
     blockAll->SetActive(false);
     blockAll->SetAsFirstSibling();

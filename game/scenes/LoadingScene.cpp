@@ -3,6 +3,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/services/Init.h"
+#include "game/services/NotificationsManager.h"
 #include "game/app/LoadingSceneManager.h"
 #include "game/services/SoundCollection.h"
 #include "game/services/SoundManager.h"
@@ -56,6 +57,8 @@ void BuildPersistentManagers() {
     if (!SoundManager::instance) BuildSoundManager();
     if (!VibrationManager::instance)
         CreateObject("VibrationManager")->AddComponent<VibrationManager>();
+    if (!NotificationsManager::instance)
+        CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
 }
 
 LoadingSceneManager* BuildLoadingScreen() {

@@ -13,9 +13,11 @@
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
+#include "game/screens/Home.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/services/GameServices.h"
 
 namespace hc::game {
@@ -209,8 +211,6 @@ void Game::OnEnable() {
             // The whole label: the level template's "Level " would read "Level SPECIAL".
             levelText->SetValue("SPECIAL");
             Show(hintButton, false);
-            // The special view turns no pointer, so the compass is not offered there.
-            Show(btnCompass, false);
         } else {
             levelText->SetData(std::vector<int>{LevelManager::GetLevelIndex(level) + 1});
         }
@@ -219,10 +219,12 @@ void Game::OnEnable() {
     const bool secondDone = list && list->levelDatas.size() > 1 && list->levelDatas[1] &&
                             list->levelDatas[1]->IsCompleted();
     Show(buttonCollection, secondDone);
-    // The scene builds no quest board and no compass, so their places stay empty rather than
-    // showing buttons that do nothing.
-    Show(btnDailyQuest, false);
-    Show(btnCompass, false);
+    // The first two levels teach the game; the quest button and the compass come after them.
+    const std::string name = level ? level->name : "";
+    const bool taught = !name.empty() && name != "1" && name != "2";
+    Show(btnDailyQuest, taught);
+    // The special view turns no pointer, so the compass is not offered there.
+    Show(btnCompass, taught && !special);
 }
 
 void Game::OnDisable() {
@@ -235,7 +237,13 @@ void Game::OnButtonSettingsClicked() {
 }
 
 void Game::OnHomeButtonClicked() {
-    // This build has no home screen, so the button is hidden and its press does nothing.
+    UiManager* ui = UiManager::instance.get();
+    if (!ui || !ui->home) {
+        Log::Warning("Game: the scene has no home screen to show");
+        return;
+    }
+    Deactivate();
+    ui->home->Activate();
 }
 
 void Game::OnLevelsButtonClicked() {
@@ -265,6 +273,14 @@ void Game::UpdateHintUi() {
     const int count = HintQty();
     LevelCreator* d = Driver();
     const std::string name = d && d->levelData ? d->levelData->name : "";
+    // The button pulses while it offers the video.
+    if (auto* pulse = hintButton ? hintButton->GetComponent<VideoButton>() : nullptr) {
+        if (count >= 1 && pulse->enabled()) {
+            pulse->StopCTA();
+            pulse->SetScale(1);
+        }
+        pulse->SetEnabled(count < 1);
+    }
     if (count < 1) {
         if (hintAdsTxt) hintAdsTxt->sceneObject().SetActive(name != "1" && name != "2");
         Show(hintVideoIcon, true);

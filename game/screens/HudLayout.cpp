@@ -2,14 +2,22 @@
 
 #include "engine/services/LocalPublisherServices.h"
 #include "engine/ui/ScrollArea.h"
+#include "game/level/Boundary.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/Tutorial.h"
+#include "game/quests/DailyQuestBtn.h"
+#include "game/quests/DailyQuestUI.h"
+#include "game/screens/BtnCompass.h"
+#include "game/screens/DailyQuestLayout.h"
 #include "game/screens/Game.h"
+#include "game/screens/GuideLayout.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
@@ -22,6 +30,7 @@ namespace {
 
 constexpr float kStripHeight = 300;
 constexpr float kCardHeight = 250;
+const Color kReadyRed = Color::FromHex(0xE5383B);
 
 CollectableItemUi* MakeCard(SceneObject& row) {
     SceneObject* o = Rect(&row, "Card", at::kCenter, {0, 0}, {Game::kCardWidth, kCardHeight});
@@ -59,6 +68,25 @@ Button* RoundButton(SceneObject* parent, const std::string& name, Vec2 anchor, V
     return MakeButton(parent, name, anchor, position, {size, size}, look, std::move(onClick));
 }
 
+// The daily quests' button: a scroll on white, with a red dot while a quest can be claimed.
+DailyQuestBtn* BuildQuestButton(SceneObject* column, Vec2 position) {
+    Button* button = RoundButton(column, "BtnDailyQuest", at::kBottom, position, 160,
+                                 palette::kWhite, "1f4dc", nullptr);
+    auto* quest = button->sceneObject().AddComponent<DailyQuestBtn>();
+    Ref<DailyQuestBtn> self(quest);
+    button->pointerClick.AddListener([self]() {
+        if (self) self->HandleClick();
+    });
+    SceneObject* dot = Rect(&button->sceneObject(), "Notify", at::kTopRight, {10, 10}, {72, 72});
+    Panel(dot, palette::kWhite, 36, false)->raycastTarget = false;
+    SceneObject* inner = Rect(dot, "Dot", at::kCenter, {0, 0}, {54, 54});
+    Panel(inner, kReadyRed, 27, false)->raycastTarget = false;
+    dot->SetActive(false);
+    quest->notifyIcon = dot;
+    button->sceneObject().SetActive(false);
+    return quest;
+}
+
 }  // namespace
 
 Game* BuildHudScreen(SceneObject* canvas) {
@@ -75,8 +103,7 @@ Game* BuildHudScreen(SceneObject* canvas) {
         RoundButton(bar, "BtnHome", at::kLeft, {25, 0}, 140, palette::kTeal, "1f3e0", [self]() {
             if (self) self->OnHomeButtonClicked();
         });
-    game->buttonHome->Deactivate();  // the home screen comes with its own screen
-    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {25, 0}, 140,
+    game->buttonCollection = RoundButton(bar, "BtnCollection", at::kLeft, {185, 0}, 140,
                                          palette::kTeal, "1f5c2", [self]() {
                                              if (self) self->OnLevelsButtonClicked();
                                          });
@@ -124,6 +151,8 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // Pulses while the button offers the video.
+    hint->sceneObject().AddComponent<VideoButton>()->SetEnabled(false);
     SceneObject* badge =
         Rect(&hint->sceneObject(), "HintNumber", at::kTopRight, {12, 12}, {72, 72});
     Panel(badge, palette::kCoral, 36, false)->raycastTarget = false;
@@ -136,7 +165,9 @@ Game* BuildHudScreen(SceneObject* canvas) {
     Icon(video, "1f3ac", at::kCenter, {0, 0}, 56);
     game->hintVideoIcon = video->AddComponent<Node>();
     video->SetActive(false);
-    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {0, -50}, {260, 48});
+    // The video offer's text on a light pill of its own, readable over any painting.
+    SceneObject* ads = Rect(&hint->sceneObject(), "HintAdsTxt", at::kBottom, {-16, -56}, {224, 60});
+    Panel(ads, palette::kCream, 30)->raycastTarget = false;
     auto* adsLabel = ads->AddComponent<ui::Label>();
     adsLabel->text = "Get 4 hints";
     adsLabel->fontSize = type::kCaption;
@@ -148,13 +179,12 @@ Game* BuildHudScreen(SceneObject* canvas) {
     adsLabel->minFontSize = 20;
     game->hintAdsTxt = adsLabel;
     ads->SetActive(false);
-    // The compass and the daily quests take these places when they arrive.
+    // The compass between the hint and the quests.
     SceneObject* compass = Rect(column, "BtnCompass", at::kBottom, {0, 230}, {160, 160});
     compass->SetActive(false);
     game->btnCompass = compass;
-    SceneObject* quests = Rect(column, "BtnDailyQuest", at::kBottom, {0, 410}, {160, 160});
-    quests->SetActive(false);
-    game->btnDailyQuest = quests;
+    BuildCompassButton(*game, root);
+    game->btnDailyQuest = &BuildQuestButton(column, {0, 410})->sceneObject();
 
     // The card strip.
     SceneObject* strip = Rect(root, "Strip", at::kBottom, {0, 20}, {1060, kStripHeight});
@@ -202,12 +232,13 @@ IndicatorManager* BuildIndicators() {
     arrow->AddComponent<ui::CanvasGroup>();
     SceneObject* disc = Rect(arrow, "Disc", at::kCenter, {0, 0}, {120, 120});
     Panel(disc, palette::kWhite, 60)->raycastTarget = false;
-    // A chevron pointing left: two coral bars meeting at the tip.
+    // A chevron pointing left, the way the arrow points unturned (on the left edge): two coral
+    // bars meeting at the tip.
     for (int s : {1, -1}) {
         SceneObject* bar =
-            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {4, 16.f * float(s)}, {64, 22});
+            Rect(arrow, s > 0 ? "Upper" : "Lower", at::kCenter, {-4, 16.f * float(s)}, {64, 22});
         Panel(bar, palette::kCoral, 11, false)->raycastTarget = false;
-        bar->transform().SetLocalEulerAngles({0, 0, -40.f * float(s)});
+        bar->transform().SetLocalEulerAngles({0, 0, 40.f * float(s)});
     }
     manager->indicator = arrow->AddComponent<Indicator>();
     arrow->SetActive(false);
@@ -243,11 +274,16 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     SceneObject* canvas = &registry.sceneObject();
     IndicatorManager* indicators = BuildIndicators();
     if (indicators->indicator) indicators->indicator->levelCreator = Ref<LevelCreator>(&driver);
+    BuildCompassPointer(*indicators);
     Game* game = BuildHudScreen(canvas);
+    // Over the screens, under the loading overlay and the popups.
+    BuildTutorialGuide(canvas)->sceneObject().SetAsFirstSibling();
     Win* win = BuildWinScreen(canvas);
     LevelCollection* collection = BuildLevelCollectionScreen(canvas);
-    // Screens sit under the popups and the loading overlay.
-    for (SceneObject* o : {&collection->sceneObject(), &win->sceneObject(), &game->sceneObject()})
+    DailyQuestUI* board = BuildDailyQuestBoard(canvas);
+    // Screens sit under the popups and the loading overlay; the quest board over the screens.
+    for (SceneObject* o : {&board->sceneObject(), &collection->sceneObject(), &win->sceneObject(),
+                           &game->sceneObject()})
         o->SetAsFirstSibling();
     registry.game = game;
     registry.win = win;
@@ -257,12 +293,33 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     BuildVideoOverlay();
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
+    LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;
+    // The camera's framing keeps the painting clear of the card strip.
+    if (Boundary* boundary = driver.boundary.get()) {
+        boundary->canvasGameUI = canvas->GetComponent<RectTransform>();
+        boundary->safeArea = game->sceneObject().GetComponent<RectTransform>();
+        if (SceneObject* strip = game->sceneObject().FindChild("Strip"))
+            boundary->uiContent = strip->GetComponent<RectTransform>();
+        if (SceneObject* bar = game->sceneObject().FindChild("TopBar"))
+            boundary->topContent = bar->GetComponent<RectTransform>();
+        for (SceneObject* b :
+             {game->hintButton.get(), game->btnCompass.get(), game->btnDailyQuest.get(),
+              game->hintAdsTxt ? &game->hintAdsTxt->sceneObject() : nullptr})
+            if (b) boundary->hudButtons.emplace_back(b->GetComponent<RectTransform>());
+    }
     game->levelCreator = Ref<LevelCreator>(&driver);
     win->levelCreator = Ref<LevelCreator>(&driver);
     Ref<Game> hud(game);
+    board->levelCreator = Ref<LevelCreator>(&driver);
+    if (game->btnDailyQuest)
+        if (auto* questButton = game->btnDailyQuest->GetComponent<DailyQuestBtn>())
+            questButton->levelCreator = Ref<LevelCreator>(&driver);
+    board->gameCtrl.refresh = [hud]() {
+        if (hud) hud->UpdateHintUi();
+    };
     driver.screens.showFoundCount = [hud]() {
         if (hud) hud->ShowFoundCount();
     };
@@ -277,6 +334,13 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     };
     driver.screens.showHud = [hud]() {
         if (hud) hud->Activate();
+    };
+    Ref<BtnCompass> compass(game->btnCompass ? game->btnCompass->GetComponent<BtnCompass>()
+                                             : nullptr);
+    driver.screens.compassEnded = [compass]() {
+        if (!compass) return;
+        compass->StartCooldown(BtnCompass::TimeCooldownDef2);
+        compass->onCompassActive = false;
     };
 }
 

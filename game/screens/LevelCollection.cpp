@@ -7,6 +7,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
 #include "game/screens/Game.h"
+#include "game/screens/Home.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/UiManager.h"
 
@@ -31,6 +32,9 @@ void LevelCollection::Open(bool isPlaying) {
 
 void LevelCollection::OnEnable() {
     Node::OnEnable();
+    // Home is there only in the play scene.
+    UiManager* ui = UiManager::instance.get();
+    if (buttonHome) buttonHome->sceneObject().SetActive(ui && ui->home);
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(false);
     auto list = LevelManager::GetLevelCollectionData();
     const LevelDataPtr special = list ? list->specialData : nullptr;
@@ -80,7 +84,13 @@ void LevelCollection::OnSettingsButtonClicked() {
 }
 
 void LevelCollection::OnHomeButtonClicked() {
-    // This build has no home screen, so the button is hidden and its press does nothing.
+    UiManager* ui = UiManager::instance.get();
+    if (!ui || !ui->home) {
+        Log::Warning("LevelCollection: the scene has no home screen to show");
+        return;
+    }
+    Deactivate();
+    ui->home->Activate();
 }
 
 }  // namespace hc::game

@@ -10,6 +10,7 @@ namespace hc::game {
 class LevelCollection : public Node {
 public:
     Ref<Button> buttonBack;
+    Ref<Button> buttonHome;
     // The special level's tile above the list, and its mark once the level is solved.
     Ref<SceneObject> specialTile, specialDone;
     // The list's frame, which starts below the tile while there is one.

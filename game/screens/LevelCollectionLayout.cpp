@@ -66,13 +66,18 @@ LevelCollection* BuildLevelCollectionScreen(SceneObject* canvas) {
     hrt->pivot = {0.5f, 1};
     hrt->sizeDelta = {0, kHeaderHeight};
     Panel(header, palette::kTeal, 0);
-    Label(Rect(header, "Title", at::kBottom, {0, 40}, {600, 110}), "All paintings", type::kTitle,
+    Label(Rect(header, "Title", at::kBottom, {-60, 40}, {520, 110}), "All paintings", type::kTitle,
           ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
     ButtonLook back;
     back.fill = palette::kWhite.WithAlpha(0.2f);
     back.icon = "2b05";
     screen->buttonBack = MakeButton(header, "ButtonBack", at::kBottomLeft, {30, 25}, {140, 140}, back, [self]() {
         if (self) self->OnBackButtonClicked();
+    });
+    ButtonLook home = back;
+    home.icon = "1f3e0";
+    screen->buttonHome = MakeButton(header, "ButtonHome", at::kBottomRight, {-190, 25}, {140, 140}, home, [self]() {
+        if (self) self->OnHomeButtonClicked();
     });
     ButtonLook settings = back;
     settings.icon = "2699";

@@ -84,6 +84,17 @@ ui::Image* Icon(SceneObject* parent, const std::string& code, Vec2 anchor, Vec2 
     return img;
 }
 
+ButtonLook Look(Color fill, const std::string& text, const std::string& icon, Color textColor,
+                float fontSize) {
+    ButtonLook l;
+    l.fill = fill;
+    l.text = text;
+    l.icon = icon;
+    l.textColor = textColor;
+    l.fontSize = fontSize;
+    return l;
+}
+
 Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
                    Vec2 size, const ButtonLook& look, std::function<void()> onClick) {
     SceneObject* o = Rect(parent, name, anchor, position, size);

@@ -77,6 +77,9 @@ struct ButtonLook {
     float fontSize = type::kButton;
     float radius = -1;  // -1: a pill
 };
+// A button's look from its fill, its text and an optional icon.
+ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "",
+                Color textColor = palette::kWhite, float fontSize = type::kButton);
 // A framework button with press scaling whose click calls `onClick` (bound as the editor would).
 Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
                    Vec2 size, const ButtonLook& look, std::function<void()> onClick);

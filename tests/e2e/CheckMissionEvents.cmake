@@ -1,5 +1,7 @@
 # Checks an events.jsonl after an autoplay run: every line a JSON object, and exactly COUNT
-# MissionStarted and COUNT MissionComplete events among them.
+# MissionStarted and COUNT MissionComplete events among them. A level left unfinished and started
+# again (from the home screen's play button) shows as two MissionStarted events in a row, which
+# count as one.
 # cmake -DEVENTS=<data dir>/events.jsonl -DCOUNT=5 -P CheckMissionEvents.cmake
 if(NOT DEFINED EVENTS OR NOT DEFINED COUNT)
   message(FATAL_ERROR "CheckMissionEvents: pass -DEVENTS=<events.jsonl> and -DCOUNT=<levels>")
@@ -11,6 +13,7 @@ file(READ "${EVENTS}" text)
 
 # Walked by offsets, not as a CMake list: event text may hold ';' and brackets.
 set(started 0)
+set(previous "")
 set(completed 0)
 set(lineNo 0)
 string(LENGTH "${text}" left)
@@ -38,9 +41,13 @@ while(left GREATER 0)
     continue()
   endif()
   if(name STREQUAL "MissionStarted")
-    math(EXPR started "${started} + 1")
+    if(NOT previous STREQUAL "MissionStarted")
+      math(EXPR started "${started} + 1")
+    endif()
+    set(previous "${name}")
   elseif(name STREQUAL "MissionComplete")
     math(EXPR completed "${completed} + 1")
+    set(previous "${name}")
   endif()
 endwhile()
 

@@ -317,6 +317,23 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         placed[i] = p;
         smallestWorld = std::min(smallestWorld, world);
     }
+    // The first levels' rules name the painting's second item in scene order (depth first
+    // through the layers): when another item would come before the guide's, both guide items
+    // move to the first layer. Top-level layers share the painting's placement and draw order
+    // is global, so nothing moves on screen.
+    if (tutorial && n >= 2 && !layerOrder.empty()) {
+        auto rankOf = [&](const std::string& layer) {
+            const auto it = std::find(layerOrder.begin(), layerOrder.end(), layer);
+            return it == layerOrder.end() ? -1 : int(it - layerOrder.begin());
+        };
+        const int a = rankOf(placed[0].layer), b = rankOf(placed[1].layer);
+        bool ahead = a > b;
+        for (size_t i = 2; i < n; ++i) {
+            const int k = rankOf(placed[i].layer);
+            if (k >= 0 && (k < a || k < b)) ahead = true;
+        }
+        if (ahead && a >= 0 && b >= 0) placed[0].layer = placed[1].layer = layerOrder[0];
+    }
 
     // Quest spots: a couple of each type, tucked among the props like items.
     std::vector<Json> spots;

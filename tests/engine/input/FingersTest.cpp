@@ -180,7 +180,8 @@ TEST_F(FingersTest, TheMouseWheelPinchesAboutThePointer) {
     EXPECT_NEAR(ScreenCenter(fingers).y, 700, 1e-3);
     input.HandleSdlEvent(Wheel(-2));
     h.Step();
-    EXPECT_NEAR(PinchScale(input.GetFingers({})), 1.0 / (1.1 * 1.1), 1e-4);
+    EXPECT_NEAR(PinchScale(input.GetFingers({})),
+                1.0 / (gesture::kWheelPinchStep * gesture::kWheelPinchStep), 1e-4);
     h.Step();
     EXPECT_FLOAT_EQ(PinchScale(input.GetFingers({})), 1.f);  // still wheel: no change
     h.StepSeconds(gesture::kWheelPinchHold + 0.05);

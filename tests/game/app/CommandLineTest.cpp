@@ -6,11 +6,11 @@ using hc::game::CommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
-    const CommandLine c = CommandLine::Parse(
-        {"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir", "/tmp/c",
-         "--window", "300x400",
-         "--intent", "message=notif", "--ads", "none", "--seed", "7", "--autoplay", "3"},
-        err);
+    const CommandLine c =
+        CommandLine::Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir",
+                            "/tmp/c", "--window", "300x400", "--intent", "message=notif", "--ads",
+                            "none", "--seed", "7", "--autoplay", "3", "--today", "2027-03-01"},
+                           err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 12);
@@ -22,17 +22,17 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.ads, "none");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_EQ(c.autoplay, 3);
+    ASSERT_TRUE(c.today.has_value());
+    EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "'ten'"},
-        {{"--window", "540"}, "WIDTHxHEIGHT"},
-        {{"--window", "0x10"}, "WIDTHxHEIGHT"},
-        {{"--intent", "=x"}, "KEY=VALUE"},
-        {{"--ads", "maybe"}, "simulate or none"},
-        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},    {{"--frames", "ten"}, "'ten'"},
+        {{"--window", "540"}, "WIDTHxHEIGHT"},       {{"--window", "0x10"}, "WIDTHxHEIGHT"},
+        {{"--intent", "=x"}, "KEY=VALUE"},           {{"--ads", "maybe"}, "simulate or none"},
+        {{"--bogus"}, "unknown option '--bogus'"},   {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
+        {{"--today", "2027-02-30"}, "'2027-02-30'"}, {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;

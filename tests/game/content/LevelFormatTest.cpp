@@ -45,7 +45,7 @@ const char* kExample = R"({
   "itemSprites": ["emoji/1f511.svg", "emoji/1f34e.svg"],
   "shadowSprites": [{"art": "emoji/1f511.svg", "silhouette": true}, {"art": "emoji/1f34e.svg"}],
   "dailyQuestItemList": [{"type": "FindStar", "art": "emoji/2b50.svg", "position": [50, 60], "scale": 1.3}],
-  "tutorial": {"firstItem": 1, "secondItem": 0, "handClick": "emoji/1f446.svg", "handZoom": "emoji/1f90f.svg",
+  "tutorial": {"firstItem": 0, "secondItem": 1, "handClick": "emoji/1f446.svg", "handZoom": "emoji/1f90f.svg",
                "zoomText": "Pinch to zoom in!", "step2Text": "Zoom in", "secondItemZoom": 4},
   "anim": {"motion": "float", "props": [{"art": "emoji/1f426.svg", "position": [0, 300], "scale": 2}]}
 })";
@@ -102,7 +102,7 @@ TEST_F(LevelFolder, WorkedExampleParsesIntoPlainRecords) {
     ASSERT_EQ(level->dailyQuestItemList.size(), 1u);
     EXPECT_EQ(level->dailyQuestItemList[0].type, "FindStar");
     ASSERT_TRUE(level->tutorial);
-    EXPECT_EQ(level->tutorial->secondItem, 0);
+    EXPECT_EQ(level->tutorial->secondItem, 1);
     EXPECT_FALSE(level->startUI);
     ASSERT_TRUE(level->anim);
     EXPECT_EQ(level->anim->motion, "float");
@@ -140,6 +140,10 @@ TEST_F(LevelFolder, EachFaultIsOneClearLine) {
          "levels/Level1.json: items[0].layer: \"attic\" is not a layer"},
         {"bad tutorial index", [](auto& j) { j["tutorial"]["secondItem"] = 7; },
          "levels/Level1.json: tutorial.secondItem: 7 is not an item index"},
+        {"guide's second item not the painting's second",
+         [](auto& j) { j["items"][2]["layer"] = "inner"; },
+         "levels/Level1.json: tutorial.secondItem: must be the painting's second item in scene "
+         "order, which is items[2]"},
         {"wrong type", [](auto& j) { j["scaleLimit"] = "big"; },
          "levels/Level1.json: scaleLimit: should be a number, found a string"},
         {"bad colour", [](auto& j) { j["backgroundColor"] = "blue"; },

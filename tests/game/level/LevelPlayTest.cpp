@@ -235,7 +235,9 @@ void ExpectInside(LevelTest& t, float lowered) {
 TEST_F(LevelPlayTest, TheCameraNeverShowsPastThePaintingsEdges) {
     AddLevel("1", SmallLevel());
     StartPlay();
-    const float allowance = Boundary::kHudAllowance;  // 16:9 screen, canvas scale 1
+    // The bottom bound is lowered by the HUD's band: the card strip's top, in world units.
+    const float allowance = scene.boundary->HudBand();
+    ASSERT_GT(allowance, 0.2f * 1024);
     for (Vec2 d : {Vec2(500, 0), Vec2(-500, 0), Vec2(0, 900), Vec2(0, -900), Vec2(400, 800)}) {
         SCOPED_TRACE(::testing::Message() << d.x << "," << d.y);
         Drag({270, 480}, Vec2(270, 480) + d);

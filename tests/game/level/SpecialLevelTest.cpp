@@ -20,6 +20,7 @@
 #include "game/screens/LevelCollection.h"
 #include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/PopupLoadFailed.h"
+#include "game/screens/PopupRate.h"
 #include "game/screens/SceneKit.h"
 #include "game/services/SoundManager.h"
 #include "tests/game/screens/HudFixture.h"
@@ -28,6 +29,8 @@ namespace hc::game::testing {
 namespace {
 
 using hc::testing::Art;
+using hc::testing::DarkPixelsIn;
+using hc::testing::PixelsLike;
 
 // Four depth layers, each 1.5 × its distance across (so each fills the same share of the view);
 // kind 1 on the nearest layer, kind 2 on the second and the third.
@@ -122,12 +125,18 @@ public:
         FindAllOfLevel();
         ASSERT_TRUE(h.StepUntil(
             [&] { return Won() && WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
+        // Every fifth level asks for a review first: not now.
+        if (registry->popupRate && registry->popupRate->sceneObject().activeSelf()) {
+            TapControl(*registry->popupRate->sceneObject().FindChild("Card/Close"));
+            h.Step(2);
+        }
         TapControl(WinScreen().buttonNext->sceneObject());
         h.Step(2);
     }
-    // Level 5 won, the offer accepted with its Play button: the reef is loaded.
+    // Level 10 won (the fifth level has a guide of its own), the offer accepted with its Play
+    // button: the reef is loaded.
     void EnterReef() {
-        AddLevel("5", hc::testing::SmallLevel());
+        AddLevel("10", hc::testing::SmallLevel());
         StartGame();
         WinAndPressNext();
         ASSERT_TRUE(Shown(Offer()));
@@ -155,7 +164,7 @@ public:
     }
 };
 
-TEST_F(SpecialLevelTest, TheFifthWinOffersTheReefAndPlayStartsItInItsOwnModeWithoutAMission) {
+TEST_F(SpecialLevelTest, TheTenthWinOffersTheReefAndPlayStartsItInItsOwnModeWithoutAMission) {
     EnterReef();
     EXPECT_EQ(h.store->GetInt("RoomDecorCoin", 0), 50000) << "Next credited the coins once";
     EXPECT_FALSE(WinScreen().sceneObject().activeSelf());
@@ -176,7 +185,7 @@ TEST_F(SpecialLevelTest, TheFifthWinOffersTheReefAndPlayStartsItInItsOwnModeWith
     EXPECT_EQ(Cards().size(), 2u);
     EXPECT_EQ(Hud().foundTxt->text, "0/3");
     EXPECT_TRUE(Shown(*Reef()->pinch));
-    // Only level 5 started a mission; the special record is not marked played.
+    // Only level 10 started a mission; the special record is not marked played.
     EXPECT_EQ(video.Of("started").size(), 1u);
     EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::CurrentMissionID), 1);
     EXPECT_FALSE(special->IsUsedToPlay());
@@ -208,7 +217,7 @@ TEST_F(SpecialLevelTest, ClosingTheOfferGoesOnAsNextWithoutCreditingTwice) {
 
 TEST_F(SpecialLevelTest, ASolvedReefIsNotOfferedAgain) {
     special->Completed();
-    AddLevel("5", hc::testing::SmallLevel());
+    AddLevel("10", hc::testing::SmallLevel());
     StartGame();
     WinAndPressNext();
     EXPECT_EQ(homeDecorLoads, 1);
@@ -278,7 +287,7 @@ TEST_F(SpecialLevelTest, TheLastFindSendsTheRigHomeAtOnceAndWinsTwoSecondsLater)
     EXPECT_NEAR(home.y, 0, 1e-3);
     EXPECT_NEAR(home.z, 0, 1e-3);
     EXPECT_TRUE(Rig().dragCamera->enabled());
-    EXPECT_TRUE(video.Of("complete").size() == 1u) << "only level 5 completed a mission";
+    EXPECT_TRUE(video.Of("complete").size() == 1u) << "only level 10 completed a mission";
 }
 
 TEST_F(SpecialLevelTest, NextAfterTheReefGoesOnInNormalMode) {
@@ -340,7 +349,7 @@ TEST_F(SpecialLevelTest, PinchDivesWithinTheRigsDepthAndPanningStopsAtTheLayersE
 
 TEST_F(SpecialLevelTest, ABrokenReefShowsTheLoadFailureAndRetryTriesTheReefAgain) {
     BreakReef();
-    AddLevel("5", hc::testing::SmallLevel());
+    AddLevel("10", hc::testing::SmallLevel());
     StartGame();
     WinAndPressNext();
     TapControl(*Offer().sceneObject().FindChild("Card/Play"));

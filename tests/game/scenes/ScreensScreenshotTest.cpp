@@ -18,6 +18,7 @@
 #include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestPaths.h"
 
 namespace hc::game::testing {
@@ -70,21 +71,6 @@ protected:
             if (SceneObject* found = Named(*o.GetChild(i), name)) return found;
         return nullptr;
     }
-    // How many pixels of an element's rectangle are close to `colour`.
-    static int PixelsLike(const render::Image& f, SceneObject* o, Color colour) {
-        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
-        if (!rt) return 0;
-        const auto c = rt->GetWorldCorners();  // pixels, y up
-        int n = 0;
-        for (int y = std::max(0, int(c[0].y)); y < std::min(f.height, int(c[2].y)); ++y)
-            for (int x = std::max(0, int(c[0].x)); x < std::min(f.width, int(c[2].x)); ++x) {
-                const uint8_t* p = f.Pixel(x, f.height - 1 - y);
-                n += std::abs(p[0] / 255.f - colour.r) < 0.06f &&
-                     std::abs(p[1] / 255.f - colour.g) < 0.06f &&
-                     std::abs(p[2] / 255.f - colour.b) < 0.06f;
-            }
-        return n;
-    }
     // An element's button is drawn: most of its rectangle is the button's colour.
     static void ExpectButton(const render::Image& f, SceneObject& root, std::string_view name,
                              Color colour) {
@@ -94,7 +80,7 @@ protected:
         ASSERT_TRUE(rt) << name;
         const auto c = rt->GetWorldCorners();
         const float area = (c[2].x - c[0].x) * (c[2].y - c[0].y);
-        EXPECT_GT(PixelsLike(f, b, colour), int(area * 0.5f)) << name;
+        EXPECT_GT(hc::testing::PixelsLike(f, *b, colour, 0.06f), int(area * 0.5f)) << name;
     }
     UiManager* Registry() {
         UiManager* ui = BuildScreenRegistry();

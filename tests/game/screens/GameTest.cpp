@@ -164,6 +164,8 @@ TEST_F(GameHudTest, TheHintZoomsWithinItsLimitsForATimeSetByTheZoomFactor) {
     AddLevel("3", SmallLevel());
     h.store->SetInt("hint_qty", 10);
     StartGame();
+    // The cases set scales below the fitted painting, which zooming out alone never reaches.
+    View()->pinchZoom->minScale = 0;
     struct Case {
         float k, limit, seconds, scale;  // scale < 0: s × k
     } cases[] = {

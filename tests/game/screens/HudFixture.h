@@ -15,6 +15,7 @@
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestPaths.h"
 
 namespace hc::testing {
@@ -93,36 +94,6 @@ public:
         RenderService& rs = h.engine.Service<RenderService>();
         EXPECT_TRUE(rs.Screenshot((dir / (name + ".png")).string()));
         return rs.LastFrame();
-    }
-    // How many pixels of an on-screen element's rectangle are darker than `below` (0–1): the
-    // strokes of dark text on a light ground.
-    static int DarkPixelsIn(const render::Image& f, SceneObject& o, float below = 0.35f) {
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt || f.width == 0) return 0;
-        const auto c = rt->GetWorldCorners();  // pixels, y up
-        int n = 0;
-        for (int y = std::max(0, int(c[0].y)); y < std::min(f.height, int(c[2].y)); ++y)
-            for (int x = std::max(0, int(c[0].x)); x < std::min(f.width, int(c[2].x)); ++x) {
-                const uint8_t* p = f.Pixel(x, f.height - 1 - y);
-                n += (p[0] + p[1] + p[2]) / (3.f * 255.f) < below;
-            }
-        return n;
-    }
-    // How many pixels of an on-screen element's rectangle are within `tolerance` of `colour`.
-    static int PixelsLike(const render::Image& f, SceneObject& o, Color colour,
-                          float tolerance = 0.08f) {
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt || f.width == 0) return 0;
-        const auto c = rt->GetWorldCorners();  // pixels, y up
-        int n = 0;
-        for (int y = std::max(0, int(c[0].y)); y < std::min(f.height, int(c[2].y)); ++y)
-            for (int x = std::max(0, int(c[0].x)); x < std::min(f.width, int(c[2].x)); ++x) {
-                const uint8_t* p = f.Pixel(x, f.height - 1 - y);
-                n += std::abs(p[0] / 255.f - colour.r) < tolerance &&
-                     std::abs(p[1] / 255.f - colour.g) < tolerance &&
-                     std::abs(p[2] / 255.f - colour.b) < tolerance;
-            }
-        return n;
     }
     // The colour of the frame at a point of an on-screen element, given as fractions of its
     // rectangle from its lower left corner.

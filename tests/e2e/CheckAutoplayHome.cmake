@@ -1,0 +1,26 @@
+# Runs the autoplayer from a fresh data folder and checks that it exits 0 having visited the home
+# screen and played on from its play button, and which map the home screen showed last.
+# cmake -DEXE=<hidden-canvas> -DDATA=<data dir> -DLEVELS=12 -DLAST_MAP=3 -P CheckAutoplayHome.cmake
+if(NOT DEFINED EXE OR NOT DEFINED DATA OR NOT DEFINED LEVELS OR NOT DEFINED LAST_MAP)
+  message(FATAL_ERROR "CheckAutoplayHome: pass -DEXE, -DDATA, -DLEVELS and -DLAST_MAP")
+endif()
+file(REMOVE_RECURSE "${DATA}")
+execute_process(COMMAND "${EXE}" --autoplay ${LEVELS} --headless --data-dir "${DATA}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(log "${out}${err}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "CheckAutoplayHome: the autoplayer exited with ${result}")
+endif()
+string(REGEX MATCHALL "the home screen shows map [0-9]+" shown "${log}")
+list(LENGTH shown visits)
+if(visits EQUAL 0)
+  message(FATAL_ERROR "CheckAutoplayHome: the home screen was never shown")
+endif()
+if(NOT log MATCHES "played on from the home screen")
+  message(FATAL_ERROR "CheckAutoplayHome: the autoplayer never played on from the home screen")
+endif()
+list(GET shown -1 last)
+if(NOT last STREQUAL "the home screen shows map ${LAST_MAP}")
+  message(FATAL_ERROR "CheckAutoplayHome: last seen \"${last}\", not map ${LAST_MAP}")
+endif()
+message(STATUS "CheckAutoplayHome: ${visits} visits, the last on map ${LAST_MAP}")

@@ -1,0 +1,25 @@
+# Runs the game and checks how often one log line appears in what it writes.
+# cmake -DPROGRAM=<hidden-canvas> -DARGS="a|b|c" -DLINE="Open by notification" -DCOUNT=1
+#       -P CheckLogLine.cmake
+if(NOT DEFINED PROGRAM OR NOT DEFINED LINE OR NOT DEFINED COUNT)
+  message(FATAL_ERROR "CheckLogLine: pass -DPROGRAM, -DARGS, -DLINE and -DCOUNT")
+endif()
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "CheckLogLine: the game exited with ${rc}:\n${out}${err}")
+endif()
+set(text "${out}${err}")
+set(found 0)
+string(LENGTH "${LINE}" size)
+string(FIND "${text}" "${LINE}" at)
+while(NOT at EQUAL -1)
+  math(EXPR found "${found} + 1")
+  math(EXPR next "${at} + ${size}")
+  string(SUBSTRING "${text}" ${next} -1 text)
+  string(FIND "${text}" "${LINE}" at)
+endwhile()
+if(NOT found EQUAL COUNT)
+  message(FATAL_ERROR "CheckLogLine: \"${LINE}\" written ${found} times, expected ${COUNT}")
+endif()
