@@ -94,6 +94,7 @@ public:
         special = std::make_shared<LevelData>();
         special->name = "Special";
         special->paintingID = "100";
+        special->levelSpritePath = "Thumbnails/LevelSpecial";
         list->specialData = special;
     }
     void BreakReef() {
@@ -477,6 +478,9 @@ TEST_F(SpecialLevelTest, ScreenshotsOfTheShippedReefAtItsStartMidDiveAndWon) {
     const render::Image won = Shot("special-win");
     EXPECT_GT(PixelsLike(won, WinScreen().buttonNext->sceneObject(), kit::palette::kCoral), 2000);
     EXPECT_EQ(h.store->GetInt("LevelSpecial_IsCompleted", 0), 1);
+    ASSERT_TRUE(WinScreen().levelImage->sprite) << "the reef's thumbnail in the frame";
+    EXPECT_GT(
+        PixelsLike(won, WinScreen().levelImage->sceneObject(), Color::FromHex(0x0E4D7A), 0.25f), 0);
 }
 
 }  // namespace
