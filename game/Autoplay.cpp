@@ -10,6 +10,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/decor/HomeDecorCreator.h"
+#include "game/decor/HomeDecorItemUI.h"
+#include "game/decor/HomeDecorUI.h"
+#include "game/decor/HomeDecorWinUI.h"
 #include "game/framework/Button.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GameCamera.h"
@@ -26,6 +30,7 @@
 #include "game/screens/Game.h"
 #include "game/screens/Home.h"
 #include "game/screens/PopupLevelSpecial.h"
+#include "game/screens/PopupLoadFailed.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
 
@@ -172,9 +177,11 @@ private:
                 co_await PressAfterALook(Ref<Button>(close));
                 continue;
             }
-            if (BtnPlay* play = E().FindObjectOfType<BtnPlay>()) {
-                // The decoration scene: back to the painting.
-                co_await PressAfterALook(Ref<Button>(PressableButton(&play->sceneObject())));
+            if (E().FindObjectOfType<BtnPlay>()) {
+                // The decoration scene: buy what the coins allow, then back to the painting.
+                co_await Decorate();
+                if (BtnPlay* play = E().FindObjectOfType<BtnPlay>())
+                    co_await PressAfterALook(Ref<Button>(PressableButton(&play->sceneObject())));
                 co_await Wait(0.2f);
                 continue;
             }
@@ -546,6 +553,63 @@ private:
         UiManager* ui = UiManager::instance.get();
         PopupLevelSpecial* p = ui ? ui->popupLevelSpecial.get() : nullptr;
         return p && Shown(&p->sceneObject()) ? PressableButton(&p->sceneObject(), "Play") : nullptr;
+    }
+
+    // Waits for the decoration scene's room, pressing a load failure's retry when one shows.
+    Routine WaitForRoom() {
+        const double until = E().time().time + 60;
+        while (E().time().time < until) {
+            if (PopupLoadFailed* p = E().FindObjectOfType<PopupLoadFailed>();
+                p && Shown(&p->sceneObject())) {
+                co_await PressAfterALook(Ref<Button>(PressableButton(&p->sceneObject())));
+                continue;
+            }
+            HomeDecorCreator* creator = E().FindObjectOfType<HomeDecorCreator>();
+            if (!creator || (!creator->isLoading && creator->LevelView)) co_return;
+            co_await Wait(0.2f);
+        }
+    }
+
+    // In the decoration scene: opens decoration mode, buys every card the balance reaches one
+    // after another (each flight and completion check played out), goes on to the next room
+    // when one is done, and closes the mode again.
+    Routine Decorate() {
+        co_await WaitForRoom();
+        HomeDecorUI* ui = E().FindObjectOfType<HomeDecorUI>();
+        if (!ui) co_return;
+        Ref<HomeDecorUI> uiRef(ui);
+        if (!ui->IsDecoModeOpen()) {
+            co_await PressAfterALook(Ref<Button>(PressableButton(E().FindObject("BtnOpenDecor"))));
+            co_await Wait(HomeDecorUI::DurationToggleMode + 0.1f);
+        }
+        for (int guard = 0; guard < 400 && uiRef && !E().scenes().LoadPending(); ++guard) {
+            HomeDecorWinUI* win = E().FindObjectOfType<HomeDecorWinUI>();
+            if (win && win->IsShown()) {
+                co_await PressAfterALook(Ref<Button>(PressableButton(win->box.get())));
+                co_await Wait(0.2f);
+                co_await WaitForRoom();
+                continue;
+            }
+            if (!uiRef) break;
+            if (uiRef->isFlyProcess) {
+                co_await Wait(0.1f);
+                continue;
+            }
+            HomeDecorItemUI* card = nullptr;
+            for (HomeDecorItemUI* c : uiRef->OfferedCards())
+                if (!c->isClicked && c->CanAfford()) {
+                    card = c;
+                    break;
+                }
+            if (!card) break;
+            co_await TapControl(*card);
+            // The star lands 1.4 s after the press; the last item's panel comes at 1.1 s.
+            co_await Wait(HomeDecorCreator::kGlideSeconds + HomeDecorCreator::kStarSeconds + 0.2f);
+        }
+        if (uiRef && uiRef->IsDecoModeOpen() && uiRef->btnCloseModeDecor) {
+            co_await PressAfterALook(Ref<Button>(PressableButton(uiRef->btnCloseModeDecor.get())));
+            co_await Wait(HomeDecorUI::DurationToggleMode + 0.1f);
+        }
     }
 
     // The win screen, once it is up.

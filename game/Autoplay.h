@@ -2,8 +2,10 @@
 // pan the painting until the next item is on screen, pinch in while it is too small to tap
 // comfortably, tap it; every few levels a visit to the home screen by the HUD's home button and on
 // from its play button; then a story level's Play, the win screen's Next, a story ending's
-// buttons, the decoration scene's play button, and any popup's close button in the way — and
-// asks the engine to quit once its levels are completed.
+// buttons; in the decoration scene it opens decoration mode, buys every card the coins reach one
+// after another (waiting for each flight), goes on from a completed room's panel, closes the
+// mode and presses play; and any popup's close button in the way — and asks the engine to quit
+// once its levels are completed.
 #pragma once
 
 #include "engine/core/Engine.h"

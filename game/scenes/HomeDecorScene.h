@@ -1,5 +1,7 @@
-// The decoration scene "HomeDecor": the room with the coin balance over it and the play button
-// that goes back to the painting. The room builder and the shop take their places here later.
+// The decoration scene "HomeDecor": the current room, loaded by address and panned with the
+// camera, the coin balance over it, the main menu with the play button (back to the painting) and
+// the button that opens decoration mode, the shop's card list, the completion panel, and the
+// load-failure popup for a room that cannot be loaded.
 #pragma once
 
 #include "engine/core/Scene.h"
@@ -7,12 +9,14 @@
 namespace hc::game {
 
 class BtnPlay;
+class HomeDecorCreator;
 
 void BuildHomeDecorScene(Scene& scene);
 
-// The room canvas: wall, floor, window and furniture, and the coin balance at the top.
-SceneObject* BuildRoomBackdrop();
-// The play button with the current level's caption, at the bottom centre of `canvas`.
-BtnPlay* BuildBtnPlay(SceneObject* canvas);
+// The room rig: the pan limits, the camera with its drag and confetti, the room root and the
+// effect templates; the creator loads the current room on its first frame.
+HomeDecorCreator* BuildRoomRig();
+// The play button with the current level's caption, at the bottom centre of `parent`.
+BtnPlay* BuildBtnPlay(SceneObject* parent);
 
 }  // namespace hc::game

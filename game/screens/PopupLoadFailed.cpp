@@ -12,6 +12,10 @@ void PopupLoadFailed::Show(LevelDataPtr levelData) {
 
 void PopupLoadFailed::OnRetryButtonClicked() {
     Deactivate();
+    if (retry) {
+        retry();
+        return;
+    }
     LevelCreator* creator = levelCreator.get();
     if (!creator) {
         Log::Error("PopupLoadFailed: there is no level driver in this scene to retry the level");

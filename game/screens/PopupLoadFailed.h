@@ -1,6 +1,9 @@
 // Shown when a level's painting could not be loaded: the loading overlay stays behind it, and
-// Retry starts the level again from the beginning (a new mission start included).
+// Retry starts the level again from the beginning (a new mission start included). In a scene
+// without a level driver, `retry` says what Retry does instead.
 #pragma once
+
+#include <functional>
 
 #include "game/framework/Node.h"
 #include "game/level/LevelData.h"
@@ -14,6 +17,7 @@ public:
     // The level driver, handed over by the scene builder.
     Ref<LevelCreator> levelCreator;
     LevelDataPtr data;
+    std::function<void()> retry;
 
     void Show(LevelDataPtr levelData);
     void OnRetryButtonClicked();

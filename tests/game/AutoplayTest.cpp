@@ -10,6 +10,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/Autoplay.h"
 #include "game/content/ContentPaths.h"
+#include "game/decor/HomeDecorTable.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
@@ -66,9 +67,48 @@ TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButto
     // play button brings the painting back.
     EXPECT_EQ(SceneLoads(kHomeDecorScene), 1u);
     EXPECT_EQ(SceneLoads(kGameScene), 2u);
-    // Next was pressed twice (the third win screen is where it stops).
-    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin), 2 * Win::CoinReward);
+    // Next was pressed twice (the third win screen is where it stops); in the decoration scene
+    // the coins went on the first room's items until none of the offered cards was affordable.
+    const auto table = HomeDecorTable::Load("Configs/HomeDecorTable");
+    ASSERT_TRUE(table && !table->listRoom.empty());
+    const HomeDecorRoom& room = table->listRoom[0];
+    const std::string record = LocalStorage::GetString(LocalStorageKey::RoomDecorSaveData);
+    const int coins = LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin);
+    int spent = 0, placed = 0, offered = 0, cheapestOffered = 1 << 30;
+    for (size_t i = 0; i < room.items.size(); ++i) {
+        const bool isPlaced =
+            record.find("\"" + std::to_string(i) + "\":true") != std::string::npos;
+        if (isPlaced) {
+            spent += room.items[i].price;
+            ++placed;
+        } else if (offered++ < 3) {
+            cheapestOffered = std::min(cheapestOffered, room.items[i].price);
+        }
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(coins + spent, 2 * Win::CoinReward);
+    EXPECT_LT(coins, cheapestOffered) << record;
     EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(AutoplayTest, DecoratesAWholeRoomAndGoesOnToTheNextBeforePlaying) {
+    ResumeAt(3);
+    const auto table = HomeDecorTable::Load("Configs/HomeDecorTable");
+    ASSERT_TRUE(table && table->listRoom.size() >= 2);
+    int first = 0;
+    for (const auto& item : table->listRoom[0].items) first += item.price;
+    h.store->SetInt("RoomDecorCoin", first + 1000);  // the second room's items all cost more
+    ASSERT_TRUE(Play({1, 900, false}));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorIndex), 1);
+    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin), 1000);
+    EXPECT_EQ(h.store->GetInt("hint_qty", -1), 3);
+    std::string fresh = "{";
+    for (size_t i = 0; i < table->listRoom[1].items.size(); ++i)
+        fresh += (i ? ",\"" : "\"") + std::to_string(i) + "\":false";
+    EXPECT_EQ(LocalStorage::GetString(LocalStorageKey::RoomDecorSaveData), fresh + "}");
+    EXPECT_TRUE(IsCompleted(3));
+    EXPECT_EQ(SceneLoads(kHomeDecorScene), 1u);
 }
 
 TEST_F(AutoplayTest, ClosesTheNoConnectionPopupByItsCloseButton) {
@@ -105,8 +145,6 @@ TEST_F(AutoplayTest, AcceptsTheSpecialOfferAfterTheFifthLevelAndFindsTheReefByFi
     EXPECT_TRUE(IsCompleted(5));
     EXPECT_TRUE(IsCompleted(6));
     EXPECT_EQ(h.store->GetInt("LevelSpecial_IsCompleted", 0), 1);
-    // Next after level 5 (the offer then) and after the reef: two rewards, each credited once.
-    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin), 2 * Win::CoinReward);
     EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
 }
 

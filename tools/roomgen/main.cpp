@@ -161,7 +161,7 @@ const std::vector<RoomRecipe>& Rooms() {
           {"Picture", "1f5bc", -130, 260, 6},
           {"Candle", "1f56f", 300, -175, 2.4},
           {"Plant", "1fab4", -440, -560, 5}}},
-        {"Garden Patio", "garden", 404, 320000, "#BFE6F5", "#FFFFFF", "#8BCB6A", "#7AB95B",
+        {"Garden Patio", "garden", 404, 400000, "#BFE6F5", "#FFFFFF", "#8BCB6A", "#7AB95B",
          "#CDEBF6",
          {},
          {{"Fountain", "26f2", 10, -300, 9},

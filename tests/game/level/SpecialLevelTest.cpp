@@ -288,7 +288,9 @@ TEST_F(SpecialLevelTest, TheLastFindSendsTheRigHomeAtOnceAndWinsTwoSecondsLater)
     EXPECT_NEAR(home.y, 0, 1e-3);
     EXPECT_NEAR(home.z, 0, 1e-3);
     EXPECT_TRUE(Rig().dragCamera->enabled());
-    EXPECT_TRUE(video.Of("complete").size() == 1u) << "only level 10 completed a mission";
+    // The reef started no mission, so its win completes none: starts and completions pair up.
+    EXPECT_EQ(video.Of("complete").size(), 1u);
+    EXPECT_EQ(video.Of("started").size(), 1u);
 }
 
 TEST_F(SpecialLevelTest, NextAfterTheReefGoesOnInNormalMode) {

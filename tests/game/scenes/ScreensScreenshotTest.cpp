@@ -10,7 +10,6 @@
 #include "engine/render/Render.h"
 #include "game/app/LoadingSceneManager.h"
 #include "game/scenes/GameScene.h"
-#include "game/scenes/HomeDecorScene.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
@@ -199,14 +198,6 @@ TEST_F(ScreensScreenshot, TutorialOverlay) {
     ui->ShowTutorial();
     const render::Image f = Shoot("tutorial");
     ExpectButton(f, *ui->tutorial, "Play", kit::palette::kCoral);
-}
-
-TEST_F(ScreensScreenshot, DecorationRoomWithPlayButton) {
-    BuildPlainCamera("Main Camera", Color::FromHex(0xF7E1C0));
-    SceneObject* canvas = BuildRoomBackdrop();
-    BuildBtnPlay(canvas);
-    const render::Image f = Shoot("home_decor");
-    ExpectNear(At(f, 540, 90 + 60), kit::palette::kCoral, "play button");
 }
 
 }  // namespace
