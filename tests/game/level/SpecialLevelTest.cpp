@@ -79,6 +79,7 @@ public:
 
     void SetUp() override {
         HudTest::SetUp();
+        LevelCreator::playSpecialAtStart = false;
         h.engine.scenes().Register("HomeDecor", [this](Scene&) { ++homeDecorLoads; });
         loader.RegisterBuilder(
             kSpecialKind,
@@ -374,6 +375,17 @@ TEST_F(SpecialLevelTest, ABrokenReefShowsTheLoadFailureAndRetryTriesTheReefAgain
     ASSERT_TRUE(WaitForLoad());
     ASSERT_NE(Reef(), nullptr);
     EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
+}
+
+// Chosen from the decoration scene's collection, the play scene starts with the reef, once.
+TEST_F(SpecialLevelTest, APlaySceneAskedForTheReefStartsWithIt) {
+    AddLevel("3", hc::testing::SmallLevel());
+    LevelCreator::playSpecialAtStart = true;
+    StartGame();
+    ASSERT_NE(Reef(), nullptr);
+    EXPECT_FALSE(LevelCreator::playSpecialAtStart);
+    EXPECT_EQ(Driver()->levelMode, LevelMode::Speical);
+    EXPECT_TRUE(video.Of("started").empty());
 }
 
 // The level collection's tile above level 1 plays the reef at any time, even in the middle of a
