@@ -164,6 +164,7 @@ void LevelCreator::LoadSpecialLevel(LevelDataPtr data) {
     canTap = true;
     levelData = data;
     CleanLevel();
+    if (fingerSelect) fingerSelect->camera = nullptr;  // until the reef's own camera arrives
     if (screens.showLoading) screens.showLoading();
     Show(hintHandZoom, false);
     Show(hintHandClick, false);
