@@ -21,6 +21,7 @@
 #include "game/level/LevelView.h"
 #include "game/level/LevelViewSpecial.h"
 #include "game/level/PinchZoom.h"
+#include "game/overlay/HighlightUI.h"
 #include "game/quests/DailyQuestBtn.h"
 #include "game/quests/DailyQuestItemList.h"
 #include "game/quests/DailyQuestUI.h"
@@ -171,6 +172,10 @@ private:
             }
             if (Button* close = PopupInTheWay()) {
                 co_await PressAfterALook(Ref<Button>(close));
+                continue;
+            }
+            if (Ref<SceneObject> panel = TipPanelInTheWay(); panel) {
+                co_await TouchTipAfterALook(panel);
                 continue;
             }
             if (Button* close = QuestBoardLeftOpen()) {
@@ -634,6 +639,42 @@ private:
             return PressableButton(&p->sceneObject(), "Close");
         if (SceneObject* t = ui->tutorial.get(); Shown(t)) return PressableButton(t);
         return nullptr;
+    }
+
+    // The largest dimmed panel of a first-time tip that is showing, the place a person would
+    // touch to send the tip away.
+    static Ref<SceneObject> TipPanelInTheWay() {
+        SceneObject* overlay = Engine::Current().FindObject(HighlightUI::kObjectName);
+        auto* canvas = overlay ? overlay->GetComponent<ui::Canvas>() : nullptr;
+        if (!canvas || !canvas->enabled()) return {};
+        SceneObject* best = nullptr;
+        float bestArea = 0;
+        for (const char* name : {"Top", "Bottom", "Left", "Right"}) {
+            SceneObject* panel = overlay->FindChild(std::string(HighlightUI::kPanelPrefix) + name);
+            auto* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
+            if (!rect || !Shown(panel)) continue;
+            const auto c = rect->GetWorldCorners();
+            const float area = std::fabs((c[2].x - c[0].x) * (c[2].y - c[0].y));
+            if (area > bestArea) {
+                bestArea = area;
+                best = panel;
+            }
+        }
+        return Ref<SceneObject>(best);
+    }
+
+    // A look at the tip, then a touch in the middle of the panel if the tip is still up.
+    Routine TouchTipAfterALook(Ref<SceneObject> panel) {
+        co_await Wait(kLookSeconds);
+        if (!panel || TipPanelInTheWay().get() != panel.get()) co_return;
+        Log::Info("Autoplay: a tip is dismissed by a touch on its dimmed panel");
+        auto* rect = panel->GetComponent<RectTransform>();
+        const auto corners = rect->GetWorldCorners();
+        In().PressFinger(kFingerA, (Vec2(corners[0]) + Vec2(corners[2])) * 0.5f);
+        co_await NextFrame();
+        In().ReleaseFinger(kFingerA);
+        // The tip fades out before the next look.
+        co_await WaitRealtime(0.4);
     }
 
     // A story ending: skip to its whole text, then press the button that moves on.

@@ -14,6 +14,7 @@
 #include "game/app/CommandLine.h"
 #include "game/app/GameInfo.h"
 #include "game/content/ContentPaths.h"
+#include "game/framework/ProgressTransfer.h"
 #include "game/scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataDir =
         cl.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(cl.dataDir);
     std::shared_ptr<SettingsStore> store = SqliteStore::Open(dataDir);
+    if (!cl.exportProgress.empty() || !cl.importProgress.empty()) {
+        if (!store) {
+            std::fprintf(stderr, "hidden-canvas: the settings store in %s could not be opened\n",
+                         dataDir.string().c_str());
+            return 1;
+        }
+        std::string message;
+        const bool ok = cl.exportProgress.empty()
+                            ? game::ProgressTransfer::Import(*store, cl.importProgress, message)
+                            : game::ProgressTransfer::Export(*store, cl.exportProgress,
+                                                             game::GameVersion(), message);
+        std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "hidden-canvas: ", message.c_str());
+        return ok ? 0 : 1;
+    }
     if (!store) {
         Log::Error("Progress cannot be saved this run: the settings store in " + dataDir.string() +
                    " could not be opened");

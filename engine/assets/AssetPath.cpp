@@ -56,6 +56,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
         error = "is a folder, not a file";
         return std::nullopt;
     }
+    // A device or pipe could read forever or block.
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        error = "is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = std::filesystem::exists(file, ec) ? "cannot be opened" : "does not exist";

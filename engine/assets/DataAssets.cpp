@@ -1,12 +1,14 @@
 // Data assets by path and the typed field reader; see DataAssets.h.
 #include "engine/assets/DataAssets.h"
 
+#include <cmath>
+
 #include <limits>
 #include <mutex>
 
 #include "engine/assets/AssetPath.h"
-#include "engine/core/Log.h"
 #include "engine/core/BuildPaths.h"
+#include "engine/core/Log.h"
 
 namespace hc {
 namespace {
@@ -123,10 +125,13 @@ std::string FieldReader::FieldName(std::string_view key) const {
 }
 
 void FieldReader::Report(const std::string& field, std::string_view message) {
+    std::string line = state_->file + ": " + (field.empty() ? std::string("the file") : field) +
+                       " " + std::string(message);
+    ++state_->count;
+    if (state_->errors.size() < kMaxErrors) state_->errors.push_back(line);
     if (state_->failed) return;
     state_->failed = true;
-    state_->error = state_->file + ": " + (field.empty() ? std::string("the file") : field) + " " +
-                    std::string(message);
+    state_->error = std::move(line);
     if (!state_->quiet) Log::Error(state_->error);
 }
 
@@ -176,9 +181,9 @@ int64_t FieldReader::Int64(std::string_view key) {
 }
 
 int FieldReader::Int(std::string_view key) {
-    const bool wasOk = ok();
+    const size_t before = errorCount();
     const int64_t n = Int64(key);
-    if (ok() != wasOk) return 0;
+    if (errorCount() != before) return 0;
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
         Report(FieldName(key), "is out of range for a 32-bit integer");
         return 0;
@@ -197,7 +202,15 @@ double FieldReader::Double(std::string_view key) {
 }
 
 float FieldReader::Float(std::string_view key) {
-    return float(Double(key));
+    const size_t before = errorCount();
+    const double v = Double(key);
+    if (errorCount() != before) return 0;
+    // Beyond float range the value would read as infinity.
+    if (!(std::abs(v) <= double(std::numeric_limits<float>::max()))) {
+        Report(FieldName(key), "is out of range for a 32-bit number");
+        return 0;
+    }
+    return float(v);
 }
 
 bool FieldReader::Bool(std::string_view key) {
@@ -275,8 +288,11 @@ std::vector<int> FieldReader::IntList(std::string_view key) {
 std::vector<float> FieldReader::FloatList(std::string_view key) {
     auto report = [this](const std::string& f, std::string m) { Report(f, m); };
     return ReadList<float>(
-        Required(key), FieldName(key), "a number",
-        [](const nlohmann::json& e) { return e.is_number(); },
+        Required(key), FieldName(key), "a number within 32-bit range",
+        [](const nlohmann::json& e) {
+            return e.is_number() &&
+                   std::abs(e.get<double>()) <= double(std::numeric_limits<float>::max());
+        },
         [](const nlohmann::json& e) { return e.get<float>(); }, report);
 }
 

@@ -60,9 +60,14 @@ public:
     FieldReader(const nlohmann::json&& temporary, std::string, std::string = {},
                 Reporting = Reporting::Log) = delete;
 
+    static constexpr size_t kMaxErrors = 100;  // a file wrong throughout says so in a page
+
     bool ok() const { return !state_->failed; }
     // The first problem, as it was logged; empty while ok().
     const std::string& error() const { return state_->error; }
+    // Every problem met so far, in the order met; errorCount() also counts those not kept.
+    const std::vector<std::string>& errors() const { return state_->errors; }
+    size_t errorCount() const { return state_->count; }
     const std::string& file() const { return state_->file; }
     const std::string& where() const { return where_; }
 
@@ -111,6 +116,8 @@ private:
         bool failed = false;
         bool quiet = false;
         std::string error;
+        std::vector<std::string> errors;
+        size_t count = 0;
     };
     FieldReader(const nlohmann::json* object, std::shared_ptr<State> state, std::string where);
     std::string FieldName(std::string_view key) const;

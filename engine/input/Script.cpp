@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/input/GestureSettings.h"
@@ -26,6 +28,14 @@ bool ParseNumber(const std::string& word, float& out) {
 }
 
 }  // namespace
+
+std::string Excerpt(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    // Cut on a character boundary so the message stays valid UTF-8.
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
 
 bool ParseScript(std::string_view text, std::string_view name, Script& out, std::string& error) {
     out.name = std::string(name);
@@ -66,15 +76,15 @@ bool ParseScript(std::string_view text, std::string_view name, Script& out, std:
         } else if (verb == "resume") {
             a.kind = ScriptAction::Kind::Resume, want = 0;
         } else {
-            return fail("unknown action '" + verb + "'");
+            return fail("unknown action '" + Excerpt(verb) + "'");
         }
         if (words.size() - 1 != want)
-            return fail("'" + verb + "' takes " + std::to_string(want) + " number" +
+            return fail("'" + Excerpt(verb) + "' takes " + std::to_string(want) + " number" +
                         (want == 1 ? "" : "s") + ", got " + std::to_string(words.size() - 1));
         std::vector<float> n(want);
         for (size_t i = 0; i < want; ++i)
             if (!ParseNumber(words[i + 1], n[i]))
-                return fail("'" + words[i + 1] + "' is not a number");
+                return fail("'" + Excerpt(words[i + 1]) + "' is not a number");
         switch (a.kind) {
             case ScriptAction::Kind::Wait:
                 a.seconds = n[0];
@@ -205,19 +215,38 @@ void ScriptPlayer::Advance(float dt) {
 }
 
 bool RunScriptFile(Engine& engine, const std::string& path, std::string& error, bool quitWhenDone) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A device, pipe or folder would read as endless or empty input: only plain files run.
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = path + ": cannot read the script file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = path + ": the script is not a regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script file";
-        Log::Error(error);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read one byte past the limit, never more, whatever the file's size says.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error =
+            path + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+        return false;
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the script file";
+        return false;
+    }
     Script script;
-    if (!ParseScript(text.str(), path, script, error)) {
-        Log::Error(error);
-        return false;
-    }
+    if (!ParseScript(text, path, script, error)) return false;
     engine.Service<ScriptPlayer>().Play(std::move(script), quitWhenDone);
     return true;
 }

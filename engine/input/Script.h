@@ -25,7 +25,8 @@
 //   pinch 270 480 1.5 0.5
 //
 // A line that is not one of these is an error naming the file and line:
-// "script.txt:3: unknown action 'tapp'"; a script with an error does not run at all.
+// "script.txt:3: unknown action 'tapp'" (long words are cut short in the message); a script
+// with an error does not run at all.
 #pragma once
 
 #include <string>
@@ -77,8 +78,15 @@ private:
     bool quitWhenDone_ = false;
 };
 
-// Reads and starts a script file. False (with the message in `error`) when the file cannot be
-// read or has a bad line. With quitWhenDone the engine is asked to quit once the script ends.
+// The largest script file read: a day of actions is far smaller.
+constexpr size_t kMaxScriptBytes = 1u << 20;
+
+// At most `max` bytes of `text` for an error line, marked with "..." when cut.
+std::string Excerpt(std::string_view text, size_t max = 40);
+
+// Reads and starts a script file. False (with the message in `error`, which the caller shows)
+// when the file is not a regular file, is larger than kMaxScriptBytes, cannot be read or has a
+// bad line. With quitWhenDone the engine is asked to quit once the script ends.
 bool RunScriptFile(Engine& engine, const std::string& path, std::string& error,
                    bool quitWhenDone = false);
 

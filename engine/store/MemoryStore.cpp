@@ -35,19 +35,39 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view def) {
     return v ? *v : std::string(def);
 }
 
-void MemoryStore::SetInt(std::string_view key, int value) { Store(values_, key, value); }
-void MemoryStore::SetFloat(std::string_view key, float value) { Store(values_, key, value); }
+void MemoryStore::SetInt(std::string_view key, int value) {
+    Store(values_, key, value);
+    Wrote();
+}
+void MemoryStore::SetFloat(std::string_view key, float value) {
+    Store(values_, key, value);
+    Wrote();
+}
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
     Store(values_, key, std::string(value));
+    Wrote();
 }
 
-bool MemoryStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool MemoryStore::HasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
+    Wrote();
 }
 
-void MemoryStore::DeleteAll() { values_.clear(); }
+void MemoryStore::DeleteAll() {
+    values_.clear();
+    Wrote();
+}
+
+StoredValues MemoryStore::All() { return values_; }
+
+bool MemoryStore::ReplaceAll(const StoredValues& values) {
+    values_ = values;
+    return true;
+}
 
 }  // namespace hc

@@ -65,17 +65,19 @@ Point Unit(Point d) {
 }
 
 // Points on the circle around `c` from direction angle a0 to a1 (a1 > a0), ends included.
-void ArcPoints(Contour& out, Point c, double r, double a0, double a1, double tolerance) {
+void ArcPoints(Contour& out, Point c, double r, double a0, double a1, double tolerance,
+               PointBudget* budget) {
     int n = ArcSegments(r, a1 - a0, tolerance);
     n = std::max(n, 2);
+    if (budget && !budget->Take(size_t(n) + 1)) return;
     for (int i = 0; i <= n; ++i) {
         double a = a0 + (a1 - a0) * i / n;
         out.push_back(c + r * Point(std::cos(a), std::sin(a)));
     }
 }
 
-void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw,
-          double tolerance) {
+void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw, double tolerance,
+          PointBudget* budget) {
     double cross = Cross(d0, d1), dot = d0.x * d1.x + d0.y * d1.y;
     if (std::abs(cross) < 1e-12 && dot > 0) return;  // straight on
     double side = cross > 0 ? -1 : 1;                // the outer side of the turn
@@ -91,7 +93,7 @@ void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw
             } else {
                 while (a1 < a0) a1 += 2 * M_PI;
             }
-            ArcPoints(piece, p, hw, a0, a1, tolerance);
+            ArcPoints(piece, p, hw, a0, a1, tolerance, budget);
             AddPiece(out, std::move(piece));
             return;
         }
@@ -111,7 +113,8 @@ void Join(Contours& out, Point p, Point d0, Point d1, const Stroke& s, double hw
     }
 }
 
-void Cap(Contours& out, Point p, Point d, const Stroke& s, double hw, double tolerance) {
+void Cap(Contours& out, Point p, Point d, const Stroke& s, double hw, double tolerance,
+         PointBudget* budget) {
     // `d` points out of the line, away from its body.
     Point n = Perp(d);
     switch (s.cap) {
@@ -123,7 +126,7 @@ void Cap(Contours& out, Point p, Point d, const Stroke& s, double hw, double tol
         case LineCap::Round: {
             double a0 = std::atan2(n.y, n.x);
             Contour piece;
-            ArcPoints(piece, p, hw, a0 - M_PI, a0, tolerance);
+            ArcPoints(piece, p, hw, a0 - M_PI, a0, tolerance, budget);
             AddPiece(out, std::move(piece));
             return;
         }
@@ -132,10 +135,12 @@ void Cap(Contours& out, Point p, Point d, const Stroke& s, double hw, double tol
 
 }  // namespace
 
-std::vector<Polyline> Flatten(const Path& path, double tolerance) {
+std::vector<Polyline> Flatten(const Path& path, double tolerance, PointBudget* budget) {
     tolerance = std::max(tolerance, 1e-9);
     std::vector<Polyline> out;
+    auto fits = [budget](int n) { return !budget || budget->Take(size_t(n)); };
     for (const SubPath& sp : path.subpaths) {
+        if (!fits(1)) return out;
         Polyline line;
         line.closed = sp.closed;
         std::vector<Point>& pts = line.points;
@@ -144,11 +149,13 @@ std::vector<Polyline> Flatten(const Path& path, double tolerance) {
         for (const Segment& s : sp.segments) {
             switch (s.kind) {
                 case Segment::Kind::Line:
+                    if (!fits(1)) return out;
                     Push(pts, s.to);
                     break;
                 case Segment::Kind::Quad: {
                     Point dd = cur - 2.0 * s.c1 + s.to;
                     int n = SegmentsFor(2 * std::hypot(dd.x, dd.y), tolerance);
+                    if (!fits(n)) return out;
                     for (int i = 1; i < n; ++i) {
                         double t = double(i) / n, u = 1 - t;
                         Push(pts, u * u * cur + 2 * u * t * s.c1 + t * t * s.to);
@@ -160,6 +167,7 @@ std::vector<Polyline> Flatten(const Path& path, double tolerance) {
                     Point d1 = cur - 2.0 * s.c1 + s.c2, d2 = s.c1 - 2.0 * s.c2 + s.to;
                     double m = 6 * std::max(std::hypot(d1.x, d1.y), std::hypot(d2.x, d2.y));
                     int n = SegmentsFor(m, tolerance);
+                    if (!fits(n)) return out;
                     for (int i = 1; i < n; ++i) {
                         double t = double(i) / n, u = 1 - t;
                         Push(pts, u * u * u * cur + 3 * u * u * t * s.c1 + 3 * u * t * t * s.c2 +
@@ -170,6 +178,7 @@ std::vector<Polyline> Flatten(const Path& path, double tolerance) {
                 }
                 case Segment::Kind::Arc: {
                     int n = ArcSegments(MaxRadius(s.axisX, s.axisY), s.sweep, tolerance);
+                    if (!fits(n)) return out;
                     for (int i = 1; i < n; ++i) {
                         double t = s.start + s.sweep * i / n;
                         Push(pts, s.centre + s.axisX * std::cos(t) + s.axisY * std::sin(t));
@@ -196,7 +205,8 @@ Contours FillContours(const std::vector<Polyline>& lines) {
     return out;
 }
 
-Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke, double tolerance) {
+Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke, double tolerance,
+                       PointBudget* budget) {
     Contours out;
     double hw = stroke.width / 2;
     if (!(hw > 0)) return out;
@@ -209,11 +219,14 @@ Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke,
             while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
         size_t n = pts.size();
         if (n == 0) continue;
+        // Four points a segment, and a few more for each join and cap.
+        if (budget && !budget->Take(8 * n + 8)) return out;
         if (n == 1) {
             // A zero-length subpath still shows its caps.
             if (stroke.cap == LineCap::Round) {
                 Contour dot;
-                ArcPoints(dot, pts[0], hw, 0, 2 * M_PI, tolerance);
+                ArcPoints(dot, pts[0], hw, 0, 2 * M_PI, tolerance, budget);
+                if (dot.empty()) return out;
                 dot.pop_back();
                 AddPiece(out, std::move(dot));
             } else if (stroke.cap == LineCap::Square) {
@@ -234,12 +247,13 @@ Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke,
         }
         for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
             Point din = dirs[(i + segs - 1) % segs], dout = dirs[i % segs];
-            Join(out, pts[i], din, dout, stroke, hw, tolerance);
+            Join(out, pts[i], din, dout, stroke, hw, tolerance, budget);
         }
         if (!closed) {
-            Cap(out, pts[0], -dirs[0], stroke, hw, tolerance);
-            Cap(out, pts[n - 1], dirs[segs - 1], stroke, hw, tolerance);
+            Cap(out, pts[0], -dirs[0], stroke, hw, tolerance, budget);
+            Cap(out, pts[n - 1], dirs[segs - 1], stroke, hw, tolerance, budget);
         }
+        if (budget && budget->exceeded) return out;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +18,18 @@
 namespace hc::vector {
 namespace {
 
-constexpr int kMaxDepth = 64;
+using budget::kMaxCoordinate;
+using budget::kMaxNumber;
+
+// Set by any Scanner on this thread that meets a number beyond kMaxNumber; the importer checks
+// and clears it after each element. Importing runs on one thread per picture.
+thread_local bool tNumberOutOfRange = false;
+
+bool TakeNumberOutOfRange() {
+    bool was = tNumberOutOfRange;
+    tNumberOutOfRange = false;
+    return was;
+}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -79,7 +91,21 @@ public:
         }
         size_t from = start + (s_[start] == '+' ? 1 : 0);
         auto [end, ec] = std::from_chars(s_.data() + from, s_.data() + i_, out);
+        if (ec == std::errc::result_out_of_range && end == s_.data() + i_) {
+            // Out of range either way: too small reads as zero, too large is over budget.
+            std::string text(s_.substr(from, i_ - from));
+            out = std::strtod(text.c_str(), nullptr);
+            if (std::abs(out) < 1) return true;
+            tNumberOutOfRange = true;
+            i_ = start;
+            return false;
+        }
         if (ec != std::errc() || end != s_.data() + i_ || !std::isfinite(out)) {
+            i_ = start;
+            return false;
+        }
+        if (std::abs(out) > kMaxNumber) {
+            tNumberOutOfRange = true;
             i_ = start;
             return false;
         }
@@ -195,14 +221,20 @@ void ArcTo(PathBuilder& b, double rx, double ry, double angleDeg, bool large, bo
     b.Add(s);
 }
 
-// Reads path data; on an error keeps what came before it, as browsers do.
-Path ParsePathData(std::string_view d, std::string& error) {
+// Reads path data; on an error keeps what came before it, as browsers do. More commands than
+// the budget set `overBudget` and stop the reading.
+Path ParsePathData(std::string_view d, std::string& error, bool& overBudget) {
     PathBuilder b;
     Scanner sc(d);
     char cmd = 0, prev = 0;
     Point lastCtrl{0, 0};
     bool first = true;
+    size_t commands = 0;
     while (!sc.AtEnd()) {
+        if (++commands > budget::kMaxPathCommands) {
+            overBudget = true;
+            break;
+        }
         char c = sc.Peek();
         if (std::isalpha(static_cast<unsigned char>(c))) {
             cmd = c;
@@ -513,6 +545,7 @@ public:
             doc_.error = "the root element is <" + root.name + ">, not <svg>";
             return false;
         }
+        TakeNumberOutOfRange();
         Index(root, 0);
         double w = -1, h = -1;
         if (auto* a = root.Attribute("width")) w = ParseLength(*a, 0).value_or(-1);
@@ -527,10 +560,22 @@ public:
             }
         }
         if (doc_.viewBox.Empty() && w > 0 && h > 0) doc_.viewBox = {0, 0, w, h};
+        CheckNumbers(root);
+        const Rect& vb = doc_.viewBox;
+        if (!vb.Empty() &&
+            !(Within(vb.minX) && Within(vb.minY) && Within(vb.maxX) && Within(vb.maxY)))
+            Fail(root, "its frame reaches beyond " + Budget(kMaxCoordinate) +
+                           " art units (coordinate budget)");
         // The root's own presentation attributes (fill="none" from some editors) reach everything.
         Context ctx;
         Local local;
-        if (Resolve(root, Context{}, ctx, local)) WalkChildren(root, ctx, 0);
+        if (failure_.empty() && Resolve(root, Context{}, ctx, local)) WalkChildren(root, ctx, 0);
+        if (!failure_.empty()) {
+            doc_.error = failure_;
+            doc_.shapes.clear();
+            doc_.clips.clear();
+            return false;
+        }
         if (doc_.viewBox.Empty()) {
             // Without any frame the painted area is the best guess.
             for (const Shape& s : doc_.shapes) doc_.viewBox.Add(s.path.Bounds());
@@ -552,8 +597,84 @@ private:
 
     void Skip(const std::string& what) { ++skipped_[what]; }
 
+    // ---- budgets ----
+
+    static bool Within(double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; }
+    static bool Within(Point p) { return Within(p.x) && Within(p.y); }
+    static std::string Budget(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+
+    // The first budget broken wins: it names the element as "<path id="leaf">" or, without an
+    // id, by its place in the file ("<path> (element 12)").
+    void Fail(const XmlElement& e, const std::string& what) {
+        if (!failure_.empty()) return;
+        std::string where = "<" + e.name;
+        if (auto* id = e.Attribute("id"); id && id->size() <= 40)
+            where += " id=\"" + *id + "\">";
+        else if (auto it = ordinal_.find(&e); it != ordinal_.end())
+            where += "> (element " + std::to_string(it->second) + ")";
+        else
+            where += ">";
+        failure_ = where + ": " + what;
+    }
+    bool Failed() const { return !failure_.empty(); }
+
+    void CheckNumbers(const XmlElement& e) {
+        if (TakeNumberOutOfRange())
+            Fail(e, "a number beyond " + Budget(kMaxNumber) + " (number budget)");
+    }
+
+    // Geometry after its transform: finite, drawable, and within the picture's segment budget.
+    bool CheckPath(const XmlElement& e, const Path& path) {
+        for (const SubPath& sp : path.subpaths) {
+            bool ok = Within(sp.from);
+            for (const Segment& g : sp.segments) {
+                ok = ok && Within(g.to);
+                // Only the fields of the segment's kind are set.
+                if (g.kind == Segment::Kind::Quad || g.kind == Segment::Kind::Cubic)
+                    ok = ok && Within(g.c1);
+                if (g.kind == Segment::Kind::Cubic) ok = ok && Within(g.c2);
+                if (g.kind == Segment::Kind::Arc)
+                    ok = ok && Within(g.centre) && Within(g.axisX) && Within(g.axisY) &&
+                         std::isfinite(g.start) && std::isfinite(g.sweep);
+            }
+            if (!ok) {
+                Fail(e, "a coordinate beyond " + Budget(kMaxCoordinate) +
+                            " art units after its transforms (coordinate budget)");
+                return false;
+            }
+            segments_ += sp.segments.size() + 1;
+        }
+        if (segments_ > budget::kMaxSegments) {
+            Fail(e, "more than " + std::to_string(budget::kMaxSegments) +
+                        " path segments in the picture (segment budget)");
+            return false;
+        }
+        return true;
+    }
+
+    // Every element visit counts, so a <use> of a group of a hundred costs a hundred.
+    bool Enter(const XmlElement& e, int depth) {
+        if (Failed()) return false;
+        if (++expanded_ > budget::kMaxExpandedElements) {
+            Fail(e, "more than " + std::to_string(budget::kMaxExpandedElements) +
+                        " elements once every <use> is expanded (expansion budget)");
+            return false;
+        }
+        if (depth > budget::kMaxDepth) {
+            Fail(e, "nested more than " + std::to_string(budget::kMaxDepth) +
+                        " deep, references included (depth budget)");
+            return false;
+        }
+        return true;
+    }
+
     void Index(const XmlElement& e, int depth) {
-        if (depth > kMaxDepth) return;
+        if (depth > budget::kMaxDepth * 4) return;  // the XML reader stops well before this
+        ordinal_.emplace(&e, ordinal_.size() + 1);
         if (auto* id = e.Attribute("id")) ids_.emplace(*id, &e);
         for (const XmlElement& c : e.children) Index(c, depth + 1);
     }
@@ -688,7 +809,10 @@ private:
             ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
                 ApplyProperty(k, v, ctx.style, local);
             });
-        if (!local.display) return false;
+        if (!local.display) {
+            CheckNumbers(e);
+            return false;
+        }
         if (auto* t = e.Attribute("transform")) {
             if (auto m = ParseTransform(*t))
                 ctx.ctm = parent.ctm * *m;
@@ -697,11 +821,12 @@ private:
         }
         ctx.opacity *= local.opacity;
         if (auto* id = e.Attribute("id")) ctx.id = *id;
-        if (!local.clipPath.empty()) {
+        CheckNumbers(e);
+        if (!local.clipPath.empty() && !Failed()) {
             int clip = ResolveClip(local.clipPath, ctx.ctm, 0);
             if (clip >= 0) ctx.clips.push_back(clip);
         }
-        return true;
+        return !Failed();
     }
 
     int ResolveClip(const std::string& id, const Affine& ctm, int depth) {
@@ -741,7 +866,7 @@ private:
     }
 
     void AddClipItems(const XmlElement& e, const Context& parent, Clip& clip, int depth) {
-        if (depth > kMaxDepth) return;
+        if (!Enter(e, depth)) return;
         Context ctx;
         Local local;
         if (!Resolve(e, parent, ctx, local)) return;
@@ -749,6 +874,7 @@ private:
             const XmlElement* target = UseTarget(e);
             if (!target) return;
             ctx.ctm = ctx.ctm * UseOffset(e);
+            CheckNumbers(e);
             AddClipItems(*target, ctx, clip, depth + 1);
             return;
         }
@@ -757,14 +883,16 @@ private:
             return;
         }
         std::optional<Path> path = ShapePath(e);
+        CheckNumbers(e);
         if (!path) {
             if (e.name != "title" && e.name != "desc") Skip("<" + e.name + "> inside <clipPath>");
             return;
         }
-        if (!ctx.style.visible) return;
+        if (Failed() || !ctx.style.visible) return;
         if (!ctx.clips.empty() && ctx.clips != parent.clips)
             Skip("clip-path on a clip path's child");
         TransformPath(*path, ctx.ctm);
+        if (!CheckPath(e, *path)) return;
         clip.items.push_back({std::move(*path), ctx.style.clipRule});
     }
 
@@ -802,8 +930,13 @@ private:
             const std::string* d = e.Attribute("d");
             if (!d) return Path{};
             std::string error;
-            Path p = ParsePathData(*d, error);
-            if (!error.empty()) Skip("path data after an error (" + error + ")");
+            bool overBudget = false;
+            Path p = ParsePathData(*d, error, overBudget);
+            if (overBudget)
+                Fail(e, "more than " + std::to_string(budget::kMaxPathCommands) +
+                            " commands in its path data (path budget)");
+            else if (!error.empty())
+                Skip("path data after an error (" + error + ")");
             return p;
         }
         if (n == "circle") {
@@ -856,6 +989,7 @@ private:
     void Emit(const XmlElement& e, const Context& ctx, Path path) {
         if (!ctx.style.visible || path.subpaths.empty()) return;
         TransformPath(path, ctx.ctm);
+        if (!CheckPath(e, path)) return;
         const Style& s = ctx.style;
         bool fills = e.name != "line";
         if (fills && s.fill.kind != Paint::Kind::None) {
@@ -877,6 +1011,11 @@ private:
             sh.stroke = s.strokeStyle;
             // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
             sh.stroke.width *= std::sqrt(std::abs(ctx.ctm.Det()));
+            if (!Within(sh.stroke.width)) {
+                Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
+                            " art units after its transforms (coordinate budget)");
+                return;
+            }
             sh.clips = ctx.clips;
             sh.id = ctx.id;
             if (sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
@@ -888,10 +1027,7 @@ private:
     }
 
     void Walk(const XmlElement& e, const Context& parent, int depth) {
-        if (depth > kMaxDepth) {
-            Skip("elements nested too deeply");
-            return;
-        }
+        if (!Enter(e, depth)) return;
         const std::string& n = e.name;
         // Elements that never paint where they stand.
         if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
@@ -915,6 +1051,7 @@ private:
                 }
             }
             ctx.ctm = ctx.ctm * place;
+            CheckNumbers(e);
             WalkChildren(e, ctx, depth);
             return;
         }
@@ -922,11 +1059,17 @@ private:
             if (!Resolve(e, parent, ctx, local)) return;
             const XmlElement* target = UseTarget(e);
             if (!target) return;
-            if (activeUses_.count(target) || depth > kMaxDepth / 2) {
+            if (activeUses_.count(target)) {
                 Skip("<use> that refers to itself");
                 return;
             }
+            if (int(activeUses_.size()) >= budget::kMaxUseDepth) {
+                Fail(e, "<use> inside more than " + std::to_string(budget::kMaxUseDepth) +
+                            " other <use> (reference depth budget)");
+                return;
+            }
             ctx.ctm = ctx.ctm * UseOffset(e);
+            CheckNumbers(e);
             activeUses_.insert(target);
             if (target->name == "symbol") {
                 Context inner;
@@ -940,11 +1083,12 @@ private:
             return;
         }
         std::optional<Path> path = ShapePath(e);
+        CheckNumbers(e);
         if (!path) {
             Skip("<" + n + ">");
             return;
         }
-        if (!Resolve(e, parent, ctx, local)) return;
+        if (Failed() || !Resolve(e, parent, ctx, local)) return;
         Emit(e, ctx, std::move(*path));
     }
 
@@ -953,6 +1097,10 @@ private:
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
     std::set<const XmlElement*> activeUses_, activeClips_;
+    std::unordered_map<const XmlElement*, size_t> ordinal_;
+    std::string failure_;
+    size_t expanded_ = 0;
+    size_t segments_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // clipping and unions. GLU tessellators are not thread-safe, so each thread keeps its own.
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "engine/core/Log.h"
@@ -139,11 +141,154 @@ bool Usable(const Contours& contours) {
     return false;
 }
 
+// Strokes reach past their path by half their width, itself within the coordinate budget.
+constexpr double kMaxTessCoordinate = 4 * budget::kMaxCoordinate;
+
+struct Edge {
+    Point a, b;
+};
+
+double Orient(Point a, Point b, Point c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// True for edges that cross at one point inside both; shared ends and touching do not count.
+bool Cross(const Edge& p, const Edge& q, Point& at) {
+    double d1 = Orient(p.a, p.b, q.a), d2 = Orient(p.a, p.b, q.b);
+    double d3 = Orient(q.a, q.b, p.a), d4 = Orient(q.a, q.b, p.b);
+    if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
+        return false;
+    double t = d3 / (d3 - d4);
+    at = p.a + t * (p.b - p.a);
+    return true;
+}
+
+// Counts crossings by splitting the picture into quarters until few edges share a box, each
+// edge going into every quarter its box meets, and testing the edges of a box in pairs; a
+// crossing counts only in the box that holds it. Art has short edges, so the splitting is about
+// linear whatever the point density; a zigzag of long edges runs into the test budget instead
+// and is refused without being counted out.
+class CrossingCounter {
+public:
+    explicit CrossingCounter(std::vector<Edge> edges)
+        : edges_(std::move(edges)),
+          maxTests_(
+              std::max(budget::kMinCrossingTests, budget::kCrossingTestsPerPoint * edges_.size())),
+          maxCrossings_(
+              std::max(budget::kMinCrossings, budget::kCrossingsPerPoint * edges_.size())) {}
+
+    std::string Refusal() {
+        std::vector<uint32_t> all(edges_.size());
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+            root_.Add(edges_[i].a);
+            root_.Add(edges_[i].b);
+        }
+        Count(all, root_, 0);
+        return why_;
+    }
+
+private:
+    static constexpr size_t kLeafEdges = 12;
+    static constexpr int kMaxSplits = 40;
+
+    bool Spend(size_t n) {
+        work_ += n;
+        if (work_ > maxTests_ && why_.empty())
+            why_ = "too many crossing edges to check within " + std::to_string(maxTests_) +
+                   " tests (crossing budget)";
+        return why_.empty();
+    }
+
+    static bool Meets(const Edge& e, double minX, double minY, double maxX, double maxY) {
+        return std::max(e.a.x, e.b.x) >= minX && std::min(e.a.x, e.b.x) <= maxX &&
+               std::max(e.a.y, e.b.y) >= minY && std::min(e.a.y, e.b.y) <= maxY;
+    }
+
+    // Half-open boxes, closed on the picture's own far edges, so each point is in one box.
+    bool Holds(const Rect& box, Point p) const {
+        return p.x >= box.minX && (p.x < box.maxX || box.maxX >= root_.maxX) && p.y >= box.minY &&
+               (p.y < box.maxY || box.maxY >= root_.maxY);
+    }
+
+    void Leaf(const std::vector<uint32_t>& ids, const Rect& box) {
+        const size_t n = ids.size();
+        if (!Spend(n * (n - 1) / 2)) return;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j) {
+                Point at;
+                if (!Cross(edges_[ids[i]], edges_[ids[j]], at) || !Holds(box, at)) continue;
+                if (++crossings_ > maxCrossings_ && why_.empty()) {
+                    why_ = "more than " + std::to_string(maxCrossings_) +
+                           " edge crossings (crossing budget)";
+                    return;
+                }
+            }
+    }
+
+    void Count(const std::vector<uint32_t>& ids, const Rect& box, int depth) {
+        if (!why_.empty()) return;
+        if (ids.size() <= kLeafEdges || depth >= kMaxSplits) return Leaf(ids, box);
+        const double mx = (box.minX + box.maxX) / 2, my = (box.minY + box.maxY) / 2;
+        const Rect quarters[4] = {{box.minX, box.minY, mx, my},
+                                  {mx, box.minY, box.maxX, my},
+                                  {box.minX, my, mx, box.maxY},
+                                  {mx, my, box.maxX, box.maxY}};
+        std::vector<uint32_t> parts[4];
+        bool splits = false;
+        for (int q = 0; q < 4; ++q) {
+            if (!Spend(ids.size())) return;
+            const Rect& r = quarters[q];
+            for (uint32_t id : ids)
+                if (Meets(edges_[id], r.minX, r.minY, r.maxX, r.maxY)) parts[q].push_back(id);
+            splits = splits || parts[q].size() < ids.size();
+        }
+        // Edges that all cross the middle gain nothing from further splitting.
+        if (!splits) return Leaf(ids, box);
+        for (int q = 0; q < 4; ++q) Count(parts[q], quarters[q], depth + 1);
+    }
+
+    std::vector<Edge> edges_;
+    const size_t maxTests_, maxCrossings_;
+    Rect root_;
+    size_t work_ = 0, crossings_ = 0;
+    std::string why_;
+};
+
+std::string CrossingRefusal(const Contours& contours, size_t points) {
+    std::vector<Edge> edges;
+    edges.reserve(points);
+    for (const Contour& c : contours) {
+        if (c.size() < 2) continue;
+        for (size_t i = 0; i < c.size(); ++i) edges.push_back({c[i], c[(i + 1) % c.size()]});
+    }
+    if (edges.size() < 4) return {};
+    return CrossingCounter(std::move(edges)).Refusal();
+}
+
 }  // namespace
 
-Triangles Tessellate(const Contours& contours, Winding rule) {
+std::string TessellationRefusal(const Contours& contours) {
+    size_t points = 0;
+    for (const Contour& c : contours) {
+        points += c.size();
+        for (const Point& p : c)
+            if (!(std::abs(p.x) <= kMaxTessCoordinate && std::abs(p.y) <= kMaxTessCoordinate))
+                return "a point beyond the coordinate budget";
+    }
+    if (points > budget::kMaxTessellatorVertices)
+        return std::to_string(points) + " points, more than " +
+               std::to_string(budget::kMaxTessellatorVertices) + " (tessellator budget)";
+    return CrossingRefusal(contours, points);
+}
+
+Triangles Tessellate(const Contours& contours, Winding rule, std::string* refusal) {
     Triangles out;
     if (!Usable(contours)) return out;
+    if (std::string why = TessellationRefusal(contours); !why.empty()) {
+        if (refusal && refusal->empty()) *refusal = std::move(why);
+        return out;
+    }
     TessJob job;
     if (!Tessellator().Run(contours, rule, false, job)) return out;
     out.vertices.reserve(job.vertices.size());
@@ -153,8 +298,12 @@ Triangles Tessellate(const Contours& contours, Winding rule) {
     return out;
 }
 
-Contours Boundary(const Contours& contours, Winding rule) {
+Contours Boundary(const Contours& contours, Winding rule, std::string* refusal) {
     if (!Usable(contours)) return {};
+    if (std::string why = TessellationRefusal(contours); !why.empty()) {
+        if (refusal && refusal->empty()) *refusal = std::move(why);
+        return {};
+    }
     TessJob job;
     if (!Tessellator().Run(contours, rule, true, job)) return {};
     return std::move(job.loops);

@@ -42,30 +42,42 @@ void Append(Contours& to, const Contours& from) {
 }
 
 // Everything a shape paints, as contours with the rule that fills them.
-Contours ShapeContours(const Shape& s, double tolerance, Winding& rule) {
-    std::vector<Polyline> lines = Flatten(s.path, tolerance);
+Contours ShapeContours(const Shape& s, double tolerance, Winding& rule,
+                       PointBudget* budget = nullptr) {
+    std::vector<Polyline> lines = Flatten(s.path, tolerance, budget);
     if (s.isStroke) {
         rule = Winding::Positive;
-        return StrokeOutline(lines, s.stroke, tolerance);
+        return StrokeOutline(lines, s.stroke, tolerance, budget);
     }
     rule = ToWinding(s.rule);
     return FillContours(lines);
 }
 
-// Builds clipped regions for one tolerance, remembering each clip's boundary.
+// Builds clipped regions for one tolerance, remembering each clip's boundary. Every point it
+// flattens comes out of one budget; once that or a tessellator budget is broken, Over() says
+// why and everything it builds is empty.
 class RegionBuilder {
 public:
     RegionBuilder(const VectorArt::Document& doc, double tolerance) : doc_(doc), tol_(tolerance) {}
+
+    const std::string& Over() {
+        if (over_.empty() && budget_.exceeded)
+            over_ = "more than " + std::to_string(budget::kMaxMeshVertices) +
+                    " points once flattened (mesh budget)";
+        return over_;
+    }
 
     // The clip's region as normalised contours (winding 1 inside).
     const Contours& ClipBoundary(int index, int depth = 0) {
         auto it = clips_.find(index);
         if (it != clips_.end()) return it->second;
         Contours all;
+        if (index < 0 || size_t(index) >= doc_.clips.size()) return clips_[index];
         const Clip& clip = doc_.clips[size_t(index)];
         for (const ClipItem& item : clip.items)
-            Append(all, Boundary(FillContours(Flatten(item.path, tol_)), ToWinding(item.rule)));
-        Contours region = Boundary(all, Winding::Positive);
+            Append(all, Boundary(FillContours(Flatten(item.path, tol_, &budget_)),
+                                 ToWinding(item.rule), &over_));
+        Contours region = Boundary(all, Winding::Positive, &over_);
         if (depth < 8)
             for (int inner : clip.clips) {
                 if (inner == index) continue;
@@ -76,17 +88,19 @@ public:
 
     // Triangles of the shape with its clips applied.
     Triangles ShapeTriangles(const Shape& s) {
+        if (!Over().empty()) return {};
         Winding rule;
-        Contours contours = ShapeContours(s, tol_, rule);
-        if (s.clips.empty()) return Tessellate(contours, rule);
-        Contours region = Boundary(contours, rule);
+        Contours contours = ShapeContours(s, tol_, rule, &budget_);
+        if (!Over().empty()) return {};
+        if (s.clips.empty()) return Tessellate(contours, rule, &over_);
+        Contours region = Boundary(contours, rule, &over_);
         for (size_t i = 0; i < s.clips.size() && !region.empty(); ++i) {
             const Contours& clip = ClipBoundary(s.clips[i]);
             if (i + 1 == s.clips.size()) {
                 if (clip.empty()) return {};
                 Contours both = region;
                 Append(both, clip);
-                return Tessellate(both, Winding::AbsGeqTwo);
+                return Tessellate(both, Winding::AbsGeqTwo, &over_);
             }
             region = Intersect(region, clip);
         }
@@ -95,24 +109,28 @@ public:
 
     // The shape's painted region, normalised (for silhouettes).
     Contours ShapeRegion(const Shape& s) {
+        if (!Over().empty()) return {};
         Winding rule;
-        Contours contours = ShapeContours(s, tol_, rule);
-        Contours region = Boundary(contours, rule);
+        Contours contours = ShapeContours(s, tol_, rule, &budget_);
+        if (!Over().empty()) return {};
+        Contours region = Boundary(contours, rule, &over_);
         for (int c : s.clips) region = Intersect(region, ClipBoundary(c));
         return region;
     }
 
 private:
-    static Contours Intersect(const Contours& a, const Contours& b) {
+    Contours Intersect(const Contours& a, const Contours& b) {
         if (a.empty() || b.empty()) return {};
         Contours both = a;
         Append(both, b);
-        return Boundary(both, Winding::AbsGeqTwo);
+        return Boundary(both, Winding::AbsGeqTwo, &over_);
     }
 
     const VectorArt::Document& doc_;
     double tol_;
     std::map<int, Contours> clips_;
+    PointBudget budget_;
+    std::string over_;
 };
 
 // Adds triangles in one colour, dropping the ones that collapse to nothing in float and the
@@ -160,7 +178,7 @@ struct VectorArt::Cache {
     std::map<int, Entry> meshes, silhouettes;
     uint64_t clock = 0;
 
-    std::once_flag hitOnce;
+    std::once_flag hitOnce, overLogged;
     std::vector<HitShape> hitShapes;
     std::vector<HitClip> hitClips;
 
@@ -332,11 +350,26 @@ Rect VectorArt::Bounds() const {
     return r;
 }
 
+// A mesh over a budget is dropped whole (a picture with holes in it would be worse than none)
+// and said once per picture, not once per frame and level of detail.
+void VectorArt::ReportOverBudget(const std::string& why, double tolerance) const {
+    std::call_once(cache_->overLogged, [&] {
+        Log::Warning("vector art: " + doc_->name + " draws as nothing at tolerance " +
+                     std::to_string(tolerance) + ": " + why);
+    });
+}
+
 Mesh VectorArt::BuildMesh(double tolerance) const {
     Mesh mesh;
     RegionBuilder builder(*doc_, tolerance);
-    for (const Shape& s : doc_->shapes)
-        AddTriangles(mesh, builder.ShapeTriangles(s), PackPremultiplied(s.color));
+    for (const Shape& s : doc_->shapes) {
+        Triangles t = builder.ShapeTriangles(s);
+        if (!builder.Over().empty()) {
+            ReportOverBudget(builder.Over(), tolerance);
+            return Mesh{};
+        }
+        AddTriangles(mesh, t, PackPremultiplied(s.color));
+    }
     return mesh;
 }
 
@@ -345,7 +378,14 @@ Mesh VectorArt::BuildSilhouette(double tolerance, Color color) const {
     RegionBuilder builder(*doc_, tolerance);
     Contours all;
     for (const Shape& s : doc_->shapes) Append(all, builder.ShapeRegion(s));
-    AddTriangles(mesh, Tessellate(all, Winding::Positive), PackPremultiplied(color));
+    std::string over = builder.Over();
+    Triangles t;
+    if (over.empty()) t = Tessellate(all, Winding::Positive, &over);
+    if (!over.empty()) {
+        ReportOverBudget(over, tolerance);
+        return Mesh{};
+    }
+    AddTriangles(mesh, t, PackPremultiplied(color));
     return mesh;
 }
 
@@ -370,22 +410,37 @@ int VectorArt::ShapeAt(Point p) const {
         frame.Add(Bounds());
         double tol = std::max(frame.Width(), frame.Height()) * 1e-7;
         if (!(tol > 0)) tol = 1e-7;
-        for (const Shape& s : doc.shapes) {
-            HitShape h;
-            h.contours = ShapeContours(s, tol, h.rule);
-            for (const Contour& c : h.contours)
-                for (const Point& q : c) h.bounds.Add(q);
-            cache.hitShapes.push_back(std::move(h));
+        // A picture too detailed for the mesh budget at this tolerance is tested at a coarser
+        // one; past a ten-thousandth of its size it has no hit shapes at all.
+        for (int attempt = 0; attempt < 4; ++attempt, tol *= 10) {
+            PointBudget budget;
+            cache.hitShapes.clear();
+            cache.hitClips.clear();
+            for (const Shape& s : doc.shapes) {
+                HitShape h;
+                h.contours = ShapeContours(s, tol, h.rule, &budget);
+                for (const Contour& c : h.contours)
+                    for (const Point& q : c) h.bounds.Add(q);
+                cache.hitShapes.push_back(std::move(h));
+            }
+            for (const Clip& c : doc.clips) {
+                HitClip h;
+                for (const ClipItem& item : c.items)
+                    h.items.push_back(
+                        {FillContours(Flatten(item.path, tol, &budget)), ToWinding(item.rule)});
+                h.clips = c.clips;
+                cache.hitClips.push_back(std::move(h));
+            }
+            if (!budget.exceeded) return;
         }
-        for (const Clip& c : doc.clips) {
-            HitClip h;
-            for (const ClipItem& item : c.items)
-                h.items.push_back({FillContours(Flatten(item.path, tol)), ToWinding(item.rule)});
-            h.clips = c.clips;
-            cache.hitClips.push_back(std::move(h));
-        }
+        cache.hitShapes.clear();
+        cache.hitClips.clear();
+        ReportOverBudget("more than " + std::to_string(budget::kMaxMeshVertices) +
+                             " points for hit tests (mesh budget)",
+                         tol);
     });
     auto insideClip = [&](auto& self, int index, int depth) -> bool {
+        if (index < 0 || size_t(index) >= cache.hitClips.size()) return false;
         const HitClip& c = cache.hitClips[size_t(index)];
         bool any = false;
         for (const auto& [contours, rule] : c.items)
@@ -399,6 +454,7 @@ int VectorArt::ShapeAt(Point p) const {
                 if (inner != index && !self(self, inner, depth + 1)) return false;
         return true;
     };
+    if (cache.hitShapes.size() != doc.shapes.size()) return -1;
     for (size_t i = doc.shapes.size(); i-- > 0;) {
         const HitShape& h = cache.hitShapes[i];
         if (!h.bounds.Contains(p) || !Inside(h.contours, h.rule, p)) continue;

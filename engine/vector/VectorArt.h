@@ -103,6 +103,44 @@ struct Mesh {
     bool Contains(Point p) const;
 };
 
+// Limits on what one picture may ask of the importer, the flattener and the tessellator. Art
+// comes from files anyone can edit, so each limit stops one way a small file could crash the
+// game, hold a thread for minutes or take gigabytes. A picture over an import budget fails to
+// load with one line naming the file, the element and the budget; a mesh over a vertex budget
+// is built empty (the picture draws as nothing) with one line.
+namespace budget {
+// Every number read from the file: far beyond any drawing's units, and small enough that the
+// squares and products of the arc and transform maths stay finite.
+constexpr double kMaxNumber = 1e9;
+// Coordinates after every transform, in art units: float vertices hold whole units up to 2^24,
+// beyond that shapes fall apart in the renderer and the tessellator refuses them.
+constexpr double kMaxCoordinate = 1e7;
+// Commands in one path's data: forty times the busiest path of the shipped art and emoji.
+constexpr size_t kMaxPathCommands = 50'000;
+// Path segments in the whole picture once every <use> is expanded.
+constexpr size_t kMaxSegments = 250'000;
+// Elements in the file (the busiest shipped picture has a few hundred).
+constexpr size_t kMaxElements = 100'000;
+// Elements walked once every <use> is expanded: stops "billion laughs" files, whose copies
+// multiply with each level of references.
+constexpr size_t kMaxExpandedElements = 100'000;
+// <use> inside the target of a <use>, and elements inside each other (references included).
+constexpr int kMaxUseDepth = 16;
+constexpr int kMaxDepth = 64;
+// Points produced by flattening for one mesh, and points handed to one tessellator call: a
+// painting at the deepest zoom needs a few hundred thousand.
+constexpr size_t kMaxMeshVertices = 2'000'000;
+constexpr size_t kMaxTessellatorVertices = 1'000'000;
+// Edge pairs the tessellator's pre-check may test for crossings, and crossings it accepts, per
+// point handed over (with a floor for small inputs). Art crosses itself a few times a point,
+// where strokes overlap their own pieces; a zigzag path crosses itself quadratically often, and
+// the tessellator's time grows with the crossings. Both keep a call's time linear in its points.
+constexpr size_t kCrossingTestsPerPoint = 64;
+constexpr size_t kCrossingsPerPoint = 4;
+constexpr size_t kMinCrossingTests = 1'000'000;
+constexpr size_t kMinCrossings = 10'000;
+}  // namespace budget
+
 // Levels of detail: level L is meant for drawing at up to 2^L pixels per art unit and keeps the
 // flattening error under a quarter pixel there.
 constexpr int kMinLod = -8;
@@ -148,6 +186,8 @@ public:
     struct Cache;
 
 private:
+    void ReportOverBudget(const std::string& why, double tolerance) const;
+
     std::shared_ptr<const Document> doc_;
     std::shared_ptr<Cache> cache_;
 };

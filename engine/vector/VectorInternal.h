@@ -44,12 +44,30 @@ struct Polyline {
 using Contour = std::vector<Point>;
 using Contours = std::vector<Contour>;
 
-// Flattens within `tolerance` art units of the true curve.
-std::vector<Polyline> Flatten(const Path& path, double tolerance);
+// Points a mesh build may still produce. Once a request does not fit, `exceeded` stays set
+// and every later request fails, so the caller can stop and build nothing.
+struct PointBudget {
+    size_t left = budget::kMaxMeshVertices;
+    bool exceeded = false;
+    bool Take(size_t n) {
+        if (exceeded || n > left) {
+            exceeded = true;
+            left = 0;
+            return false;
+        }
+        left -= n;
+        return true;
+    }
+};
+
+// Flattens within `tolerance` art units of the true curve. With a budget, stops (with the
+// budget marked exceeded) before producing more points than it has left.
+std::vector<Polyline> Flatten(const Path& path, double tolerance, PointBudget* budget = nullptr);
 // Contours for filling: closed, with repeated and closing duplicate points removed.
 Contours FillContours(const std::vector<Polyline>& lines);
 // The outline of a stroke as counter-clockwise pieces whose union (winding > 0) is the stroke.
-Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke, double tolerance);
+Contours StrokeOutline(const std::vector<Polyline>& lines, const Stroke& stroke, double tolerance,
+                       PointBudget* budget = nullptr);
 
 enum class Winding { Odd, NonZero, Positive, AbsGeqTwo };
 
@@ -59,10 +77,14 @@ struct Triangles {
     std::vector<Point> vertices;
     std::vector<uint32_t> indices;
 };
-Triangles Tessellate(const Contours& contours, Winding rule);
+// Input over the tessellator budgets (points, coordinates, crossings) is refused: the result
+// is empty and `refusal`, when given and still empty, says which budget.
+Triangles Tessellate(const Contours& contours, Winding rule, std::string* refusal = nullptr);
 // The region's boundary, normalised: outer contours counter-clockwise (y up), holes clockwise,
 // so that its winding number is 1 inside and 0 outside.
-Contours Boundary(const Contours& contours, Winding rule);
+Contours Boundary(const Contours& contours, Winding rule, std::string* refusal = nullptr);
+// Why these contours would be refused by the tessellator, or empty when they fit its budgets.
+std::string TessellationRefusal(const Contours& contours);
 
 // Winding number of `p` for closed contours.
 int WindingNumber(const Contours& contours, Point p);

@@ -1,6 +1,8 @@
 // Recursive-descent XML reading with a depth limit, so hostile input cannot overflow the stack.
 #include "engine/vector/Xml.h"
 
+#include "engine/vector/VectorArt.h"
+
 #include <cctype>
 #include <cstdint>
 
@@ -142,6 +144,9 @@ private:
     }
     bool Element(XmlElement& el, int depth) {
         if (depth > kMaxDepth) return Fail("elements nested too deeply");
+        if (++elements_ > budget::kMaxElements)
+            return Fail("more than " + std::to_string(budget::kMaxElements) +
+                        " elements (element budget)");
         ++i_;  // '<'
         std::string raw;
         if (!Name(raw)) return false;
@@ -208,6 +213,7 @@ private:
 
     std::string_view s_;
     size_t i_ = 0;
+    size_t elements_ = 0;
 };
 
 }  // namespace

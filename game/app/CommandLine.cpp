@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/input/Script.h"
+
 namespace hc::game {
 namespace {
 template <class T>
@@ -37,7 +39,10 @@ std::string CommandLine::Usage() {
            "  --seed N               seed of the random source\n"
            "  --autoplay N           play N levels from the current one as a player would\n"
            "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
-           "                         roll by it), at the device's own time of day\n";
+           "                         roll by it), at the device's own time of day\n"
+
+           "  --export-progress FILE write all progress and settings to FILE and stop\n"
+           "  --import-progress FILE replace all progress and settings by FILE's and stop\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -53,6 +58,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             out = args[++i];
             return true;
         };
+        // A file or folder option given "" would quietly mean the default or the working folder.
+        auto path = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = a + " needs a path, not an empty one";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--help" || a == "-h") {
             c.help = true;
@@ -61,63 +75,73 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         } else if (a == "--frames") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.frames) || c.frames < 0) {
-                error = "--frames wants a whole number of frames, not '" + v + "'";
+                error = "--frames wants a whole number of frames, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--data-dir") {
-            if (!value(c.dataDir)) return c;
+            if (!path(c.dataDir)) return c;
         } else if (a == "--content-dir") {
-            if (!value(c.contentDir)) return c;
+            if (!path(c.contentDir)) return c;
         } else if (a == "--window") {
             if (!value(v)) return c;
             const size_t x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), c.windowWidth) ||
                 !ParseNumber(v.substr(x + 1), c.windowHeight) || c.windowWidth <= 0 ||
                 c.windowHeight <= 0 || c.windowWidth > 16384 || c.windowHeight > 16384) {
-                error = "--window wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+                error = "--window wants WIDTHxHEIGHT in pixels, such as 540x960, not '" +
+                        input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--screenshot") {
-            if (!value(c.screenshot)) return c;
+            if (!path(c.screenshot)) return c;
         } else if (a == "--script") {
-            if (!value(c.script)) return c;
+            if (!path(c.script)) return c;
         } else if (a == "--intent") {
             if (!value(v)) return c;
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = "--intent wants KEY=VALUE, not '" + v + "'";
+                error = "--intent wants KEY=VALUE, not '" + input::Excerpt(v) + "'";
                 return c;
             }
             c.intent[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--ads") {
             if (!value(c.ads)) return c;
             if (c.ads != "simulate" && c.ads != "none") {
-                error = "--ads wants simulate or none, not '" + c.ads + "'";
+                error = "--ads wants simulate or none, not '" + input::Excerpt(c.ads) + "'";
                 return c;
             }
         } else if (a == "--seed") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.seed)) {
-                error = "--seed wants a whole number, not '" + v + "'";
+                error = "--seed wants a whole number, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--autoplay") {
             if (!value(v)) return c;
             if (!ParseNumber(v, c.autoplay) || c.autoplay < 0) {
-                error = "--autoplay wants a number of levels, not '" + v + "'";
+                error = "--autoplay wants a number of levels, not '" + input::Excerpt(v) + "'";
                 return c;
             }
         } else if (a == "--today") {
             if (!value(v)) return c;
             c.today = ParseDate(v);
             if (!c.today) {
-                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" + v + "'";
+                error = "--today wants a date as YYYY-MM-DD, such as 2027-03-01, not '" +
+                        input::Excerpt(v) + "'";
                 return c;
             }
+        } else if (a == "--export-progress") {
+            if (!value(c.exportProgress)) return c;
+        } else if (a == "--import-progress") {
+            if (!value(c.importProgress)) return c;
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + input::Excerpt(a) + "'";
             return c;
         }
+    }
+    if (!c.exportProgress.empty() && !c.importProgress.empty()) {
+        error = "--export-progress and --import-progress cannot be used together";
+        return c;
     }
     if (!c.screenshot.empty() && c.frames < 0 && c.autoplay == 0) c.frames = 1;
     return c;

@@ -26,6 +26,8 @@ struct CommandLine {
     uint64_t seed = 0;
     int autoplay = 0;
     std::optional<LocalDate> today;  // empty: the device's own date
+    // Set: write every stored value to this file (or replace them by its values) and stop.
+    std::string exportProgress, importProgress;
 
     // On error, `error` names the bad argument and nothing else is filled in reliably.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);

@@ -22,8 +22,9 @@ Vec2 ReadVec2Field(FieldReader& r, std::string_view key, Vec2 fallback, bool req
         if (required) r.Fail(key, "is missing");
         return fallback;
     }
+    const size_t before = r.errorCount();
     std::vector<float> v = r.FloatList(key);
-    if (!r.ok()) return fallback;
+    if (r.errorCount() != before) return fallback;
     if (v.size() != 2) {
         r.Fail(key, "should be [x, y]");
         return fallback;
@@ -33,8 +34,9 @@ Vec2 ReadVec2Field(FieldReader& r, std::string_view key, Vec2 fallback, bool req
 
 Color ReadColorField(FieldReader& r, std::string_view key, Color fallback) {
     if (!r.Has(key)) return fallback;
+    const size_t before = r.errorCount();
     const std::string text = r.String(key);
-    if (!r.ok()) return fallback;
+    if (r.errorCount() != before) return fallback;
     auto c = ParseHexColor(text);
     if (!c) {
         r.Fail(key, "should be a colour #RRGGBB or #RRGGBBAA, found \"" + text + "\"");
@@ -45,13 +47,14 @@ Color ReadColorField(FieldReader& r, std::string_view key, Color fallback) {
 
 PlacedArt ReadPlacedArt(FieldReader& r) {
     PlacedArt p;
+    const size_t before = r.errorCount();
     p.art = r.String("art");
     p.position = ReadVec2Field(r, "position", {0, 0}, true);
     p.scale = r.FloatOr("scale", 1);
     p.rotation = r.FloatOr("rotation", 0);
     p.tint = ReadColorField(r, "tint", {1, 1, 1, 1});
     p.sortingOrder = r.IntOr("sortingOrder", 0);
-    if (r.ok() && !(p.scale > 0)) r.Fail("scale", "should be positive");
+    if (r.errorCount() == before && !(p.scale > 0)) r.Fail("scale", "should be positive");
     return p;
 }
 
@@ -59,7 +62,7 @@ std::vector<PlacedArt> ReadPlacedArtList(FieldReader& r, std::string_view key) {
     std::vector<PlacedArt> out;
     if (!r.Has(key)) return out;
     const size_t n = r.ArraySize(key);
-    for (size_t i = 0; i < n && r.ok(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         FieldReader e = r.Element(key, i);
         out.push_back(ReadPlacedArt(e));
     }

@@ -2,17 +2,19 @@
 #include "game/content/LevelFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 
+#include "engine/assets/AssetPath.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
 #include "game/content/ContentFields.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::content {
 namespace {
@@ -20,11 +22,14 @@ namespace {
 constexpr std::string_view kEmojiPrefix = "emoji/";
 
 bool IsDecimal(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A kind number as the game names items: "1", "2", … without leading zeros.
-bool IsKindName(std::string_view s) { return IsDecimal(s) && s.front() != '0' && s.size() < 6; }
+bool IsKindName(std::string_view s) {
+    return IsDecimal(s) && s.front() != '0' && s.size() < 6;
+}
 
 // The shared field readers (ContentFields.h) under the names this file has always used.
 std::string AsProblem(const std::string& error, const std::string& file) {
@@ -36,7 +41,9 @@ Vec2 ReadVec2(FieldReader& r, std::string_view key, Vec2 fallback, bool required
 Color ReadColor(FieldReader& r, std::string_view key, Color fallback) {
     return ReadColorField(r, key, fallback);
 }
-PlacedArt ReadPlaced(FieldReader& r) { return ReadPlacedArt(r); }
+PlacedArt ReadPlaced(FieldReader& r) {
+    return ReadPlacedArt(r);
+}
 std::vector<PlacedArt> ReadPlacedList(FieldReader& r, std::string_view key) {
     return ReadPlacedArtList(r, key);
 }
@@ -59,7 +66,7 @@ std::vector<std::string> ReadStrings(FieldReader& r, std::string_view key) {
 std::vector<Silhouette> ReadSilhouettes(FieldReader& r) {
     std::vector<Silhouette> out;
     const size_t n = r.ArraySize("shadowSprites");
-    for (size_t i = 0; i < n && r.ok(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         FieldReader e = r.Element("shadowSprites", i);
         Silhouette s;
         s.art = e.String("art");
@@ -137,10 +144,34 @@ public:
     Checker(std::string file, const ArtLocator& art, ValidateOptions options)
         : ProblemList(std::move(file), art, options.importArt) {}
 
-    void Placed(const std::string& field, const PlacedArt& p) { Art(field + ".art", p.art); }
+    void Placed(const std::string& field, const PlacedArt& p) {
+        Art(field + ".art", p.art);
+        Position(field + ".position", p.position);
+        if (!(p.scale <= kMaxScale))
+            Problem(field + ".scale", "is larger than " + Number(kMaxScale));
+    }
+    void Position(const std::string& field, Vec2 v) {
+        if (!(std::abs(v.x) <= kMaxExtent && std::abs(v.y) <= kMaxExtent))
+            Problem(field, "lies farther than " + Number(kMaxExtent) + " from the centre");
+    }
+    void Size(const std::string& field, Vec2 v) {
+        if (!(v.x > 0 && v.y > 0 && v.x <= kMaxExtent && v.y <= kMaxExtent))
+            Problem(field, "should be positive and at most " + Number(kMaxExtent));
+    }
+    void Scale(const std::string& field, float scale) {
+        if (!(scale > 0 && scale <= kMaxScale))
+            Problem(field, "should be positive and at most " + Number(kMaxScale));
+    }
+    static std::string Number(float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", double(v));
+        return text;
+    }
 };
 
-std::string Index(std::string_view key, size_t i) { return IndexedField(key, i); }
+std::string Index(std::string_view key, size_t i) {
+    return IndexedField(key, i);
+}
 
 // Names 1…K, every kind present, pictures and silhouettes for every kind.
 template <class Item>
@@ -184,10 +215,14 @@ void CheckKinds(Checker& c, const std::vector<Item>& items,
 
 std::string_view LevelTypeName(LevelType type) {
     switch (type) {
-        case LevelType::Normal: return "Normal";
-        case LevelType::Video: return "Video";
-        case LevelType::Key: return "Key";
-        case LevelType::Default: return "Default";
+        case LevelType::Normal:
+            return "Normal";
+        case LevelType::Video:
+            return "Video";
+        case LevelType::Key:
+            return "Key";
+        case LevelType::Default:
+            return "Default";
     }
     return "Normal";
 }
@@ -291,19 +326,19 @@ LevelContent::Placement LevelContent::LayerPlacement(std::string_view name) cons
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path,
                                            const std::string& file, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = file + ": (file): cannot be read";
+    // The content loader's reader, so the checker meets a folder or a device as the game does.
+    std::string why;
+    const std::optional<std::string> text = ReadWholeFile(path, why);
+    if (!text) {
+        error = file + ": (file): " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded()) {
         // Parse once more for the position of the fault; exceptions stay inside this function.
         std::string detail = "not valid JSON";
         try {
-            nlohmann::json again = nlohmann::json::parse(ss.str());
+            nlohmann::json again = nlohmann::json::parse(*text);
             (void)again;
         } catch (const nlohmann::json::parse_error& e) {
             detail = "byte " + std::to_string(e.byte);
@@ -315,40 +350,47 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path,
 }
 
 std::optional<LevelCollection> ParseLevelCollection(const nlohmann::json& json,
-                                                    const std::string& file, std::string& error) {
+                                                    const std::string& file, std::string& error,
+                                                    std::vector<std::string>* all) {
     FieldReader r(json, file, {}, FieldReader::Reporting::Quiet);
     LevelCollection out;
     auto readRecord = [&](FieldReader& e) {
         LevelRecord rec;
         rec.name = e.String("name");
         rec.levelSprite = e.String("levelSprite");
+        const size_t before = e.errorCount();
         const std::string type = e.String("type");
-        if (e.ok()) {
+        if (e.errorCount() == before) {
             auto t = LevelTypeFromName(type);
-            if (!t) e.Fail("type", "should be Normal, Video, Key or Default, found \"" + type + "\"");
-            else rec.type = *t;
+            if (!t)
+                e.Fail("type", "should be Normal, Video, Key or Default, found \"" + type + "\"");
+            else
+                rec.type = *t;
         }
         rec.paintingID = e.String("paintingID");
         return rec;
     };
     const size_t n = r.ArraySize("levelDatas");
-    for (size_t i = 0; i < n && r.ok(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         FieldReader e = r.Element("levelDatas", i);
         out.levelDatas.push_back(readRecord(e));
     }
-    if (r.ok() && r.Has("specialData")) {
+    if (r.Has("specialData")) {
         FieldReader e = r.Object("specialData");
         out.specialData = readRecord(e);
     }
     if (!r.ok()) {
         error = AsProblem(r.error(), file);
+        if (all) all->clear();
+        for (const std::string& e : r.errors())
+            if (all) all->push_back(AsProblem(e, file));
         return std::nullopt;
     }
     return out;
 }
 
 std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const std::string& file,
-                                              std::string& error) {
+                                              std::string& error, std::vector<std::string>* all) {
     FieldReader r(json, file, {}, FieldReader::Reporting::Quiet);
     LevelContent l;
     l.format = r.IntOr("format", kLevelFormatVersion);
@@ -360,7 +402,7 @@ std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const 
     l.flag = ReadVec2(r, "flag", {0, 0}, true);
 
     const size_t layers = r.ArraySize("layers");
-    for (size_t i = 0; i < layers && r.ok(); ++i) {
+    for (size_t i = 0; i < layers; ++i) {
         FieldReader e = r.Element("layers", i);
         Layer layer;
         layer.name = e.String("name");
@@ -372,7 +414,7 @@ std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const 
         l.layers.push_back(std::move(layer));
     }
     const size_t items = r.ArraySize("items");
-    for (size_t i = 0; i < items && r.ok(); ++i) {
+    for (size_t i = 0; i < items; ++i) {
         FieldReader e = r.Element("items", i);
         HiddenItem item;
         item.name = e.String("name");
@@ -381,10 +423,10 @@ std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const 
         l.items.push_back(std::move(item));
     }
     l.itemSprites = ReadStrings(r, "itemSprites");
-    if (r.ok()) l.shadowSprites = ReadSilhouettes(r);
+    l.shadowSprites = ReadSilhouettes(r);
     if (r.Has("dailyQuestItemList")) {
         const size_t spots = r.ArraySize("dailyQuestItemList");
-        for (size_t i = 0; i < spots && r.ok(); ++i) {
+        for (size_t i = 0; i < spots; ++i) {
             FieldReader e = r.Element("dailyQuestItemList", i);
             QuestSpot s;
             s.type = e.String("type");
@@ -393,12 +435,15 @@ std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const 
             l.dailyQuestItemList.push_back(std::move(s));
         }
     }
-    if (r.ok()) l.tutorial = ReadTutorial(r);
-    if (r.ok()) l.startUI = ReadStartUI(r);
-    if (r.ok()) l.endUI = ReadEndUI(r);
-    if (r.ok()) l.anim = ReadAnim(r);
+    l.tutorial = ReadTutorial(r);
+    l.startUI = ReadStartUI(r);
+    l.endUI = ReadEndUI(r);
+    l.anim = ReadAnim(r);
     if (!r.ok()) {
         error = AsProblem(r.error(), file);
+        if (all) all->clear();
+        for (const std::string& e : r.errors())
+            if (all) all->push_back(AsProblem(e, file));
         return std::nullopt;
     }
     return l;
@@ -406,7 +451,8 @@ std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const 
 
 std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json& json,
                                                             const std::string& file,
-                                                            std::string& error) {
+                                                            std::string& error,
+                                                            std::vector<std::string>* all) {
     FieldReader r(json, file, {}, FieldReader::Reporting::Quiet);
     SpecialLevelContent s;
     s.format = r.IntOr("format", kLevelFormatVersion);
@@ -415,14 +461,16 @@ std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json
     {
         FieldReader c = r.Object("camera");
         std::vector<float> p = c.FloatList("position");
-        if (c.ok() && p.size() != 3) c.Fail("position", "should be [x, y, z]");
-        if (c.ok()) s.camera.position = {p[0], p[1], p[2]};
+        if (p.size() == 3)
+            s.camera.position = {p[0], p[1], p[2]};
+        else if (c.Has("position"))
+            c.Fail("position", "should be [x, y, z]");
         s.camera.fieldOfView = c.Float("fieldOfView");
         s.camera.nearClipPlane = c.FloatOr("nearClipPlane", 0.3f);
         s.camera.farClipPlane = c.FloatOr("farClipPlane", 1000);
         s.camera.backgroundColor = ReadColor(c, "backgroundColor", s.backgroundColor);
     }
-    if (r.ok()) {
+    {
         FieldReader rig = r.Object("rig");
         s.minX = rig.Float("minX");
         s.maxX = rig.Float("maxX");
@@ -430,7 +478,7 @@ std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json
         s.maxY = rig.Float("maxY");
         s.aspect = rig.FloatOr("aspect", s.aspect);
         const size_t n = rig.ArraySize("layers");
-        for (size_t i = 0; i < n && r.ok(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             FieldReader e = rig.Element("layers", i);
             DepthLayer d;
             d.name = e.String("name");
@@ -443,7 +491,7 @@ std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json
         }
     }
     const size_t items = r.ArraySize("items");
-    for (size_t i = 0; i < items && r.ok(); ++i) {
+    for (size_t i = 0; i < items; ++i) {
         FieldReader e = r.Element("items", i);
         SpecialItem item;
         item.name = e.String("name");
@@ -452,8 +500,8 @@ std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json
         s.items.push_back(std::move(item));
     }
     s.itemSprites = ReadStrings(r, "itemSprites");
-    if (r.ok()) s.shadowSprites = ReadSilhouettes(r);
-    if (r.ok()) {
+    s.shadowSprites = ReadSilhouettes(r);
+    {
         FieldReader p = r.Object("pinch");
         s.pinch.art = p.String("art");
         s.pinch.text = p.String("text");
@@ -461,6 +509,9 @@ std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json
     }
     if (!r.ok()) {
         error = AsProblem(r.error(), file);
+        if (all) all->clear();
+        for (const std::string& e : r.errors())
+            if (all) all->push_back(AsProblem(e, file));
         return std::nullopt;
     }
     return s;
@@ -485,8 +536,10 @@ std::vector<std::string> ValidateLevelCollection(const LevelCollection& list,
         if (rec.levelSprite.empty() || rec.levelSprite.find("..") != std::string::npos ||
             rec.levelSprite.front() == '/')
             c.Problem(where + ".levelSprite", "\"" + rec.levelSprite + "\" is not a resource path");
-        else if (!std::filesystem::is_regular_file(art.contentRoot / "resources" / (rec.levelSprite + ".png")))
-            c.Problem(where + ".levelSprite", "picture \"" + rec.levelSprite + ".png\" does not exist");
+        else if (!std::filesystem::is_regular_file(art.contentRoot / "resources" /
+                                                   (rec.levelSprite + ".png")))
+            c.Problem(where + ".levelSprite",
+                      "picture \"" + rec.levelSprite + ".png\" does not exist");
     };
     for (size_t i = 0; i < list.levelDatas.size(); ++i)
         record(list.levelDatas[i], Index("levelDatas", i), false);
@@ -500,7 +553,8 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
     if (level.format != kLevelFormatVersion)
         c.Problem("format", "version " + std::to_string(level.format) + " is not " +
                                 std::to_string(kLevelFormatVersion));
-    if (!(level.scaleLimit >= 1)) c.Problem("scaleLimit", "should be at least 1");
+    if (!(level.scaleLimit >= 1 && level.scaleLimit <= kMaxZoom))
+        c.Problem("scaleLimit", "should be from 1 to " + Checker::Number(kMaxZoom));
 
     std::set<std::string> layerNames;
     for (size_t i = 0; i < level.layers.size(); ++i) {
@@ -511,9 +565,14 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
             c.Problem(where + ".parent", "\"" + l.parent + "\" is not an earlier layer");
         if (!layerNames.insert(l.name).second)
             c.Problem(where + ".name", "layer \"" + l.name + "\" is defined twice");
-        if (!(l.scale > 0)) c.Problem(where + ".scale", "should be positive");
-        if (l.backdrop) c.Art(where + ".backdrop.art", l.backdrop->art);
-        for (size_t p = 0; p < l.props.size(); ++p) c.Placed(where + Index(".props", p), l.props[p]);
+        c.Scale(where + ".scale", l.scale);
+        c.Position(where + ".position", l.position);
+        if (l.backdrop) {
+            c.Art(where + ".backdrop.art", l.backdrop->art);
+            c.Size(where + ".backdrop.size", l.backdrop->size);
+        }
+        for (size_t p = 0; p < l.props.size(); ++p)
+            c.Placed(where + Index(".props", p), l.props[p]);
     }
     if (level.layers.empty()) c.Problem("layers", "the painting has no layers");
 
@@ -544,7 +603,8 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
         knownLayer(where + ".layer", s.layer);
         c.Placed(where, s.placed);
     }
-    if (level.isFixScale && !layerNames.count(level.fixScaleNode))
+    // An empty name is the painting's own rescale node, which every level has.
+    if (level.isFixScale && !level.fixScaleNode.empty() && !layerNames.count(level.fixScaleNode))
         c.Problem("fixScaleNode", "\"" + level.fixScaleNode + "\" is not a layer");
     if (level.tutorial) {
         const TutorialGuide& t = *level.tutorial;
@@ -552,7 +612,8 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
         if (t.firstItem < 0 || t.firstItem >= n)
             c.Problem("tutorial.firstItem", std::to_string(t.firstItem) + " is not an item index");
         if (t.secondItem < 0 || t.secondItem >= n)
-            c.Problem("tutorial.secondItem", std::to_string(t.secondItem) + " is not an item index");
+            c.Problem("tutorial.secondItem",
+                      std::to_string(t.secondItem) + " is not an item index");
         if (t.firstItem == t.secondItem)
             c.Problem("tutorial.secondItem", "is the same item as firstItem");
         // The first levels' rules name the painting's second item (its pinch centre, the item
@@ -567,7 +628,8 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
         c.Art("tutorial.handZoom", t.handZoom);
     }
     auto piece = [&](const std::string& where, const ScreenPiece& p, bool button) {
-        c.Art(where + ".art", p.art);
+        // Buttons are drawn by the game's own kit: their art is optional, checked when given.
+        if (!button || !p.art.empty()) c.Art(where + ".art", p.art);
         if (button && p.label.empty()) c.Problem(where + ".label", "is empty");
     };
     if (level.startUI) {
@@ -596,8 +658,7 @@ std::vector<std::string> ValidateLevelContent(const LevelContent& level, const s
 }
 
 std::vector<std::string> ValidateSpecialLevelContent(const SpecialLevelContent& level,
-                                                     const std::string& file,
-                                                     const ArtLocator& art,
+                                                     const std::string& file, const ArtLocator& art,
                                                      ValidateOptions options) {
     Checker c(file, art, options);
     if (level.layers.size() < 4)
@@ -611,16 +672,23 @@ std::vector<std::string> ValidateSpecialLevelContent(const SpecialLevelContent& 
         if (!names.insert(d.name).second) c.Problem(where + ".name", "\"" + d.name + "\" twice");
         if (!(d.depth > level.camera.position.z))
             c.Problem(where + ".depth", "lies behind the camera");
-        if (d.depth <= lastDepth) c.Problem(where + ".depth", "should be farther than the layer before");
+        if (d.depth <= lastDepth)
+            c.Problem(where + ".depth", "should be farther than the layer before");
         lastDepth = d.depth;
-        if (!(d.size.x > 0 && d.size.y > 0)) c.Problem(where + ".size", "should be positive");
-        if (d.backdrop) c.Art(where + ".backdrop.art", d.backdrop->art);
-        for (size_t p = 0; p < d.props.size(); ++p) c.Placed(where + Index(".props", p), d.props[p]);
+        c.Size(where + ".size", d.size);
+        c.Position(where + ".position", d.position);
+        if (d.backdrop) {
+            c.Art(where + ".backdrop.art", d.backdrop->art);
+            c.Size(where + ".backdrop.size", d.backdrop->size);
+        }
+        for (size_t p = 0; p < d.props.size(); ++p)
+            c.Placed(where + Index(".props", p), d.props[p]);
     }
     for (size_t i = 0; i < level.items.size(); ++i) {
         c.Placed(Index("items", i), level.items[i].placed);
         if (!names.count(level.items[i].layer))
-            c.Problem(Index("items", i) + ".layer", "\"" + level.items[i].layer + "\" is not a depth layer");
+            c.Problem(Index("items", i) + ".layer",
+                      "\"" + level.items[i].layer + "\" is not a depth layer");
     }
     if (level.items.empty()) c.Problem("items", "no hidden items");
     CheckKinds(c, level.items, level.itemSprites, level.shadowSprites);
@@ -638,8 +706,9 @@ std::vector<std::string> ValidateLevelFile(const std::filesystem::path& contentR
     std::string error;
     auto json = ReadJsonFile(contentRoot / file, file, error);
     if (!json) return {error};
-    auto level = ParseLevelContent(*json, file, error);
-    if (!level) return {error};
+    std::vector<std::string> all;
+    auto level = ParseLevelContent(*json, file, error, &all);
+    if (!level) return all;
     return ValidateLevelContent(*level, file, art, options);
 }
 
@@ -649,12 +718,14 @@ std::vector<std::string> ValidateSpecialLevelFile(const std::filesystem::path& c
     std::string error;
     auto json = ReadJsonFile(contentRoot / file, file, error);
     if (!json) return {error};
-    auto level = ParseSpecialLevelContent(*json, file, error);
-    if (!level) return {error};
+    std::vector<std::string> all;
+    auto level = ParseSpecialLevelContent(*json, file, error, &all);
+    if (!level) return all;
     return ValidateSpecialLevelContent(*level, file, art, options);
 }
 
-LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot, ValidateOptions options) {
+LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot,
+                                 ValidateOptions options) {
     LevelCheckSummary out;
     auto add = [&](std::vector<std::string> more) {
         out.problems.insert(out.problems.end(), std::make_move_iterator(more.begin()),
@@ -665,8 +736,9 @@ LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot, Valid
     std::string error;
     auto json = ReadJsonFile(contentRoot / listFile, listFile, error);
     if (!json) return {{error}};
-    auto list = ParseLevelCollection(*json, listFile, error);
-    if (!list) return {{error}};
+    std::vector<std::string> all;
+    auto list = ParseLevelCollection(*json, listFile, error, &all);
+    if (!list) return {std::move(all)};
     add(ValidateLevelCollection(*list, listFile, art));
 
     ContentCatalogue catalogue(contentRoot);

@@ -22,6 +22,14 @@
 namespace hc::content {
 
 inline constexpr float kPaintingSize = 1024;
+// Bounds on placements, in painting (or layer) units: a hundred paintings across and a
+// thousandfold scale are far beyond any level, and keep the placement maths and the renderer's
+// float vertices precise enough to draw. Beyond them a level is refused, not drawn as nothing.
+inline constexpr float kMaxExtent = 100 * kPaintingSize;
+inline constexpr float kMaxScale = 1000;
+// The deepest zoom a level may allow: the deep-zoom level goes to 697000, and ten times that is
+// still within float precision for the camera.
+inline constexpr float kMaxZoom = 1e7f;
 inline constexpr int kLevelFormatVersion = 1;
 
 // ---- the level list -------------------------------------------------------------------------
@@ -36,12 +44,12 @@ struct LevelRecord {
     std::string name;
     std::string levelSprite;  // the thumbnail, a path under the content root (PNG)
     LevelType type = LevelType::Normal;
-    std::string paintingID;   // decimal digits
+    std::string paintingID;  // decimal digits
     std::string Address() const { return "Level" + name; }
 };
 
 struct LevelCollection {
-    std::vector<LevelRecord> levelDatas;   // play order
+    std::vector<LevelRecord> levelDatas;  // play order
     std::optional<LevelRecord> specialData;
 };
 
@@ -101,8 +109,8 @@ struct QuestSpot {
 struct ScreenPiece {
     std::string art;
     Vec2 position{0, 0};
-    float size = 200;    // width of the picture (buttons: of the button)
-    std::string label;   // button caption, empty for a picture
+    float size = 200;   // width of the picture (buttons: of the button)
+    std::string label;  // button caption, empty for a picture
 };
 
 struct StartScreen {
@@ -136,10 +144,10 @@ struct WinAnim {
 struct TutorialGuide {
     int firstItem = 0;
     int secondItem = 1;
-    std::string handClick;   // art of the hand that points at an item
-    std::string handZoom;    // art of the pinching hand
-    std::string zoomText;    // the zoom guide's text after the first find
-    std::string step2Text;   // shown until the player has zoomed in far enough
+    std::string handClick;     // art of the hand that points at an item
+    std::string handZoom;      // art of the pinching hand
+    std::string zoomText;      // the zoom guide's text after the first find
+    std::string step2Text;     // shown until the player has zoomed in far enough
     float secondItemZoom = 2;  // the zoom at which the second item is comfortable to tap
 };
 
@@ -151,8 +159,8 @@ struct LevelContent {
     bool isFixScale = false;
     std::string fixScaleNode;  // the layer the deep-zoom rescale resizes
     Vec2 flag{0, 0};
-    std::vector<Layer> layers;  // parents before children
-    std::vector<HiddenItem> items;  // scene order
+    std::vector<Layer> layers;              // parents before children
+    std::vector<HiddenItem> items;          // scene order
     std::vector<std::string> itemSprites;   // kind n at n − 1
     std::vector<Silhouette> shadowSprites;  // kind n at n − 1
     std::vector<QuestSpot> dailyQuestItemList;
@@ -224,17 +232,21 @@ struct SpecialLevelContent {
 
 // ---- reading --------------------------------------------------------------------------------
 
-// Each parser returns nullopt and sets `error` ("<file>: <field> ...") on the first structural
-// problem (a missing field, a wrong type, a bad colour). `file` names the source in messages.
+// Each parser returns nullopt and sets `error` ("<file>: <field>: ...") to the first structural
+// problem (a missing field, a wrong type, a bad colour, a number beyond 32-bit range); `all`,
+// when given, receives every structural problem of the file. `file` names the source.
 std::optional<LevelCollection> ParseLevelCollection(const nlohmann::json& json,
-                                                    const std::string& file, std::string& error);
+                                                    const std::string& file, std::string& error,
+                                                    std::vector<std::string>* all = nullptr);
 std::optional<LevelContent> ParseLevelContent(const nlohmann::json& json, const std::string& file,
-                                              std::string& error);
-std::optional<SpecialLevelContent> ParseSpecialLevelContent(const nlohmann::json& json,
-                                                            const std::string& file,
-                                                            std::string& error);
+                                              std::string& error,
+                                              std::vector<std::string>* all = nullptr);
+std::optional<SpecialLevelContent> ParseSpecialLevelContent(
+    const nlohmann::json& json, const std::string& file, std::string& error,
+    std::vector<std::string>* all = nullptr);
 
-// Reads and parses a file; malformed JSON gives "<file>: malformed JSON: ...".
+// Reads and parses a file; malformed JSON gives "<file>: (file): malformed JSON (byte N)", a
+// folder or device in its place "<file>: (file): is a folder, not a file" and the like.
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path,
                                            const std::string& file, std::string& error);
 
@@ -250,7 +262,8 @@ struct ArtLocator {
     std::filesystem::path contentRoot;
     std::filesystem::path emojiDir;
 
-    // The emoji package's own folder (the art packages' @twemoji/svg) unless <content>/emoji exists.
+    // The emoji package's own folder (the art packages' @twemoji/svg) unless <content>/emoji
+    // exists.
     static ArtLocator ForContent(const std::filesystem::path& contentRoot);
     std::optional<std::filesystem::path> Resolve(std::string_view ref) const;
 };
@@ -263,13 +276,11 @@ struct ValidateOptions {
 };
 
 std::vector<std::string> ValidateLevelCollection(const LevelCollection& list,
-                                                 const std::string& file,
-                                                 const ArtLocator& art);
+                                                 const std::string& file, const ArtLocator& art);
 std::vector<std::string> ValidateLevelContent(const LevelContent& level, const std::string& file,
                                               const ArtLocator& art, ValidateOptions options = {});
 std::vector<std::string> ValidateSpecialLevelContent(const SpecialLevelContent& level,
-                                                     const std::string& file,
-                                                     const ArtLocator& art,
+                                                     const std::string& file, const ArtLocator& art,
                                                      ValidateOptions options = {});
 
 // Reads and validates one file; a file that does not parse gives its one line.

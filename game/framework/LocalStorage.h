@@ -3,6 +3,7 @@
 // This header is the contract with stored data: a renamed key loses players' progress.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,13 +50,24 @@ inline constexpr const char* kIsShowTutorial = "IsShowTutorial";          // int
 inline constexpr const char* kIsTutorialComplete = "isTutorialComplete";  // int flag, 0
 // The player pressed "Rate now" on the rating popup: review requests no longer offer it.
 inline constexpr const char* kIsRateClicked = "IsRateClicked";  // int flag, 0
+// The first-time tips over the HUD's buttons have been shown (each once for good).
+inline constexpr const char* kIsTipHintShown = "IsTipHintShown";        // int flag, 0
+inline constexpr const char* kIsTipQuestShown = "IsTipQuestShown";      // int flag, 0
+inline constexpr const char* kIsTipCompassShown = "IsTipCompassShown";  // int flag, 0
 inline constexpr int kSettingOnDefault = 1;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.
 inline constexpr const char* kIsCompletedSuffix = "_IsCompleted";  // int flag, 0
 inline constexpr const char* kIsUsedToPlaySuffix = "_IsUsedToPlay";  // int flag, 0
 inline constexpr const char* kTimePlaySuffix = "_TimePlay";        // float, 0
+// string, "": the finds of a level left in the middle, as JSON (see LevelProgress.h).
+inline constexpr const char* kProgressSuffix = "_Progress";
 }  // namespace StoredKeys
+
+// The type the game stores under `key` (the index of StoredValue: 0 int, 1 float, 2 string),
+// for the keys it knows: the enumeration, the fixed keys and the per-level keys of numbered
+// levels; nullopt for any other key.
+std::optional<size_t> StoredTypeOf(std::string_view key);
 
 // Flags are integers and only 1 means true.
 inline bool IsFlagSet(int stored) { return stored == 1; }

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/framework/Events.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelView.h"
 #include "game/level/Tutorial.h"
 
 namespace hc::game {
@@ -30,8 +31,18 @@ void CollectableItem::OnFound(input::Selectable& /*selection*/) {
     Deactivate();
     if (!data) data = std::make_shared<CollectableItemData>();
     data->position = transform().position();
+    if (LevelView* view = levelView.get()) view->StoreFind(*this);
     Events::OnFoundItem(*data);
     OnFoundItem.Raise();
+    isFound_ = true;
+}
+
+void CollectableItem::MarkFound() {
+    if (isFound_) return;
+    if (auto* s = selectable()) s->SetEnabled(false);
+    if (!data) data = std::make_shared<CollectableItemData>();
+    data->position = transform().position();
+    Deactivate();
     isFound_ = true;
 }
 

@@ -25,6 +25,9 @@ public:
 
     input::Selectable* selectable() const;
     void OnFound(input::Selectable& selection);
+    // Found in an earlier run: hidden and switched off as a find leaves it, without announcing
+    // anything.
+    void MarkFound();
 
 protected:
     void OnStart() override;

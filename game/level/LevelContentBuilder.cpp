@@ -278,16 +278,14 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
 
 }  // namespace
 
-std::string LevelContentBuilder::CheckItems(const content::LevelContent& level) {
-    const size_t kinds = std::min(level.itemSprites.size(), level.shadowSprites.size());
-    for (size_t i = 0; i < level.items.size(); ++i) {
-        const std::string& name = level.items[i].name;
-        const std::optional<int> n = ParseDecimal(name);
-        if (!n || *n < 1 || size_t(*n) > kinds)
-            return "items[" + std::to_string(i) + "] is named '" + name +
-                   "', which is not a kind number from 1 to " + std::to_string(kinds);
-    }
-    return {};
+std::string LevelContentBuilder::CheckLevel(const content::LevelContent& level,
+                                            const std::string& file,
+                                            const content::ArtLocator& art) {
+    const std::vector<std::string> problems =
+        content::ValidateLevelContent(level, file, art, content::ValidateOptions{false});
+    if (problems.empty()) return {};
+    if (problems.size() == 1) return problems.front();
+    return problems.front() + " (and " + std::to_string(problems.size() - 1) + " more)";
 }
 
 void LevelContentBuilder::Register(ContentLoader& loader) {
@@ -301,16 +299,22 @@ ContentBuilder LevelContentBuilder::MakeBuilder(ContentLoader& loader, ParseStep
         };
     ContentBuilder b;
     b.prepare = [&loader, parse](PrepareContext& ctx) -> std::shared_ptr<PreparedContent> {
+        // The loader names the file itself, so lines that start with it lose that start.
+        auto fail = [&ctx](std::string why) {
+            const std::string named = ctx.file() + ": ";
+            if (why.rfind(named, 0) == 0) why.erase(0, named.size());
+            return ctx.Fail(std::move(why));
+        };
         std::string error;
         auto level = parse(ctx, error);
-        if (!level) return ctx.Fail(error.empty() ? ctx.file() + ": not a level" : error);
+        if (!level) return fail(error.empty() ? "not a level" : error);
         ctx.ReportProgress(0.05f);
-        if (std::string bad = CheckItems(*level); !bad.empty())
-            return ctx.Fail(ctx.file() + ": " + bad);
-        auto prepared = std::make_shared<PreparedLevel>();
         const auto locator = content::ArtLocator::ForContent(loader.catalogue().root());
+        if (std::string bad = CheckLevel(*level, ctx.file(), locator); !bad.empty())
+            return fail(bad);
+        auto prepared = std::make_shared<PreparedLevel>();
         if (std::string bad = ImportArts(*level, locator, prepared->arts, &ctx); !bad.empty())
-            return ctx.Fail(ctx.file() + ": " + bad);
+            return fail(bad);
         prepared->level = std::move(*level);
         return prepared;
     };
@@ -326,8 +330,8 @@ ContentBuilder LevelContentBuilder::MakeBuilder(ContentLoader& loader, ParseStep
 
 LevelView* LevelContentBuilder::Build(const content::LevelContent& level, const std::string& name,
                                       SceneObject* parent, const content::ArtLocator& art) {
-    if (std::string bad = CheckItems(level); !bad.empty()) {
-        Log::Error(name + ": " + bad);
+    if (std::string bad = CheckLevel(level, name, art); !bad.empty()) {
+        Log::Error(bad);
         return nullptr;
     }
     std::map<std::string, ArtPtr> arts;

@@ -44,9 +44,12 @@ public:
     // hand levels made in code).
     static ContentBuilder MakeBuilder(ContentLoader& loader, ParseStep parse = {});
 
-    // Why a parsed level cannot be built ("" when it can): item names must be kind numbers
-    // within both picture lists.
-    static std::string CheckItems(const content::LevelContent& level);
+    // Why a parsed level cannot be built ("" when it can): the content checker's own checks
+    // (ValidateLevelContent), so every level contentcheck accepts is built and every level it
+    // rejects is refused. The first problem, with how many more there are; the art itself is
+    // imported afterwards by the same importer the checker uses.
+    static std::string CheckLevel(const content::LevelContent& level, const std::string& file,
+                                  const content::ArtLocator& art);
 
     // Builds a parsed level under `parent` right now (tests, tools); arts are read through
     // `art`. Null, logged, when the level cannot be built.

@@ -253,6 +253,11 @@ void LevelCreator::InitGame() {
         screens.initItems(levelView->GetCollectableItemDatas());
     else if (levelView)
         levelView->GetCollectableItemDatas();
+    if (!levelView) return;
+    // A level left in the middle goes on from its stored finds.
+    const std::vector<std::string> cards = levelView->RestoreProgress();
+    if (levelView->foundItemCount > 0 && screens.showRestoredFinds)
+        screens.showRestoredFinds(cards);
 }
 
 void LevelCreator::ActiveScale() {

@@ -37,6 +37,11 @@ struct LevelScreens {
     std::function<void()> requestReview;
     // A find ended the compass pointer: the compass button starts its long recharge.
     std::function<void()> compassEnded;
+    // The kinds of the card strip from left to right, for the level's stored record.
+    std::function<std::vector<std::string>()> cardOrder;
+    // Finds restored from the stored record: the cards take `cardOrder` (kinds, left to right)
+    // and every count shows the view's.
+    std::function<void(const std::vector<std::string>& cardOrder)> showRestoredFinds;
 };
 
 class LevelCreator : public Singleton<LevelCreator> {

@@ -3,6 +3,7 @@
 // 3.6 s; the win event at 4 s).
 #include "game/level/LevelView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelProgress.h"
 #include "game/level/PinchZoom.h"
 #include "game/quests/DailyQuestConfig.h"
 #include "game/quests/DailyQuestItemList.h"
@@ -212,6 +214,7 @@ void LevelView::OnFoundItem(const CollectableItemData& data) {
             quests->HandleTask(DailyQuestType::WinLevelTime, int(std::trunc(timeForQuest)));
         }
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
+    LevelProgress::Clear(levelAddress);
     IsComplete = true;
     if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();
     if (d && d->screens.disableButtonInteractions) d->screens.disableButtonInteractions();
@@ -335,6 +338,63 @@ void LevelView::OnHint() {
 void LevelView::CleanLevel() {
     if (LevelCreator* d = levelCreator.get(); d && d->screens.cleanLevel) d->screens.cleanLevel();
     Destroy(&sceneObject());
+}
+
+std::vector<std::string> LevelView::ItemKinds() {
+    std::vector<std::string> kinds;
+    for (auto& item : GetCollectableItems())
+        kinds.push_back(item ? item->sceneObject().name() : std::string());
+    return kinds;
+}
+
+void LevelView::StoreFind(const CollectableItem& item) {
+    auto& items = GetCollectableItems();
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [&](const Ref<CollectableItem>& r) { return r.get() == &item; });
+    if (at == items.end() || levelAddress.empty()) return;
+    const int index = int(at - items.begin());
+    if (std::find(foundOrder.begin(), foundOrder.end(), index) == foundOrder.end())
+        foundOrder.push_back(index);
+    LevelProgressRecord record;
+    record.items = ItemKinds();
+    record.found = foundOrder;
+    LevelCreator* d = levelCreator.get();
+    if (d && d->screens.cardOrder) record.cards = d->screens.cardOrder();
+    // Without a card strip the record still lists each kind once, in first-seen order.
+    if (record.cards.empty())
+        for (const std::string& kind : record.items)
+            if (std::find(record.cards.begin(), record.cards.end(), kind) == record.cards.end())
+                record.cards.push_back(kind);
+    LevelProgress::Store(levelAddress, record);
+    Log::Info("Progress: " + levelAddress + " find " + std::to_string(foundOrder.size()) + " of " +
+              std::to_string(items.size()) + " stored");
+}
+
+std::vector<std::string> LevelView::RestoreProgress() {
+    if (levelAddress.empty() && levelData) levelAddress = levelData->levelAddress();
+    if (levelAddress.empty()) return {};
+    auto& items = GetCollectableItems();
+    const std::optional<LevelProgressRecord> record =
+        LevelProgress::Load(levelAddress, ItemKinds());
+    if (!record) return {};
+    if (record->found.size() >= items.size()) {
+        Log::Info("Progress: every item of " + levelAddress +
+                  " was found before the game stopped; the level counts as completed");
+        if (levelData && !levelData->IsCompleted()) levelData->Completed();
+        LevelProgress::Clear(levelAddress);
+        return {};
+    }
+    for (const int i : record->found) {
+        CollectableItem* item = items[size_t(i)].get();
+        if (!item || item->IsFound()) continue;
+        item->MarkFound();
+        foundOrder.push_back(i);
+        ++foundItemCount;
+        ++foundByKind[item->sceneObject().name()];
+    }
+    Log::Info("Progress: " + levelAddress + " resumed with " + std::to_string(foundItemCount) +
+              " of " + std::to_string(items.size()) + " found");
+    return record->cards;
 }
 
 void LevelView::LoadDailyQuestItem() {

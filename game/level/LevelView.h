@@ -59,6 +59,9 @@ public:
     // the records' id.
     int foundItemCount = 0;
     std::map<std::string, int> foundByKind;
+    // Indices into GetCollectableItems() of the items found so far, in the order found
+    // (restored ones first); what the stored record of this level holds.
+    std::vector<int> foundOrder;
     bool IsComplete = false;
     bool CanZoom = false;
     bool IsEndMoving = false;
@@ -85,6 +88,17 @@ public:
     virtual std::vector<Ref<CollectableItem>>& GetCollectableItems();
     virtual const std::vector<CollectableItemDataPtr>& GetCollectableItemDatas();
     virtual void CleanLevel();
+
+    // The kinds of the hidden items, in their order.
+    std::vector<std::string> ItemKinds();
+    // Stores the level's record with `item` found too; called by the item before its find is
+    // announced, so the find is on disk before its star flies.
+    void StoreFind(const CollectableItem& item);
+    // Marks the finds of the stored record found without announcing them (no star, no sound, no
+    // quest count) and counts them; returns the card order of that play, empty when there is no
+    // record. A record with every item found is a completion whose write was cut short: it is
+    // stored as the completion and nothing is restored.
+    std::vector<std::string> RestoreProgress();
 
     void LoadDailyQuestItem();
     void CheckDailyQuest();

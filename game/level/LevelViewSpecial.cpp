@@ -5,6 +5,7 @@
 #include "game/framework/Node.h"
 #include "game/level/CameraPivot.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelProgress.h"
 #include "game/services/SoundManager.h"
 
 namespace hc::game {
@@ -41,6 +42,8 @@ void LevelViewSpecial::OnFoundItem(const CollectableItemData& data) {
     if (foundItemCount != GetItemCount()) return;
 
     if (levelData && !levelData->IsCompleted()) levelData->Completed();
+    // Solved: the next dive starts afresh rather than from the stored finds.
+    if (!levelAddress.empty()) LevelProgress::Clear(levelAddress);
     IsComplete = true;
     if (pinch) pinch->Deactivate();
     if (SoundManager* s = SoundManager::instance.get()) s->PlayFinalItemCollectSfx();

@@ -28,6 +28,8 @@ void Tutorial1::OnStart() {
 }
 
 void Tutorial1::OnFirstItemFound() {
+    if (firstDone_) return;
+    firstDone_ = true;
     if (levelView) levelView->CanZoom = true;
     if (pinchScale) pinchScale->SetEnabled(true);
     Show(handClickTut, false);
@@ -47,7 +49,13 @@ void Tutorial1::OnZoomGuideShown() {
     Show(handZoomTut, true);
 }
 
+void Tutorial1::CatchUpWithRestoredFinds() {
+    if (!firstDone_ && firstItem && firstItem->IsFound()) OnFirstItemFound();
+    if (!secondDone_ && secondItem && secondItem->IsFound()) OnSecondItemFound();
+}
+
 void Tutorial1::OnUpdate() {
+    CatchUpWithRestoredFinds();
     if (!step2 || !step2->sceneObject().activeSelf() || !levelView) return;
     if (levelView->GetScaleX() > kStep2Zoom) {
         Show(step2, false);
@@ -57,6 +65,8 @@ void Tutorial1::OnUpdate() {
 }
 
 void Tutorial1::OnSecondItemFound() {
+    if (secondDone_) return;
+    secondDone_ = true;
     Show(step2, false);
     Show(hand2, false);
 }

@@ -4,6 +4,7 @@
 // found. Its steps run once per play of the level.
 #pragma once
 
+#include "game/framework/Entity.h"
 #include "game/framework/Node.h"
 #include "game/level/CollectableItem.h"
 
@@ -43,7 +44,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A level resumed from its stored finds marks items found without their find events: the
+    // guide catches up with those on its next frame.
+    void CatchUpWithRestoredFinds();
+
     Connection first_, second_;
+    bool firstDone_ = false, secondDone_ = false;
 };
 
 }  // namespace hc::game

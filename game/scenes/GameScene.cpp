@@ -1,10 +1,15 @@
 #include "game/scenes/GameScene.h"
 
+#include <tuple>
+
 #include "engine/services/Services.h"
 #include "game/app/ApplicationManager.h"
+#include "game/app/GameInfo.h"
+#include "game/framework/ProgressTransfer.h"
 #include "game/level/LevelCreator.h"
 #include "game/scenes/LevelRig.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/Scenes.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
@@ -104,7 +109,7 @@ SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
 PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     SceneObject* card = nullptr;
     Button* close = nullptr;
-    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1040}, "Settings", &card, &close);
+    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1330}, "Settings", &card, &close);
     auto* popup = root->AddComponent<PopupSettings>();
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });
@@ -118,6 +123,26 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     popup->toggleVibration = SettingRow(card, -510, "1f4f3", "", "Vibration", [self]() {
         if (self) self->OnToggleVibrationClicked();
     });
+
+    // Carrying progress: one fixed file in the data folder, its path shown under the buttons.
+    popup->transferFile = ProgressTransfer::DefaultFile(Engine::Current().store());
+    popup->gameVersion = GameVersion();
+    popup->onProgressImported = [] { Engine::Current().scenes().Load(kLoadingScene); };
+    MakeButton(card, "Export progress", at::kTop, {-210, -665}, {400, 120},
+               Look(palette::kTeal, "Export progress", "", palette::kWhite, type::kBody), [self]() {
+                   if (self) self->OnExportProgressClicked();
+               });
+    MakeButton(card, "Import progress", at::kTop, {210, -665}, {400, 120},
+               Look(palette::kTeal, "Import progress", "", palette::kWhite, type::kBody), [self]() {
+                   if (self) self->OnImportProgressClicked();
+               });
+    for (auto [name, y, slot] : {std::tuple{"TransferFile", -775.f, &popup->transferFileText},
+                                 std::tuple{"TransferStatus", -850.f, &popup->transferStatus}}) {
+        ui::Label* l = Label(Rect(card, name, at::kTop, {0, y}, {820, 70}), "", type::kCaption,
+                             ui::FontStyle::Regular);
+        l->bestFit = true;
+        *slot = l;
+    }
 
     // Privacy: the services' dialog once consent is answered, else the two pages.
     SceneObject* privacy = Rect(card, "BtnSettingPrivacy", at::kBottom, {0, 260}, {820, 130});

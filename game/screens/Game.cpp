@@ -170,6 +170,30 @@ void Game::ShowFoundCount() {
     }
 }
 
+std::vector<std::string> Game::CardOrder() const {
+    std::vector<std::string> order;
+    if (!itemGroup) return order;
+    for (auto& child : itemGroup->children())
+        if (auto* card = child->GetComponent<CollectableItemUi>(); card && card->data)
+            order.push_back(card->data->id);
+    return order;
+}
+
+void Game::ShowRestoredFinds(const std::vector<std::string>& order) {
+    int place = 0;
+    for (const std::string& kind : order)
+        for (auto& card : collectableItemUis)
+            if (card && card->data && card->data->id == kind) {
+                card->sceneObject().SetSiblingIndex(place++);
+                break;
+            }
+    if (itemGroup)
+        if (auto* row = itemGroup->GetComponent<CardRow>()) row->Layout();
+    for (auto& card : collectableItemUis)
+        if (card) card->ChangeNumberFound();
+    ShowFoundCount();
+}
+
 void Game::OnFoundItem(const CollectableItemData& data) {
     for (auto& card : collectableItemUis) {
         if (!card || !card->data || card->data->id != data.id) continue;

@@ -73,6 +73,12 @@ public:
 
     // The view has counted a find: the counter, the bar and the progress show its count.
     void ShowFoundCount();
+    // The cards' kinds from left to right.
+    std::vector<std::string> CardOrder() const;
+    // Finds restored from the level's stored record: the cards stand in `order` (kinds, left to
+    // right; kinds it lacks keep their places after it) and show the view's counts, and so do
+    // the counter, the fill and the progress bar.
+    void ShowRestoredFinds(const std::vector<std::string>& order);
     // A find flies a star to its kind's card.
     void OnFoundItem(const CollectableItemData& data);
     void OnWin();

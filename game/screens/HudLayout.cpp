@@ -16,6 +16,7 @@
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionLayout.h"
 #include "game/screens/SceneKit.h"
+#include "game/screens/TipsLayout.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/VideoButton.h"
 #include "game/screens/VideoOverlay.h"
@@ -291,6 +292,7 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     game->Subscribe();
     win->Subscribe();
     BuildVideoOverlay();
+    BuildFirstTips(*game, driver);
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
     LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
@@ -325,6 +327,12 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     };
     driver.screens.initItems = [hud](const std::vector<CollectableItemDataPtr>& datas) {
         if (hud) hud->InitItems(datas);
+    };
+    driver.screens.cardOrder = [hud]() {
+        return hud ? hud->CardOrder() : std::vector<std::string>{};
+    };
+    driver.screens.showRestoredFinds = [hud](const std::vector<std::string>& order) {
+        if (hud) hud->ShowRestoredFinds(order);
     };
     driver.screens.cleanLevel = [hud]() {
         if (hud) hud->CleanLevel();

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
+#include "engine/store/SettingsStore.h"
+#include "game/framework/LocalStorage.h"
+#include "game/framework/ProgressTransfer.h"
 #include "game/services/GameServices.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -30,6 +34,10 @@ void PopupSettings::OnEnable() {
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
     if (SceneObject* b = btnPrivacyTermOfUse.get()) b->SetActive(!answered);
+    if (ui::Label* l = transferFileText.get())
+        l->text = transferFile.empty() ? "No data folder this run: progress cannot be carried"
+                                       : "File: " + transferFile.string();
+    if (ui::Label* l = transferStatus.get()) l->text.clear();
 }
 
 void PopupSettings::OnDisable() {
@@ -70,6 +78,46 @@ void PopupSettings::OnPrivacyPolicyClicked() {
 void PopupSettings::OnTermOfUseClicked() {
     Engine::Current().Service<PlatformBridge>().OpenAddress(std::string(kPublisherSite) +
                                                             kTermsOfUsePath);
+}
+
+void PopupSettings::OnExportProgressClicked() {
+    std::string message = "No data folder this run: nothing was exported";
+    const bool ok =
+        !transferFile.empty() &&
+        ProgressTransfer::Export(Engine::Current().store(), transferFile, gameVersion, message);
+    if (ok)
+        Log::Info("Settings: " + message);
+    else
+        Log::Warning("Settings: " + message);
+    if (ui::Label* l = transferStatus.get()) l->text = ok ? "Progress exported" : message;
+}
+
+void PopupSettings::OnImportProgressClicked() {
+    std::string message = "No data folder this run: nothing was imported";
+    SettingsStore& store = Engine::Current().store();
+    const bool ok = !transferFile.empty() && ProgressTransfer::Import(store, transferFile, message);
+    if (ui::Label* l = transferStatus.get()) l->text = ok ? "Progress imported" : message;
+    if (!ok) {
+        Log::Warning("Settings: " + message);
+        return;
+    }
+    Log::Info("Settings: " + message);
+    // The managers that outlive scenes keep the switches they read at start: those that differ
+    // take the imported value (and store it, which says the same as the imported file).
+    auto stored = [&store](const char* key) {
+        return IsFlagSet(store.GetInt(key, StoredKeys::kSettingOnDefault));
+    };
+    if (SoundManager* sound = SoundManager::instance.get()) {
+        if (sound->IsSoundEnable() != stored(StoredKeys::kIsSoundOn))
+            sound->IsSoundEnable(stored(StoredKeys::kIsSoundOn));
+        if (sound->IsMusicEnable() != stored(StoredKeys::kIsMusicOn))
+            sound->IsMusicEnable(stored(StoredKeys::kIsMusicOn));
+    }
+    if (VibrationManager* vibration = VibrationManager::instance.get())
+        if (vibration->IsEnable() != stored(StoredKeys::kIsVibrateOn))
+            vibration->IsEnable(stored(StoredKeys::kIsVibrateOn));
+    RefreshToggles();
+    if (onProgressImported) onProgressImported();
 }
 
 }  // namespace hc::game

@@ -1,7 +1,14 @@
 // The settings popup: sound, music and vibration switches (each press stores the new value and
 // acts at once), and the privacy buttons — the services' own privacy dialog once the player has
-// answered the consent question, else the privacy-policy and terms pages in the browser.
+// answered the consent question, else the privacy-policy and terms pages in the browser — and
+// the carrying of progress: "Export progress" writes everything stored to one file in the data
+// folder, "Import progress" replaces everything by that file's values; the popup shows the
+// file's path and, after a press, what happened in one line.
 #pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "game/framework/Node.h"
 #include "game/screens/ToggleSetting.h"
@@ -17,6 +24,13 @@ class PopupSettings : public Node {
 public:
     Ref<ToggleSetting> toggleSound, toggleMusic, toggleVibration;
     Ref<SceneObject> btnSettingPrivacy, btnPrivacyTermOfUse;
+    // The export and import file (empty when this run keeps no data folder), the game's version
+    // written into exports, the labels for the path and for the last result, and what follows
+    // an accepted import (the scene starts again, so every screen reads the new values).
+    std::filesystem::path transferFile;
+    std::string gameVersion;
+    Ref<ui::Label> transferFileText, transferStatus;
+    std::function<void()> onProgressImported;
 
     void OnToggleSoundClicked();
     void OnToggleMusicClicked();
@@ -24,6 +38,8 @@ public:
     void OnSetupPrivacyClicked();
     void OnPrivacyPolicyClicked();
     void OnTermOfUseClicked();
+    void OnExportProgressClicked();
+    void OnImportProgressClicked();
 
     // Shows the three switches as the managers have them.
     void RefreshToggles();

@@ -88,6 +88,10 @@ TEST_F(AutoplayTest, PlaysLevelsInARowThroughNextAndTheDecorationScenesPlayButto
     EXPECT_GT(placed, 0);
     EXPECT_EQ(coins + spent, 2 * Win::CoinReward);
     EXPECT_LT(coins, cheapestOffered) << record;
+    // The third level's first-time tips came up and were touched away.
+    for (const char* tip : {StoredKeys::kIsTipHintShown, StoredKeys::kIsTipQuestShown})
+        EXPECT_EQ(h.store->GetInt(tip, 0), 1) << tip;
+    EXPECT_TRUE(h.log.Contains("Autoplay: a tip is dismissed by a touch on its dimmed panel"));
     EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
 }
 

@@ -2,16 +2,35 @@
 // into a multisampled renderbuffer that EndFrame resolves into a texture for read-back.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/device/GlRenderer.h"
 
 namespace hc::render {
 namespace {
+
+// Keeps every graphics driver the display has loaded loaded for the rest of the process. The
+// display is terminated when the last device goes (see below), and terminating unloads the
+// driver; the state the driver keeps for the process would then be unreachable, and the leak
+// checker would report it as lost at exit.
+void KeepDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos ||
+                name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class OffscreenDevice final : public RenderDevice {
 public:
@@ -23,8 +42,13 @@ public:
         }
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        // The display is shared by every device in the process; terminating it here would pull
-        // it from under the others.
+        // The display is shared by every device in the process, so only the last one terminates
+        // it. Terminating ends the software rasteriser's threads (one a core): left running, they
+        // outlive main and race the process's exit, which stops LeakSanitizer's tracer.
+        if (--devicesOnDisplay_ == 0) {
+            eglTerminate(display_);
+            eglReleaseThread();
+        }
     }
 
     bool Create(int width, int height, int samples) {
@@ -44,6 +68,8 @@ public:
             display_ = EGL_NO_DISPLAY;
             return false;
         }
+        ++devicesOnDisplay_;
+        KeepDriversLoaded();
         if (!eglBindAPI(EGL_OPENGL_ES_API)) {
             Log::Error("offscreen device: EGL cannot bind OpenGL ES");
             return false;
@@ -192,6 +218,9 @@ private:
         msFbo_ = resolveFbo_ = msColor_ = resolveTex_ = 0;
     }
 
+    // Devices that initialised the shared display and have not yet been destroyed (devices are
+    // made and destroyed on the main thread only).
+    static inline int devicesOnDisplay_ = 0;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     GlRenderer renderer_;

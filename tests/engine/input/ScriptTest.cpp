@@ -57,7 +57,8 @@ TEST(ScriptParseTest, ABadLineIsReportedWithItsNumber) {
 
 class ScriptPlayTest : public InputTest {
 protected:
-    std::filesystem::path file = std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
+    std::filesystem::path file =
+        std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
     void Write(const std::string& text) { std::ofstream(file) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };
@@ -99,3 +100,26 @@ TEST_F(ScriptPlayTest, PlaysTapsDragsAndPinchesInOrderThenQuits) {
 }
 
 }  // namespace
+
+TEST_F(ScriptPlayTest, OnlyAPlainFileWithinTheSizeLimitRuns) {
+    std::string error;
+    // A device reads without end and a folder reads as nothing: both are refused unread.
+    for (const char* path : {"/dev/zero", "/tmp"}) {
+        EXPECT_FALSE(RunScriptFile(h.engine, path, error)) << path;
+        EXPECT_EQ(error, std::string(path) + ": the script is not a regular file");
+    }
+    Write(std::string(kMaxScriptBytes + 1, '#'));
+    EXPECT_FALSE(RunScriptFile(h.engine, file.string(), error));
+    EXPECT_EQ(error, file.string() + ": the script is larger than 1 MB");
+    // Just under the limit, a line of one long word is quoted by a short excerpt only.
+    Write("tap 1 2\n" + std::string(kMaxScriptBytes - 100, 'x') + "\n");
+    EXPECT_FALSE(RunScriptFile(h.engine, file.string(), error));
+    EXPECT_EQ(error, file.string() + ":2: unknown action '" + std::string(40, 'x') + "...'");
+    EXPECT_FALSE(h.engine.Service<ScriptPlayer>().playing());
+}
+
+TEST(ScriptParseTest, ExcerptsCutOnACharacterBoundary) {
+    EXPECT_EQ(Excerpt("short"), "short");
+    EXPECT_EQ(Excerpt(std::string(39, 'a') + "\xc3\xa9xyz"), std::string(39, 'a') + "...");
+    EXPECT_EQ(Excerpt("abcdef", 3), "abc...");
+}

@@ -215,5 +215,27 @@ TYPED_TEST(SettingsStoreTest, DeletingRemovesOnlyWhatWasAskedFor) {
     });
 }
 
+TYPED_TEST(SettingsStoreTest, AllListsEveryValueWithItsTypeAndReplaceAllSwapsTheWholeStore) {
+    SettingsStore& s = this->store();
+    s.SetInt("n", -7);
+    s.SetFloat("f", 0.25f);
+    s.SetString("t", "x\ny");
+    s.SetString("empty", "");
+    const StoredValues expected{
+        {"n", -7}, {"f", 0.25f}, {"t", std::string("x\ny")}, {"empty", std::string()}};
+    this->NowAndAfterReopen([&](SettingsStore& st) { EXPECT_EQ(st.All(), expected); });
+
+    const StoredValues next{{"n", 1.5f}, {"new", std::string("v")}, {"i", INT_MIN}};
+    ASSERT_TRUE(this->store().ReplaceAll(next));
+    this->NowAndAfterReopen([&](SettingsStore& st) {
+        EXPECT_EQ(st.All(), next);
+        EXPECT_FALSE(st.HasKey("t"));
+        EXPECT_EQ(st.GetFloat("n"), 1.5f);
+        EXPECT_EQ(st.GetInt("n", 9), 9);  // the type came with the new value
+    });
+    ASSERT_TRUE(this->store().ReplaceAll({}));
+    EXPECT_TRUE(this->store().All().empty());
+}
+
 }  // namespace
 }  // namespace hc

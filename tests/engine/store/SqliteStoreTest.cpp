@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,9 @@ struct DamageCase {
     std::function<void(const fs::path& db)> make;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedDatabase : public ::testing::TestWithParam<DamageCase> {};
 
@@ -143,7 +146,8 @@ void CorruptedPage(const fs::path& db) {
     {
         auto store = SqliteStore::Open(db.parent_path());
         ASSERT_NE(store, nullptr);
-        for (int i = 0; i < 400; ++i) store->SetString("k" + std::to_string(i), std::string(50, 'v'));
+        for (int i = 0; i < 400; ++i)
+            store->SetString("k" + std::to_string(i), std::string(50, 'v'));
     }
     std::string bytes = ReadAll(db);
     ASSERT_GT(bytes.size(), 3 * 4096u);
@@ -153,13 +157,14 @@ void CorruptedPage(const fs::path& db) {
 
 INSTANTIATE_TEST_SUITE_P(
     SqliteStore, DamagedDatabase,
-    ::testing::Values(DamageCase{"Garbage", Garbage}, DamageCase{"CorruptedPage", CorruptedPage},
-                      DamageCase{"SomeoneElsesDatabase",
-                                 [](const fs::path& db) { RunSql(db, "CREATE TABLE scores(name, points)"); }},
-                      DamageCase{"SettingsTableOfAnotherShape",
-                                 [](const fs::path& db) { RunSql(db, "CREATE TABLE settings(name TEXT, v)"); }},
-                      DamageCase{"ADirectoryInItsPlace",
-                                 [](const fs::path& db) { fs::create_directories(db / "inside"); }}),
+    ::testing::Values(
+        DamageCase{"Garbage", Garbage}, DamageCase{"CorruptedPage", CorruptedPage},
+        DamageCase{"SomeoneElsesDatabase",
+                   [](const fs::path& db) { RunSql(db, "CREATE TABLE scores(name, points)"); }},
+        DamageCase{"SettingsTableOfAnotherShape",
+                   [](const fs::path& db) { RunSql(db, "CREATE TABLE settings(name TEXT, v)"); }},
+        DamageCase{"ADirectoryInItsPlace",
+                   [](const fs::path& db) { fs::create_directories(db / "inside"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStore, DamagedFileTakesItsWalAndShmAlong) {
@@ -195,13 +200,17 @@ TEST(SqliteStore, EveryDamagedFileIsKeptEvenWithinTheSameSecond) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
-// Another program holding the write lock makes our writes fail: that must be logged, not
-// thrown, must leave the saved value readable, and must not stop later writes.
-TEST(SqliteStore, FailedWritesAreLoggedAndTheStoreCarriesOn) {
+// Another program holding the write lock makes our writes fail: that is one error line, not a
+// throw; the values written read back as if saved, and the next write once the lock is gone
+// saves them all, in order, without losing what was saved before.
+TEST(SqliteStore, FailedWritesAreHeldInMemoryAndSavedByTheNextWrite) {
     test::TempDir tmp;
     auto store = SqliteStore::Open(tmp.path());
     ASSERT_NE(store, nullptr);
     store->SetInt("k", 1);
+    store->SetInt("kept", 7);
+    int began = 0;
+    Connection c = store->troubleBegan.Connect([&] { ++began; });
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(store->DatabasePath().c_str(), &other), SQLITE_OK);
@@ -209,36 +218,140 @@ TEST(SqliteStore, FailedWritesAreLoggedAndTheStoreCarriesOn) {
     {
         LogCapture log;
         EXPECT_NO_THROW(store->SetInt("k", 2));
-        EXPECT_NO_THROW(store->DeleteKey("k"));
-        EXPECT_NO_THROW(store->DeleteAll());
-        EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+        EXPECT_NO_THROW(store->SetString("new", "x"));
+        EXPECT_NO_THROW(store->DeleteKey("kept"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains("'k'", LogLevel::Error));
-        EXPECT_EQ(store->GetInt("k"), 1) << "reads show what is really saved";
+        EXPECT_EQ(store->trouble(), SettingsStore::Trouble::WriteFailed);
+        EXPECT_EQ(began, 1);
+        EXPECT_EQ(store->GetInt("k"), 2) << "the session goes on as if saved";
+        EXPECT_EQ(store->GetString("new"), "x");
+        EXPECT_FALSE(store->HasKey("kept"));
+        EXPECT_EQ(store->HeldWrites(), 3u);
     }
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
     LogCapture log;
-    store->SetInt("k", 3);
-    EXPECT_EQ(store->GetInt("k"), 3);
+    store->SetInt("after", 3);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(log.Contains("works again", LogLevel::Info));
+    EXPECT_EQ(store->trouble(), SettingsStore::Trouble::None);
+    EXPECT_EQ(store->HeldWrites(), 0u);
+    EXPECT_TRUE(store->TakeTroubleNews());
+    EXPECT_FALSE(store->TakeTroubleNews()) << "the player is told once";
+    store.reset();
+    auto again = SqliteStore::Open(tmp.path());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInt("k"), 2);
+    EXPECT_EQ(again->GetString("new"), "x");
+    EXPECT_FALSE(again->HasKey("kept"));
+    EXPECT_EQ(again->GetInt("after"), 3);
+}
+
+// A full disk, made by a file size limit in a child process: writes fail as "disk full", the
+// values are held, the saved ones are untouched, and a held DeleteAll hides the saved rows until
+// it is saved itself.
+TEST(SqliteStore, AFullDiskHoldsWritesAndKeepsWhatWasSaved) {
+    test::TempDir tmp;
+    {
+        auto store = SqliteStore::Open(tmp.path());
+        ASSERT_NE(store, nullptr);
+        store->SetInt("level", 1);
+        store->SetString("name", "saved");
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = SqliteStore::Open(tmp.path());
+        if (!store) _exit(10);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{512, limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(11);
+        store->SetInt("level", 2);
+        if (store->trouble() != SettingsStore::Trouble::DiskFull) _exit(12);
+        if (store->GetInt("level") != 2 || store->GetString("name") != "saved") _exit(13);
+        store->SetInt("level", 3);
+        store->DeleteAll();
+        if (store->HasKey("name") || store->GetInt("level", -1) != -1) _exit(14);
+        store->SetInt("level", 4);
+        if (store->GetInt("level") != 4 || store->HeldWrites() != 2) _exit(15);
+        _exit(0);  // killed with the disk still full: nothing held reaches the file
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    LogCapture log;
+    auto store = SqliteStore::Open(tmp.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("level"), 1);
+    EXPECT_EQ(store->GetString("name"), "saved");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(SetAside(tmp.path()).empty());
+}
+
+// A read-only file or folder is said once at opening; what is saved still reads, writes are
+// held in memory, and nothing is set aside as damaged.
+TEST(SqliteStore, AReadOnlyDatabaseIsReadAndNeverSetAside) {
+    test::TempDir tmp;
+    {
+        auto store = SqliteStore::Open(tmp.path());
+        ASSERT_NE(store, nullptr);
+        store->SetInt("level", 5);
+    }
+    // Root may write anything, so where the test runs as root the read-only open is asked for.
+    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    auto store = SqliteStore::Open(tmp.path(), {.readOnly = geteuid() == 0});
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("read-only", LogLevel::Error));
+    EXPECT_EQ(store->trouble(), SettingsStore::Trouble::ReadOnly);
+    EXPECT_TRUE(store->TakeTroubleNews());
+    EXPECT_EQ(store->GetInt("level"), 5);
+    store->SetInt("level", 6);
+    store->SetInt("other", 1);
+    EXPECT_EQ(store->GetInt("level"), 6);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line, not one a write";
+    EXPECT_TRUE(SetAside(tmp.path()).empty());
+    store.reset();
+    auto again = SqliteStore::Open(tmp.path());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInt("level"), 5);
+    EXPECT_FALSE(again->HasKey("other"));
 }
 
 void WriteValue(SettingsStore& s, int i) {
     const std::string n = std::to_string(i);
     switch (i % 3) {
-        case 0: s.SetInt("int/" + n, i * 7919 - 1000000); break;
-        case 1: s.SetFloat("float/" + n, float(i) * 0.37f - 50.0f); break;
-        default: s.SetString("string/" + n, "value " + n + " ü"); break;
+        case 0:
+            s.SetInt("int/" + n, i * 7919 - 1000000);
+            break;
+        case 1:
+            s.SetFloat("float/" + n, float(i) * 0.37f - 50.0f);
+            break;
+        default:
+            s.SetString("string/" + n, "value " + n + " ü");
+            break;
     }
 }
 
 void ExpectValue(SettingsStore& s, int i) {
     const std::string n = std::to_string(i);
     switch (i % 3) {
-        case 0: EXPECT_EQ(s.GetInt("int/" + n, -1), i * 7919 - 1000000) << n; break;
-        case 1: EXPECT_EQ(s.GetFloat("float/" + n, -1), float(i) * 0.37f - 50.0f) << n; break;
-        default: EXPECT_EQ(s.GetString("string/" + n), "value " + n + " ü") << n; break;
+        case 0:
+            EXPECT_EQ(s.GetInt("int/" + n, -1), i * 7919 - 1000000) << n;
+            break;
+        case 1:
+            EXPECT_EQ(s.GetFloat("float/" + n, -1), float(i) * 0.37f - 50.0f) << n;
+            break;
+        default:
+            EXPECT_EQ(s.GetString("string/" + n), "value " + n + " ü") << n;
+            break;
     }
 }
 
@@ -272,7 +385,8 @@ TEST(SqliteStore, EverySavedValueSurvivesTheProcessBeingKilled) {
     waitpid(child, &status, 0);
     close(pipeFds[0]);
     ASSERT_EQ(got, 1) << "the child stopped before finishing its writes";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child must not close the store";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child must not close the store";
 
     LogCapture log;
     auto store = SqliteStore::Open(tmp.path());
@@ -283,6 +397,23 @@ TEST(SqliteStore, EverySavedValueSurvivesTheProcessBeingKilled) {
         if (i != 3) ExpectValue(*store, i);
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST(SqliteStore, CopyToWritesADatabaseThatOpensWithTheSameValuesAndNeverOverwrites) {
+    test::TempDir dir, other;
+    auto store = SqliteStore::Open(dir.path());
+    ASSERT_NE(store, nullptr);
+    store->SetInt("a", 1);
+    store->SetString("b", "two");
+    std::string error;
+    const auto copy = other.path() / "settings.db";
+    ASSERT_TRUE(store->CopyTo(copy, error)) << error;
+    store->SetInt("a", 2);  // later writes stay out of the copy
+    EXPECT_FALSE(store->CopyTo(copy, error));
+    EXPECT_NE(error.find("already exists"), std::string::npos);
+    auto reopened = SqliteStore::Open(other.path());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->All(), (StoredValues{{"a", 1}, {"b", std::string("two")}}));
 }
 
 }  // namespace

@@ -24,15 +24,29 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.autoplay, 3);
     ASSERT_TRUE(c.today.has_value());
     EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
+    EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress, "out.json");
+    EXPECT_EQ(CommandLine::Parse({"--import-progress", "in.json"}, err).importProgress, "in.json");
+    EXPECT_EQ(err, "");
 }
 
 TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--frames"}, "--frames needs a value"},    {{"--frames", "ten"}, "'ten'"},
-        {{"--window", "540"}, "WIDTHxHEIGHT"},       {{"--window", "0x10"}, "WIDTHxHEIGHT"},
-        {{"--intent", "=x"}, "KEY=VALUE"},           {{"--ads", "maybe"}, "simulate or none"},
-        {{"--bogus"}, "unknown option '--bogus'"},   {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
-        {{"--today", "2027-02-30"}, "'2027-02-30'"}, {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--window", "540"}, "WIDTHxHEIGHT"},
+        {{"--window", "0x10"}, "WIDTHxHEIGHT"},
+        {{"--intent", "=x"}, "KEY=VALUE"},
+        {{"--ads", "maybe"}, "simulate or none"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
+        {{"--today", "2027-02-30"}, "'2027-02-30'"},
+        {{"--today", "2027-13-01"}, "YYYY-MM-DD"},
+        {{"--data-dir", ""}, "--data-dir needs a path, not an empty one"},
+        {{"--content-dir", ""}, "--content-dir needs a path"},
+        {{"--script", ""}, "--script needs a path"},
+        {{"--seed", std::string(500, '9')}, "'" + std::string(40, '9') + "...'"},
+        {{"--export-progress"}, "--export-progress needs a value"},
+        {{"--export-progress", "a.json", "--import-progress", "b.json"}, "cannot be used together"},
     };
     for (const auto& [args, message] : cases) {
         std::string err;

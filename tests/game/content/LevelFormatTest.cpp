@@ -9,8 +9,8 @@
 #include <functional>
 #include <set>
 
-#include "game/content/LevelFormat.h"
 #include "engine/core/BuildPaths.h"
+#include "game/content/LevelFormat.h"
 
 using namespace hc;
 using namespace hc::content;
@@ -60,7 +60,9 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "art");
         fs::create_directories(root / "levels");
-        Write("art/sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024"><rect width="1024" height="1024" fill="#88CCEE"/></svg>)");
+        Write(
+            "art/sky.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024"><rect width="1024" height="1024" fill="#88CCEE"/></svg>)");
         example = nlohmann::json::parse(kExample);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -123,7 +125,8 @@ TEST_F(LevelFolder, EachFaultIsOneClearLine) {
     };
     const std::vector<Case> cases = {
         {"missing art", [](auto& j) { j["layers"][0]["props"][0]["art"] = "emoji/nothere.svg"; },
-         "levels/Level1.json: layers[0].props[0].art: art file \"emoji/nothere.svg\" does not exist"},
+         "levels/Level1.json: layers[0].props[0].art: art file \"emoji/nothere.svg\" does not "
+         "exist"},
         {"missing backdrop", [](auto& j) { j["layers"][0]["backdrop"]["art"] = "art/gone.svg"; },
          "levels/Level1.json: layers[0].backdrop.art: art file \"art/gone.svg\" does not exist"},
         {"item named 0", [](auto& j) { j["items"][1]["name"] = "0"; },
@@ -134,7 +137,10 @@ TEST_F(LevelFolder, EachFaultIsOneClearLine) {
          "levels/Level1.json: items[2].name: kind 3 has no picture (only 2 kinds)"},
         {"escaping path", [](auto& j) { j["itemSprites"][0] = "art/../../etc/passwd"; },
          "levels/Level1.json: itemSprites[0]: \"art/../../etc/passwd\" is not an allowed art path"},
-        {"item outside", [](auto& j) { j["items"][2]["position"] = {600, 0}; },
+        {"item outside",
+         [](auto& j) {
+             j["items"][2]["position"] = {600, 0};
+         },
          "levels/Level1.json: items[2].position: lies outside the painting"},
         {"unknown layer", [](auto& j) { j["items"][0]["layer"] = "attic"; },
          "levels/Level1.json: items[0].layer: \"attic\" is not a layer"},
@@ -147,7 +153,8 @@ TEST_F(LevelFolder, EachFaultIsOneClearLine) {
         {"wrong type", [](auto& j) { j["scaleLimit"] = "big"; },
          "levels/Level1.json: scaleLimit: should be a number, found a string"},
         {"bad colour", [](auto& j) { j["backgroundColor"] = "blue"; },
-         "levels/Level1.json: backgroundColor: should be a colour #RRGGBB or #RRGGBBAA, found \"blue\""},
+         "levels/Level1.json: backgroundColor: should be a colour #RRGGBB or #RRGGBBAA, found "
+         "\"blue\""},
     };
     for (const Case& c : cases) {
         nlohmann::json j = example;
@@ -161,9 +168,10 @@ TEST_F(LevelFolder, SeveralFaultsGiveSeveralLines) {
     j["items"][1]["name"] = "0";
     j["items"][2]["name"] = "0";  // now no item of kind 2 either
     j["shadowSprites"].erase(1);
-    EXPECT_THAT(Check(j), ElementsAre(HasSubstr("items[1].name: \"0\""), HasSubstr("items[2].name: \"0\""),
-                                      HasSubstr("items: no hidden item of kind 2"),
-                                      HasSubstr("shadowSprites: kind 2 has no silhouette")));
+    EXPECT_THAT(Check(j),
+                ElementsAre(HasSubstr("items[1].name: \"0\""), HasSubstr("items[2].name: \"0\""),
+                            HasSubstr("items: no hidden item of kind 2"),
+                            HasSubstr("shadowSprites: kind 2 has no silhouette")));
 }
 
 TEST_F(LevelFolder, MalformedJsonIsOneLine) {
@@ -172,7 +180,10 @@ TEST_F(LevelFolder, MalformedJsonIsOneLine) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_THAT(problems[0], HasSubstr("levels/Level1.json: (file): malformed JSON"));
     EXPECT_THAT(ValidateLevelFile(root, "levels/Level9.json", Art()),
-                ElementsAre("levels/Level9.json: (file): cannot be read"));
+                ElementsAre("levels/Level9.json: (file): does not exist"));
+    std::filesystem::create_directories(root / "levels/Level8.json");
+    EXPECT_THAT(ValidateLevelFile(root, "levels/Level8.json", Art()),
+                ElementsAre("levels/Level8.json: (file): is a folder, not a file"));
 }
 
 TEST(LevelListFormat, RecordsAndTheirRules) {
@@ -189,25 +200,35 @@ TEST(LevelListFormat, RecordsAndTheirRules) {
     ArtLocator art;
     art.contentRoot = "/nonexistent";
     const auto problems = ValidateLevelCollection(*list, "Data/LevelCollectionData", art);
-    EXPECT_THAT(problems, ::testing::Contains("Data/LevelCollectionData: levelDatas[1].name: \"02\" is not a level number in decimal"));
-    EXPECT_THAT(problems, ::testing::Contains("Data/LevelCollectionData: levelDatas[1].paintingID: \"2b\" is not decimal digits"));
+    EXPECT_THAT(problems, ::testing::Contains("Data/LevelCollectionData: levelDatas[1].name: "
+                                              "\"02\" is not a level number in decimal"));
+    EXPECT_THAT(
+        problems,
+        ::testing::Contains(
+            "Data/LevelCollectionData: levelDatas[1].paintingID: \"2b\" is not decimal digits"));
 
-    auto bad = nlohmann::json::parse(R"({"levelDatas": [{"name": "1", "levelSprite": "x", "type": "Bonus", "paintingID": "1"}]})");
+    auto bad = nlohmann::json::parse(
+        R"({"levelDatas": [{"name": "1", "levelSprite": "x", "type": "Bonus", "paintingID": "1"}]})");
     EXPECT_FALSE(ParseLevelCollection(bad, "Data/LevelCollectionData", error));
-    EXPECT_EQ(error, "Data/LevelCollectionData: levelDatas[0].type: should be Normal, Video, Key or Default, found \"Bonus\"");
+    EXPECT_EQ(error,
+              "Data/LevelCollectionData: levelDatas[0].type: should be Normal, Video, Key or "
+              "Default, found \"Bonus\"");
 }
 
 // The levels we ship: every file valid, and the promises the game's onboarding relies on.
 TEST(ShippedLevels, ValidateAndKeepTheirPromises) {
     const fs::path content = fs::path(hc::SourceDir()) / "content";
-    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
+    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg"))
+        GTEST_SKIP() << "emoji art not installed";
     const LevelCheckSummary s = ValidateLevels(content, {false});
     EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
     EXPECT_EQ(s.levels, 20);
     EXPECT_EQ(s.specials, 1);
 
     std::string error;
-    auto list = ParseLevelCollection(*ReadJsonFile(content / "resources/Data/LevelCollectionData.json", "list", error), "list", error);
+    auto list = ParseLevelCollection(
+        *ReadJsonFile(content / "resources/Data/LevelCollectionData.json", "list", error), "list",
+        error);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->levelDatas[0].paintingID, "1");
     EXPECT_EQ(list->levelDatas[1].paintingID, "2");
@@ -232,7 +253,8 @@ TEST(ShippedLevels, ValidateAndKeepTheirPromises) {
         // scaleLimit brings the smallest item to a comfortable tap.
         double smallest = 1e30;
         for (const HiddenItem& it : level->items)
-            smallest = std::min(smallest, it.placed.scale * 36 * level->LayerPlacement(it.layer).scale);
+            smallest =
+                std::min(smallest, it.placed.scale * 36 * level->LayerPlacement(it.layer).scale);
         EXPECT_GE(smallest * level->scaleLimit, 150) << file;
         story += level->startUI && level->endUI;
         if (level->isFixScale) {

@@ -56,6 +56,15 @@ TEST(LayerClipTest, WhatALayerHoldsIsCutAtItsFrameAlsoInsideANestedLayer) {
     content::Layer inner = Framed("inner", "outer", {-40, 80}, 0.5f, 100);
     inner.props.push_back(Red({-50, 20}, 60.f / 36));
     level.layers = {outer, inner};
+    // A level needs a hidden item to be built; this one is a speck in the painting's corner.
+    content::HiddenItem speck;
+    speck.name = "1";
+    speck.placed.art = "emoji/2b1c.svg";
+    speck.placed.position = {500, -500};
+    speck.placed.scale = 0.01f;
+    level.items = {speck};
+    level.itemSprites = {"emoji/2b1c.svg"};
+    level.shadowSprites = {content::Silhouette{"emoji/2b1c.svg", true}};
     const auto art =
         content::ArtLocator::ForContent(std::filesystem::path(SourceDir()) / "content");
     LevelView* view = LevelContentBuilder::Build(level, "clip-level", nullptr, art);

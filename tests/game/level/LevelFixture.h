@@ -122,6 +122,9 @@ public:
         game::GameServices::Install(&services);
         audio = &h.engine.Service<AudioService>().UseSilentBackend();
         h.store->SetInt("IsShowTutorial", 1);  // the one-time overlay would cover the painting
+        // A player who has seen the first-time tips: they would dim the HUD from the third level.
+        for (const char* tip : {"IsTipHintShown", "IsTipQuestShown", "IsTipCompassShown"})
+            h.store->SetInt(tip, 1);
         h.engine.Service<RenderService>().UseNull(540, 960);
         input.SetScreenSize({540, 960});
         root = std::filesystem::temp_directory_path() /
@@ -203,7 +206,10 @@ public:
     Camera& Cam() { return *scene.camera->GetCamera(); }
     std::vector<game::CollectableItem*> Items() {
         std::vector<game::CollectableItem*> out;
-        for (auto& i : View()->GetCollectableItems()) out.push_back(i.get());
+        game::LevelView* view = View();
+        EXPECT_TRUE(view) << "no level view";
+        if (view)
+            for (auto& i : view->GetCollectableItems()) out.push_back(i.get());
         return out;
     }
     Vec2 ScreenOf(Vec3 world) { return Vec2(Cam().WorldToScreenPoint(world)); }

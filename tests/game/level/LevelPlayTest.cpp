@@ -301,8 +301,8 @@ TEST_F(LevelPlayTest, UnknownAddressesAndBrokenLevelsFailToLoadWithoutStoppingTh
     }
     ASSERT_EQ(failed.size(), 3u);
     EXPECT_EQ(failed[0], broken);
-    EXPECT_TRUE(h.log.Contains("'7', which is not a kind number", LogLevel::Error));
-    EXPECT_TRUE(h.log.Contains("'apple'", LogLevel::Error));
+    EXPECT_TRUE(h.log.Contains("items[1].name: kind 7 has no picture", LogLevel::Error));
+    EXPECT_TRUE(h.log.Contains("items[0].name: \"apple\" is not a kind number", LogLevel::Error));
     // Without a popup the failure is logged; a retry starts the level again as a retry.
     scene.driver->screens.showLoadFailed = nullptr;
     h.log.Clear();

@@ -13,6 +13,7 @@
 #include "game/framework/LocalStorage.h"
 #include "game/level/CameraPivot.h"
 #include "game/level/FailClickedSpawner.h"
+#include "game/level/LevelProgress.h"
 #include "game/level/LevelViewSpecial.h"
 #include "game/level/PinchDive.h"
 #include "game/level/SpecialLevelBuilder.h"
@@ -265,6 +266,8 @@ TEST_F(SpecialLevelTest, TheLastFindSendsTheRigHomeAtOnceAndWinsTwoSecondsLater)
     Drag({270, 560}, {150, 450});
     const Vec3 away = Rig().transform().localPosition();
     ASSERT_GT(away.z, 100.f);
+    const std::string progress = LevelProgress::Key("LevelSpecial");
+    EXPECT_NE(h.store->GetString(progress, ""), "") << "a dive left in the middle is kept";
     TapReef(*items[2]);
     ASSERT_TRUE(items[2]->IsFound());
     ASSERT_TRUE(Reef()->IsComplete);
@@ -273,6 +276,7 @@ TEST_F(SpecialLevelTest, TheLastFindSendsTheRigHomeAtOnceAndWinsTwoSecondsLater)
     for (const auto& e : audio->events()) finalPlayed |= e.clip == sound->finalStepClip->name();
     EXPECT_TRUE(finalPlayed);
     EXPECT_EQ(h.store->GetInt("LevelSpecial_IsCompleted", 0), 1);
+    EXPECT_EQ(h.store->GetString(progress, ""), "") << "solved, it starts afresh next time";
     EXPECT_FALSE(Shown(*Reef()->pinch));
     // TapAlone waited 0.4 s: the rig is already on its way back.
     const Vec3 early = Rig().transform().localPosition();

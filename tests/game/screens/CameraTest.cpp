@@ -229,6 +229,8 @@ public:
 TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
     content::LevelContent level = SmallLevel();
     level.items.clear();
+    level.itemSprites.resize(1);  // apples only
+    level.shadowSprites.resize(1);
     // Apples 72 units wide, at the painting's bottom edge and in its corners.
     for (Vec2 at :
          {Vec2(0, -475), Vec2(-475, -475), Vec2(475, -475), Vec2(475, 475), Vec2(-200, 100)})
@@ -281,6 +283,8 @@ namespace {
 TEST_F(HintCameraTest, EachHintsHandIsDrawnOverItsItem) {
     content::LevelContent level = SmallLevel();
     level.items.clear();
+    level.itemSprites.resize(1);  // apples only
+    level.shadowSprites.resize(1);
     int order = 10;
     for (Vec2 at : {Vec2(-200, 200), Vec2(150, -150), Vec2(250, 300)})
         level.items.push_back({"1", "", Art("emoji/1f34e.svg", at, 1.5f, order *= 40)});

@@ -149,6 +149,8 @@ TEST_F(GameHudTest, AWatchedVideoAddsThreeHintsAndShowsOneAtOnce) {
 TEST_F(GameHudTest, AHintAfterTheLastFindKeepsTheCount) {
     content::LevelContent one = SmallLevel();
     one.items.resize(1);
+    one.itemSprites.resize(1);
+    one.shadowSprites.resize(1);
     AddLevel("3", one);
     h.store->SetInt("hint_qty", 2);
     StartGame();

@@ -101,8 +101,17 @@ TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) 
         if (r->sceneObject().name() == "Cell 2 to 3") row = r;
     ASSERT_TRUE(row);
     ASSERT_EQ(row->rowCellViews[1]->data->name, "4");
-    TapControl(row->rowCellViews[1]->sceneObject());
     std::vector<std::string> seen;
+    {
+        // The level's content waits for a few frames, so the overlay is on screen for them
+        // however fast the worker is (a small level can load within the frame of the tap).
+        std::unique_lock hold(levelsMutex);
+        TapControl(row->rowCellViews[1]->sceneObject());
+        for (int frame = 0; frame < 3; ++frame) {
+            h.Step();
+            if (registry->loading->activeSelf()) seen.push_back(percent->text);
+        }
+    }
     ASSERT_TRUE(h.StepUntil(
         [&] {
             if (registry->loading->activeSelf()) seen.push_back(percent->text);

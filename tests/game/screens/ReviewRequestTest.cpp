@@ -15,6 +15,8 @@ namespace {
 content::LevelContent OneItem() {
     content::LevelContent l = SmallLevel();
     l.items.resize(1);
+    l.itemSprites.resize(1);  // the one item's kind only
+    l.shadowSprites.resize(1);
     return l;
 }
 

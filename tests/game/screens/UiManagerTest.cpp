@@ -236,5 +236,26 @@ TEST_F(PopupSettingsTest, AnAddressThatCannotBeOpenedIsShownOnScreen) {
     EXPECT_FALSE(notice->IsShown());
 }
 
+// A save that fails is said on screen once a session, in words for what went wrong; the game
+// goes on reading what it wrote.
+TEST_F(PopupSettingsTest, ProgressThatCannotBeSavedIsSaidOnScreenOnce) {
+    Notice* notice = h.engine.FindObjectOfType<Notice>();
+    ASSERT_TRUE(notice);
+    h.store->SimulateTrouble(SettingsStore::Trouble::DiskFull);
+    h.store->SetInt("Level1", 1);
+    h.Step(1);
+    EXPECT_TRUE(notice->IsShown());
+    EXPECT_EQ(notice->text(), Notice::kDiskFull);
+    EXPECT_EQ(h.store->GetInt("Level1"), 1);
+    notice->Hide();
+    h.store->SetInt("Level2", 1);
+    h.store->SimulateTrouble(SettingsStore::Trouble::None);
+    h.store->SetInt("Level3", 1);
+    h.store->SimulateTrouble(SettingsStore::Trouble::DiskFull);
+    h.store->SetInt("Level4", 1);
+    h.Step(1);
+    EXPECT_FALSE(notice->IsShown()) << "once a session, not once a write";
+}
+
 }  // namespace
 }  // namespace hc::game::testing

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/render/device/RenderDevice.h"
@@ -53,6 +54,32 @@ protected:
     }
     std::unique_ptr<RenderDevice> device;
 };
+
+size_t ThreadCount() {
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                std::filesystem::directory_iterator()));
+}
+
+// The software rasteriser starts threads of its own (one a core); the last device ending takes
+// them down, so none outlive the process's devices and race its exit.
+TEST_F(OffscreenTest, TheLastDeviceEndsTheRasterisersThreads) {
+    Draw([&] { device->DrawMesh(QuadMesh(-1, -1, 1, 1, 0xff0000ffu), kIdentity); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto other = CreateOffscreenDevice(kSize, kSize, 1);
+        ASSERT_TRUE(other);
+        device.reset();
+        // The other device still draws on the shared display.
+        other->BeginFrame({kSize, kSize, glm::vec4(0, 0, 1, 1)});
+        other->EndFrame();
+        EXPECT_EQ(other->ReadPixels().Pixel(1, 1)[2], 255);
+        const size_t drawing = ThreadCount();
+        other.reset();
+        EXPECT_LT(ThreadCount(), drawing) << "the rasteriser's threads outlive the last device";
+        device = CreateOffscreenDevice(kSize, kSize, 4);
+        ASSERT_TRUE(device) << "a display once ended starts again";
+    }
+}
 
 TEST_F(OffscreenTest, PlacesMeshesTopDownAndClears) {
     EXPECT_GE(device->Samples(), 1);
@@ -163,7 +190,8 @@ TEST_F(OffscreenTest, MeshDrawsMergeInPaintOrderAndLargeMeshesDrawOnTheirOwn) {
     Image img = Draw([&] {
         device->DrawMesh(red, kIdentity);
         device->DrawMesh(red, right);
-        device->DrawMesh(white, glm::mat3(0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 1), Tint{{0, 1, 0, 1}, 0.5f});
+        device->DrawMesh(white, glm::mat3(0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 1),
+                         Tint{{0, 1, 0, 1}, 0.5f});
     });
     EXPECT_EQ(device->Stats().draws, 3);
     EXPECT_EQ(device->Stats().batches, 1);
@@ -195,11 +223,11 @@ TEST_F(OffscreenTest, MeshDrawsMergeInPaintOrderAndLargeMeshesDrawOnTheirOwn) {
         device->DrawMesh(red, kIdentity);
     });
     EXPECT_EQ(device->Stats().batches, 4);
-    ExpectPixel(img, 16, 2, {255, 0, 0, 255});    // the last red on top of blue
-    ExpectPixel(img, 16, 12, {0, 0, 255, 255});   // blue over the first red
+    ExpectPixel(img, 16, 2, {255, 0, 0, 255});   // the last red on top of blue
+    ExpectPixel(img, 16, 12, {0, 0, 255, 255});  // blue over the first red
     ExpectPixel(img, 20, 28, {0, 0, 255, 255});
-    ExpectPixel(img, 4, 28, {255, 0, 0, 255});    // inside the scissor
-    ExpectPixel(img, 9, 28, {0, 0, 255, 255});    // just outside it
+    ExpectPixel(img, 4, 28, {255, 0, 0, 255});  // inside the scissor
+    ExpectPixel(img, 9, 28, {0, 0, 255, 255});  // just outside it
     device->ReleaseMesh(blue);
 
     // A batch too big to hand over in one piece keeps its order across the pieces.
