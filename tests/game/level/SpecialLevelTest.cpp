@@ -398,9 +398,10 @@ TEST_F(SpecialLevelTest, TheCollectionsTilePlaysTheReefAtAnyTime) {
     const bool pictures = UseOffscreen();
     AddLevel("1", hc::testing::SmallLevel())->Completed();
     AddLevel("2", hc::testing::SmallLevel())->Completed();
-    AddLevel("3", hc::testing::SmallLevel());
+    AddLevel("7", hc::testing::SmallLevel());  // past the first-time tips
+    h.store->SetInt("isTutorialComplete", 1);  // a returning player: past the first-find guide
     StartGame();
-    ASSERT_EQ(Driver()->levelData->name, "3");
+    ASSERT_EQ(Driver()->levelData->name, "7");
     TapControl(Hud().buttonCollection->sceneObject());
     h.Step(3);
     LevelCollection& collection = *registry->levelCollection;
@@ -419,7 +420,7 @@ TEST_F(SpecialLevelTest, TheCollectionsTilePlaysTheReefAtAnyTime) {
     h.Step(2);
     EXPECT_FALSE(collection.sceneObject().activeSelf());
     EXPECT_EQ(Driver()->levelMode, LevelMode::Speical);
-    EXPECT_EQ(video.Of("abandoned").size(), 1u) << "level 3 was left unfinished";
+    EXPECT_EQ(video.Of("abandoned").size(), 1u) << "level 7 was left unfinished";
     EXPECT_EQ(Hud().levelText->GetText(), "SPECIAL");
     special->Completed();
     collection.sceneObject().SetActive(true);
