@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/TileCache.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace hc {
 
@@ -21,13 +22,19 @@ std::optional<WorldBounds> VectorRenderer::worldBounds() const {
 }
 
 std::optional<uint64_t> VectorRenderer::cacheKey() const {
-    return HashValues(art.get(), color.r, color.g, color.b, color.a, pivot.x, pivot.y, silhouette);
+    // A canvas group's fade above changes the picture too.
+    return HashValues(art.get(), color.r, color.g, color.b, color.a, pivot.x, pivot.y, silhouette,
+                      ui::GroupAlpha(sceneObject()));
 }
 
 void VectorRenderer::Draw(DrawContext& context) {
     if (!art || !art->Ok()) return;
+    // A canvas group above fades the picture with its whole subtree.
+    const float groupAlpha = ui::GroupAlpha(sceneObject());
+    if (groupAlpha <= 0) return;
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
-    context.DrawVector(*art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), 1},
+    context.DrawVector(*art, world,
+                       render::Tint{glm::vec4(color.r, color.g, color.b, color.a), groupAlpha},
                        silhouette);
 }
 

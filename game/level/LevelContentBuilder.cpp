@@ -4,7 +4,6 @@
 #include "game/level/LevelContentBuilder.h"
 
 #include <map>
-#include <mutex>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/render/ClipRect.h"
 #include "engine/render/TileCache.h"
 #include "engine/render/VectorRenderer.h"
+#include "game/level/ArtCache.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GuideHand.h"
 #include "game/level/LevelBackground.h"
@@ -26,29 +26,6 @@ namespace hc::game {
 namespace {
 
 using ArtPtr = std::shared_ptr<const vector::VectorArt>;
-
-// Imported pictures by file, shared by every level that uses them.
-class ArtCache {
-public:
-    ArtPtr Get(const std::filesystem::path& file) {
-        const std::string key = file.string();
-        {
-            std::lock_guard lock(mutex_);
-            if (auto it = arts_.find(key); it != arts_.end()) return it->second;
-        }
-        auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(key));
-        std::lock_guard lock(mutex_);
-        return arts_.emplace(key, std::move(art)).first->second;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, ArtPtr> arts_;
-};
-ArtCache& Arts() {
-    static ArtCache cache;
-    return cache;
-}
 
 struct PreparedLevel : PreparedContent {
     content::LevelContent level;
@@ -85,7 +62,7 @@ std::string ImportArts(const content::LevelContent& l, const content::ArtLocator
         if (ctx && ctx->cancelled()) return "cancelled";
         const auto path = locator.Resolve(ref);
         if (!path) return "picture '" + ref + "' is not a valid reference";
-        ArtPtr art = Arts().Get(*path);
+        ArtPtr art = ArtCache::Shared().Get(*path);
         if (!art->Ok()) return "picture '" + ref + "' cannot be read: " + art->Error();
         out[ref] = std::move(art);
         if (ctx) ctx->ReportProgress(float(++done) / float(refs.size()));
