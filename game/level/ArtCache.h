@@ -6,9 +6,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
+#include "engine/assets/ContentLoader.h"
 #include "engine/vector/VectorArt.h"
+#include "game/content/LevelFormat.h"
 
 namespace hc::game {
 
@@ -20,6 +23,13 @@ public:
     static ArtCache& Shared();
 
     ArtPtr Get(const std::filesystem::path& file);
+
+    // Imports every picture `refs` names through `locator` into `out`, reporting progress to
+    // `ctx` when given; the first one that cannot be found or read is the problem returned ("":
+    // all of them were read). Stops with "cancelled" when the load is called off.
+    static std::string ImportAll(const std::set<std::string>& refs,
+                                 const content::ArtLocator& locator,
+                                 std::map<std::string, ArtPtr>& out, PrepareContext* ctx);
 
 private:
     std::mutex mutex_;

@@ -56,18 +56,7 @@ std::set<std::string> ArtRefs(const content::LevelContent& l) {
 // Imports the arts; the first one that cannot be found or read is the problem.
 std::string ImportArts(const content::LevelContent& l, const content::ArtLocator& locator,
                        std::map<std::string, ArtPtr>& out, PrepareContext* ctx) {
-    const auto refs = ArtRefs(l);
-    size_t done = 0;
-    for (const std::string& ref : refs) {
-        if (ctx && ctx->cancelled()) return "cancelled";
-        const auto path = locator.Resolve(ref);
-        if (!path) return "picture '" + ref + "' is not a valid reference";
-        ArtPtr art = ArtCache::Shared().Get(*path);
-        if (!art->Ok()) return "picture '" + ref + "' cannot be read: " + art->Error();
-        out[ref] = std::move(art);
-        if (ctx) ctx->ReportProgress(float(++done) / float(refs.size()));
-    }
-    return {};
+    return ArtCache::ImportAll(ArtRefs(l), locator, out, ctx);
 }
 
 void Place(SceneObject* o, const content::PlacedArt& p) {

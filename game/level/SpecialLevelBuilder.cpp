@@ -54,18 +54,7 @@ std::set<std::string> ArtRefs(const content::SpecialLevelContent& l) {
 
 std::string ImportArts(const content::SpecialLevelContent& l, const content::ArtLocator& locator,
                        std::map<std::string, ArtPtr>& out, PrepareContext* ctx) {
-    const auto refs = ArtRefs(l);
-    size_t done = 0;
-    for (const std::string& ref : refs) {
-        if (ctx && ctx->cancelled()) return "cancelled";
-        const auto path = locator.Resolve(ref);
-        if (!path) return "picture '" + ref + "' is not a valid reference";
-        ArtPtr art = ArtCache::Shared().Get(*path);
-        if (!art->Ok()) return "picture '" + ref + "' cannot be read: " + art->Error();
-        out[ref] = std::move(art);
-        if (ctx) ctx->ReportProgress(float(++done) / float(refs.size()));
-    }
-    return {};
+    return ArtCache::ImportAll(ArtRefs(l), locator, out, ctx);
 }
 
 ArtPtr Find(const std::map<std::string, ArtPtr>& arts, const std::string& ref) {
