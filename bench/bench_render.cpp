@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,18 +49,19 @@ struct Instance {
     double x, y, scale, degrees;
 };
 
-std::vector<Instance> MakePainting() {
+std::vector<Instance> MakePainting(int count = kInstances) {
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
         if (e.path().extension() == ".svg") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     std::vector<Instance> out;
     if (files.empty()) return out;
     std::mt19937_64 rng(20240611);
-    std::uniform_real_distribution<double> pos(0, kPainting), logScale(std::log(0.4), std::log(3.0)),
-        angle(0, 360);
+    std::uniform_real_distribution<double> pos(0, kPainting),
+        logScale(std::log(0.4), std::log(3.0)), angle(0, 360);
     std::uniform_int_distribution<size_t> pick(0, files.size() - 1);
-    for (int i = 0; i < kInstances; ++i) {
+    for (int i = 0; i < count; ++i) {
         Instance in;
         in.file = files[pick(rng)];
         in.x = pos(rng);
@@ -76,49 +79,135 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// One frame of the engine plus the read-back, in milliseconds.
-std::vector<double> TimeEngine(const std::vector<Instance>& painting, bool withArt, double zoom, int frames,
-                               int* drawnOut = nullptr) {
-    Engine engine(EngineOptions{std::make_shared<MemoryStore>(), nullptr, 1, 0});
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+// An engine drawing the painting offscreen, the emoji below one "painting" object that the
+// painting cache may keep as tiles; every frame is drawn, so what is timed is the drawing itself.
+struct Rig {
+    Engine engine{EngineOptions{std::make_shared<MemoryStore>(), nullptr, 1, 0}};
     RenderService& rs = engine.Service<RenderService>();
-    if (!rs.UseOffscreen(kWidth, kHeight, kSamples)) return {};
-    SceneObject* camObject = CreateObject("Camera");
-    camObject->transform().SetPosition({float(kPainting / 2), float(kPainting / 2), -10});
-    Camera* cam = camObject->AddComponent<Camera>();
-    cam->orthographicSize = kPainting / 2 / zoom;
-    cam->backgroundColor = Color::FromHex(0xf3ead8);
-    if (withArt) {
-        std::map<std::string, std::shared_ptr<vector::VectorArt>> arts;
-        int order = 0;
-        for (const Instance& in : painting) {
-            auto& art = arts[in.file];
-            if (!art) art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(in.file));
-            SceneObject* o = CreateObject("emoji");
-            o->transform().SetPosition({float(in.x), float(in.y), 0});
-            o->transform().SetLocalEulerAngles({0, 0, float(in.degrees)});
-            o->transform().SetLocalScale({float(in.scale), float(in.scale), 1});
-            VectorRenderer* r = o->AddComponent<VectorRenderer>();
-            r->art = art;
-            r->sortingOrder = order++;
+    SceneObject* camObject = nullptr;
+    Camera* cam = nullptr;
+    CachedLayers* marker = nullptr;
+    bool ok = false;
+
+    Rig(const std::vector<Instance>& painting, bool withArt, double zoom) {
+        if (!rs.UseOffscreen(kWidth, kHeight, kSamples)) return;
+        rs.redrawOnChange = false;
+        rs.useTileCache = false;
+        camObject = CreateObject("Camera");
+        camObject->transform().SetPosition({float(kPainting / 2), float(kPainting / 2), -10});
+        cam = camObject->AddComponent<Camera>();
+        cam->orthographicSize = kPainting / 2 / zoom;
+        cam->backgroundColor = Color::FromHex(0xf3ead8);
+        SceneObject* root = CreateObject("painting");
+        marker = root->AddComponent<CachedLayers>();
+        if (withArt) {
+            std::map<std::string, std::shared_ptr<vector::VectorArt>> arts;
+            int order = 0;
+            for (const Instance& in : painting) {
+                auto& art = arts[in.file];
+                if (!art)
+                    art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(in.file));
+                SceneObject* o = CreateObject("emoji", root);
+                o->transform().SetPosition({float(in.x), float(in.y), 0});
+                o->transform().SetLocalEulerAngles({0, 0, float(in.degrees)});
+                o->transform().SetLocalScale({float(in.scale), float(in.scale), 1});
+                VectorRenderer* r = o->AddComponent<VectorRenderer>();
+                r->art = art;
+                r->sortingOrder = order++;
+            }
         }
+        ok = true;
     }
-    std::vector<double> ms;
-    for (int f = -3; f < frames; ++f) {  // the first frames tessellate and upload
+    // One engine step plus the read-back, which waits for the rasteriser: milliseconds.
+    double Frame() {
         const auto t0 = Clock::now();
         engine.Step(1.0 / 60);
         const render::Image img = rs.LastFrame();
         const auto t1 = Clock::now();
-        if (img.rgba.empty()) return {};
-        if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (img.rgba.empty()) ok = false;
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
+    std::vector<double> Frames(int n, const std::function<void()>& before = {}) {
+        std::vector<double> ms;
+        for (int f = 0; f < n && ok; ++f) {
+            if (before) before();
+            ms.push_back(Frame());
+        }
+        if (!ok) ms.clear();
+        return ms;
+    }
+    void Warm() { Frames(3); }  // the first frames tessellate and upload
+};
+
+// The direct path: every emoji drawn every frame.
+std::vector<double> TimeEngine(const std::vector<Instance>& painting, bool withArt, double zoom,
+                               int frames, int* drawnOut = nullptr) {
+    Rig rig(painting, withArt, zoom);
+    if (!rig.ok) return {};
+    rig.Warm();
+    const std::vector<double> ms = rig.Frames(frames);
     if (const char* dir = std::getenv("HC_BENCH_PNG"); dir && withArt)
-        rs.Screenshot(std::string(dir) + "/ours-zoom" + std::to_string(int(zoom)) + ".png");
+        rig.rs.Screenshot(std::string(dir) + "/ours-zoom" + std::to_string(int(zoom)) + "-" +
+                          std::to_string(painting.size()) + ".png");
     if (drawnOut) {
+        const RenderService& rs = rig.rs;
         *drawnOut = rs.stats().draw.drawn;
-        std::printf("  device: %d draws, %d batches, %d triangles; render pass CPU %.2f ms\n", rs.stats().device.draws,
-                    rs.stats().device.batches, rs.stats().device.triangles, rs.stats().milliseconds);
+        std::printf("  device: %d draws, %d batches, %d triangles; render pass CPU %.2f ms\n",
+                    rs.stats().device.draws, rs.stats().device.batches, rs.stats().device.triangles,
+                    rs.stats().milliseconds);
     }
     return ms;
+}
+
+// The cached path, milliseconds: the first frame through the cache (every visible tile drawn),
+// a steady frame (nothing moves), a panning frame (the camera moves 7.3 pixels a frame, so
+// a new column of tiles comes in every 35 frames) and a zooming frame (2 % a frame in, the
+// tiles redrawn when the zoom leaves their detail level). Pan and zoom: the mean, so the frames
+// that draw new tiles count.
+struct Cached {
+    double first = 0, steady = 0, pan = 0, panWorst = 0, zoom = 0, zoomWorst = 0;
+    double steadyPass = 0;  // CPU time of a steady frame's render pass
+    int tilesShown = 0;
+    bool ok = false;
+};
+
+Cached TimeCached(const std::vector<Instance>& painting, double zoom, int frames) {
+    Cached c;
+    Rig rig(painting, true, zoom);
+    if (!rig.ok) return c;
+    rig.Warm();  // tessellation and uploads are not the cache's cost
+    rig.rs.useTileCache = true;
+    c.first = rig.Frame();
+    c.tilesShown = rig.rs.tileStats().tilesShown;
+    if (c.tilesShown == 0) {
+        std::fprintf(stderr, "bench_render: the painting cache draws no tiles here\n");
+        return c;
+    }
+    c.steady = Median(rig.Frames(frames));
+    c.steadyPass = rig.rs.stats().milliseconds;
+    if (const char* dir = std::getenv("HC_BENCH_PNG"))
+        rig.rs.Screenshot(std::string(dir) + "/cached-zoom" + std::to_string(int(zoom)) + "-" +
+                          std::to_string(painting.size()) + ".png");
+    Transform& t = rig.camObject->transform();
+    const double perPixel = 2 * rig.cam->orthographicSize / kHeight;
+    const std::vector<double> pan = rig.Frames(frames, [&] {
+        const Vec3 p = t.position();
+        t.SetPosition({float(p.x + 7.3 * perPixel), p.y, p.z});
+    });
+    c.pan = Mean(pan);
+    c.panWorst = pan.empty() ? 0 : *std::max_element(pan.begin(), pan.end());
+    const std::vector<double> zooming =
+        rig.Frames(frames, [&] { rig.cam->orthographicSize /= 1.02; });
+    c.zoom = Mean(zooming);
+    c.zoomWorst = zooming.empty() ? 0 : *std::max_element(zooming.begin(), zooming.end());
+    c.ok = rig.ok;
+    return c;
 }
 
 #ifdef HC_HAVE_RSVG
@@ -140,7 +229,9 @@ std::string Inner(const std::string& svg, double& halfW, double& halfH) {
 }
 
 // Frame pixels per painting unit at `zoom`.
-double PixelsPerUnit(double zoom) { return kHeight / kPainting * zoom; }
+double PixelsPerUnit(double zoom) {
+    return kHeight / kPainting * zoom;
+}
 
 // Every emoji of the painting as SVG groups, in paint order.
 std::string PaintingBody(const std::vector<Instance>& painting) {
@@ -153,8 +244,9 @@ std::string PaintingBody(const std::vector<Instance>& painting) {
         double hw, hh;
         const std::string inner = Inner(body, hw, hh);
         // Our world is y up with the painting's origin at the bottom; SVG is y down.
-        doc << "<g transform=\"translate(" << in.x << " " << kPainting - in.y << ") rotate(" << -in.degrees
-            << ") scale(" << in.scale << ") translate(" << -hw << " " << -hh << ")\">" << inner << "</g>\n";
+        doc << "<g transform=\"translate(" << in.x << " " << kPainting - in.y << ") rotate("
+            << -in.degrees << ") scale(" << in.scale << ") translate(" << -hw << " " << -hh
+            << ")\">" << inner << "</g>\n";
     }
     return doc.str();
 }
@@ -164,8 +256,9 @@ std::string FrameSvg(const std::string& body, double zoom, double x, double y) {
     const double ppu = PixelsPerUnit(zoom);
     std::ostringstream doc;
     doc.precision(10);
-    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << x << " " << y << " " << kWidth / ppu << " "
-        << kHeight / ppu << "\" width=\"" << kWidth << "\" height=\"" << kHeight << "\">\n"
+    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << x << " " << y << " "
+        << kWidth / ppu << " " << kHeight / ppu << "\" width=\"" << kWidth << "\" height=\""
+        << kHeight << "\">\n"
         << body << "</svg>\n";
     return doc.str();
 }
@@ -174,9 +267,11 @@ std::string FrameSvg(const std::string& body, double zoom, double x, double y) {
 // cleared to the background. Negative when librsvg fails.
 double TimeFrame(const std::string& svg, cairo_surface_t* surface) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
-        std::fprintf(stderr, "bench_render: librsvg cannot read the painting: %s\n", error ? error->message : "?");
+        std::fprintf(stderr, "bench_render: librsvg cannot read the painting: %s\n",
+                     error ? error->message : "?");
         if (error) g_error_free(error);
         return -1;
     }
@@ -200,7 +295,8 @@ double TimeFrame(const std::string& svg, cairo_surface_t* surface) {
 // The visible window only, as one frame: `passes` timed after one untimed.
 std::vector<double> TimeCairoWindow(const std::string& body, double zoom, int passes) {
     const double ppu = PixelsPerUnit(zoom);
-    const std::string svg = FrameSvg(body, zoom, kPainting / 2 - kWidth / ppu / 2, kPainting / 2 - kHeight / ppu / 2);
+    const std::string svg =
+        FrameSvg(body, zoom, kPainting / 2 - kWidth / ppu / 2, kPainting / 2 - kHeight / ppu / 2);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     std::vector<double> ms;
     for (int f = -1; f < passes; ++f) {
@@ -213,8 +309,9 @@ std::vector<double> TimeCairoWindow(const std::string& body, double zoom, int pa
     }
     // HC_BENCH_PNG=dir writes both sides' frames, to see that they draw the same painting.
     if (const char* dir = std::getenv("HC_BENCH_PNG"))
-        cairo_surface_write_to_png(surface,
-                                   (std::string(dir) + "/cairo-zoom" + std::to_string(int(zoom)) + ".png").c_str());
+        cairo_surface_write_to_png(
+            surface,
+            (std::string(dir) + "/cairo-zoom" + std::to_string(int(zoom)) + ".png").c_str());
     cairo_surface_destroy(surface);
     return ms;
 }
@@ -225,13 +322,15 @@ std::vector<double> TimeCairoWindow(const std::string& body, double zoom, int pa
 // the bench stays short.
 double TimeCairoPainting(const std::string& body, double zoom, int stride, int& tilesOut) {
     const double ppu = PixelsPerUnit(zoom), tileW = kWidth / ppu, tileH = kHeight / ppu;
-    const int columns = int(std::ceil(kPainting / tileW - 1e-9)), rows = int(std::ceil(kPainting / tileH - 1e-9));
+    const int columns = int(std::ceil(kPainting / tileW - 1e-9)),
+              rows = int(std::ceil(kPainting / tileH - 1e-9));
     tilesOut = columns * rows;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     double sum = 0;
     int drawn = 0;
     for (int t = 0; t < tilesOut; t += stride) {
-        const double ms = TimeFrame(FrameSvg(body, zoom, (t % columns) * tileW, (t / columns) * tileH), surface);
+        const double ms =
+            TimeFrame(FrameSvg(body, zoom, (t % columns) * tileW, (t / columns) * tileH), surface);
         if (ms < 0) {
             drawn = 0;
             break;
@@ -254,6 +353,7 @@ int main() {
         return 1;
     }
     double result[2][3] = {}, window[2] = {};
+    Cached cached[2];
     const double zooms[2] = {1, 20};
     for (int z = 0; z < 2; ++z) {
         int drawn = 0, tiles = 0;
@@ -265,6 +365,8 @@ int main() {
         }
         result[z][0] = Median(ours);
         result[z][1] = Median(empty);
+        cached[z] = TimeCached(painting, zooms[z], 40);
+        if (!cached[z].ok) return 1;
 #ifdef HC_HAVE_RSVG
         const std::string body = PaintingBody(painting);
         window[z] = Median(TimeCairoWindow(body, zooms[z], 5));
@@ -275,14 +377,48 @@ int main() {
         result[z][2] = Median(whole);
 #endif
         const double pixels = kPainting * PixelsPerUnit(zooms[z]);
-        std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms\n", zooms[z], drawn,
-                    kInstances, result[z][0], result[z][0] / result[z][1], result[z][1]);
-        std::printf("  cairo, visible window only: %.2f ms (%.1f x ours)\n", window[z], window[z] / result[z][0]);
-        std::printf("  cairo, whole painting at this zoom (%.0f px square, %d frame tiles%s): %.2f ms (%.1f x ours)\n",
-                    pixels, tiles, zooms[z] > 1 ? ", every 8th timed" : "", result[z][2], result[z][2] / result[z][0]);
+        const double e = result[z][1];
+        const Cached& c = cached[z];
+        std::printf("zoom %g: %d of %d emoji drawn; ours %.2f ms (%.2f x empty), empty %.2f ms\n",
+                    zooms[z], drawn, kInstances, result[z][0], result[z][0] / e, e);
+        std::printf(
+            "  cached (%d tiles on screen): first %.2f ms (%.2f x empty), steady %.2f "
+            "(%.2f x, render pass CPU %.2f), pan %.2f (%.2f x, worst %.2f), zoom %.2f (%.2f x, "
+            "worst %.2f)\n",
+            c.tilesShown, c.first, c.first / e, c.steady, c.steady / e, c.steadyPass, c.pan,
+            c.pan / e, c.panWorst, c.zoom, c.zoom / e, c.zoomWorst);
+        std::printf("  cairo, visible window only: %.2f ms (%.1f x ours)\n", window[z],
+                    window[z] / result[z][0]);
+        std::printf(
+            "  cairo, whole painting at this zoom (%.0f px square, %d frame tiles%s): "
+            "%.2f ms (%.1f x ours)\n",
+            pixels, tiles, zooms[z] > 1 ? ", every 8th timed" : "", result[z][2],
+            result[z][2] / result[z][0]);
     }
+
+    // Sixteen times the emoji on the same painting, at zoom 1.
+    const std::vector<Instance> big = MakePainting(16 * kInstances);
+    int bigDrawn = 0;
+    const double bigDirect = Median(TimeEngine(big, true, 1, 8, &bigDrawn));
+    const Cached bigCached = TimeCached(big, 1, 20);
+    if (!bigCached.ok || !(bigDirect > 0)) return 1;
+    const double e = result[0][1];
+    std::printf("zoom 1, %d emoji: %d drawn; ours %.2f ms (%.2f x empty)\n", int(big.size()),
+                bigDrawn, bigDirect, bigDirect / e);
+    std::printf(
+        "  cached: first %.2f ms (%.2f x empty), steady %.2f (%.2f x, render pass CPU %.2f), "
+        "pan %.2f (%.2f x, worst %.2f), zoom %.2f (%.2f x, worst %.2f)\n",
+        bigCached.first, bigCached.first / e, bigCached.steady, bigCached.steady / e,
+        bigCached.steadyPass, bigCached.pan, bigCached.pan / e, bigCached.panWorst, bigCached.zoom,
+        bigCached.zoom / e, bigCached.zoomWorst);
+
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
-    std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n", result[0][0],
-                result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
+    std::printf(
+        "cached zoom1 steady=%.2f pan=%.2f zoom20 steady=%.2f pan=%.2f big steady=%.2f "
+        "empty=%.2f\n",
+        cached[0].steady, cached[0].pan, cached[1].steady, cached[1].pan, bigCached.steady,
+        result[0][1]);
+    std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n",
+                result[0][0], result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
     return 0;
 }

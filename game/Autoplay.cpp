@@ -19,6 +19,7 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelCreator.h"
 #include "game/level/LevelView.h"
+#include "game/level/LevelViewSpecial.h"
 #include "game/level/PinchZoom.h"
 #include "game/overlay/HighlightUI.h"
 #include "game/quests/DailyQuestBtn.h"
@@ -29,6 +30,7 @@
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Game.h"
 #include "game/screens/Home.h"
+#include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/Win.h"
@@ -163,6 +165,11 @@ private:
                 co_await NextFrame();
                 continue;
             }
+            if (Button* play = SpecialOffer()) {
+                // The special level's offer: accepted, and played like any level.
+                co_await PressAfterALook(Ref<Button>(play));
+                continue;
+            }
             if (Button* close = PopupInTheWay()) {
                 co_await PressAfterALook(Ref<Button>(close));
                 continue;
@@ -190,7 +197,13 @@ private:
                 co_await Wait(0.2f);
                 continue;
             }
+            auto* special = dynamic_cast<LevelViewSpecial*>(view);
             if (Win* win = WinScreen()) {
+                // The special level is played between the numbered ones and not counted.
+                if (special) {
+                    counted = Ref<LevelView>(view);
+                    started = E().time().time;
+                }
                 if (counted.get() != view) {
                     counted = Ref<LevelView>(view);
                     ++levelsCompleted;
@@ -231,6 +244,10 @@ private:
                     ++levelsCompleted;
                     started = E().time().time;
                 }
+                continue;
+            }
+            if (special) {
+                co_await PlaySpecialStep(Ref<LevelViewSpecial>(special));
                 continue;
             }
             if (claimPending && QuestReadyMarkShown(true)) {
@@ -485,6 +502,62 @@ private:
         auto* compass = place->GetComponent<BtnCompass>();
         if (!compass || compass->currentCooldown > 0 || compass->onCompassActive) return nullptr;
         return PressableButton(place);
+    }
+
+    // One move in the special level, through its own camera: the first item still hidden is
+    // tapped once it shows in the free part of the screen at a comfortable size; otherwise the
+    // rig dives towards it (fingers spread) or backs away (they close), and is dragged over it.
+    Routine PlaySpecialStep(Ref<LevelViewSpecial> view) {
+        LevelViewSpecial* v = view.get();
+        Camera* cam = v ? v->levelCam.get() : nullptr;
+        LevelCreator* d = LevelCreator::instance.get();
+        if (!v || !cam || !d || v->IsComplete) {
+            co_await Wait(0.2f);
+            co_return;
+        }
+        CollectableItem* next = nullptr;
+        for (auto& item : v->GetCollectableItems())
+            if (item && !item->IsFound() && item->selectable() && item->selectable()->enabled()) {
+                next = item.get();
+                break;
+            }
+        if (!next) {
+            co_await Wait(0.2f);
+            co_return;
+        }
+        const Vec2 screen = In().screenSize();
+        const Vec3 p = cam->WorldToScreenPoint(TapPoint(*next));
+        const Vec2 at(p);
+        const bool inFront = p.z > cam->nearClipPlane;
+        const bool inside = inFront && at.x > screen.x * kMarginFraction &&
+                            at.x < screen.x * (1 - kMarginFraction) &&
+                            at.y > screen.y * kBottomFraction &&
+                            at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
+        const float pixels = inFront ? OnScreenPixels(*next, *cam) : 0.f;
+        const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
+        if (!inFront || pixels > screen.x * 0.5f) {
+            co_await Pinch(centre, screen, 1 / 1.5f);
+            co_return;
+        }
+        if (!inside) {
+            co_await Drag(at, centre, screen);
+            co_return;
+        }
+        if (pixels < kComfortablePixels) {
+            co_await Pinch(centre, screen, 1.5f);
+            co_return;
+        }
+        In().PressFinger(kFingerA, at);
+        co_await NextFrame();
+        In().ReleaseFinger(kFingerA);
+        co_await Wait(0.45f);
+    }
+
+    // The Play button of the special level's offer, while it is up.
+    static Button* SpecialOffer() {
+        UiManager* ui = UiManager::instance.get();
+        PopupLevelSpecial* p = ui ? ui->popupLevelSpecial.get() : nullptr;
+        return p && Shown(&p->sceneObject()) ? PressableButton(&p->sceneObject(), "Play") : nullptr;
     }
 
     // Waits for the decoration scene's room, pressing a load failure's retry when one shows.

@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A screenshot run draws every frame it is asked for.
+    if (!cl.screenshot.empty() || cl.drawEveryFrame) render.redrawOnChange = false;
+    render.useTileCache = cl.paintingCache;
+    if (cl.stats) render.SetStatsLogging(true);
+
     game::RegisterScenes(engine);
     engine.scenes().Load(game::kLoadingScene);
     // The autoplayer plays as a player would, through simulated fingers only.

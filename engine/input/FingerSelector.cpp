@@ -38,6 +38,8 @@ Selectable* FingerSelector::FindAt(Vec2 screen) const {
         if (!s->isActiveAndEnabled() || s->hitArea.kind == HitArea::Kind::None) continue;
         Transform& t = s->transform();
         const float z = t.position().z;
+        // Through a perspective camera, nothing behind it can be picked.
+        if (cam && !cam->orthographic() && cam->WorldToScreenPoint(t.position()).z <= 0) continue;
         auto toScreen = [&](Vec3 w) {
             return cam ? cam->WorldToScreenPoint(w) : Vec3(w.x, w.y, w.z);
         };

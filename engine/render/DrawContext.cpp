@@ -84,6 +84,16 @@ DrawContext::DrawContext(RenderService& service, render::RenderDevice& device, c
     }
 }
 
+DrawContext::DrawContext(RenderService& service, render::RenderDevice& device, const DrawView& view)
+    : service_(service),
+      device_(device),
+      camera_(nullptr),
+      width_(std::max(1, view.width)),
+      height_(std::max(1, view.height)),
+      origin_(view.origin),
+      viewProjection_(view.viewProjection),
+      visible_(view.visible) {}
+
 glm::dmat3 DrawContext::DClipMatrix(const DMat4& world) const {
     DMat4 rel = world;
     rel[3] -= glm::dvec4(origin_, 0.0);

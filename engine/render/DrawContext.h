@@ -28,10 +28,21 @@ struct DrawStats {
     int precise = 0;  // meshes transformed on the CPU because the GPU's floats would not hold them
 };
 
+// A view of the world onto a surface of its own size (a tile of the painting cache): clip space
+// is viewProjection * (world - origin), orthographic; `visible` is the world box it shows.
+struct DrawView {
+    glm::dvec3 origin{0};
+    DMat4 viewProjection{1.0};
+    int width = 1, height = 1;
+    std::optional<WorldBounds> visible;
+};
+
 class DrawContext {
 public:
     // `camera` null: pixel space of the surface (overlays), origin at the lower left.
     DrawContext(RenderService& service, render::RenderDevice& device, const Camera* camera);
+    // Draws seen through `view` instead of a camera (camera() is null).
+    DrawContext(RenderService& service, render::RenderDevice& device, const DrawView& view);
 
     render::RenderDevice& device() { return device_; }
     const Camera* camera() const { return camera_; }

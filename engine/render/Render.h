@@ -11,5 +11,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/VectorRenderer.h"
 #include "engine/render/device/RenderDevice.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,32 +18,6 @@
 namespace hc {
 
 namespace {
-
-// Depth first, with the clip in force at each object: a ClipRect intersects its box with the one
-// above it and applies to the renderers of its own object too.
-void CollectRenderers(const SceneObject& o, int clip,
-                      std::vector<RenderService::CollectedRenderer>& out,
-                      std::vector<RenderService::FrameClip>& clips) {
-    if (!o.activeInHierarchy()) return;
-    const size_t first = out.size();
-    for (const auto& c : o.components()) {
-        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
-            if (r->enabled() && !r->IsDestroyMarked()) out.push_back({r, clip});
-        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
-                   k && k->enabled() && !k->IsDestroyMarked()) {
-            const DMat4 world = o.transform().DWorldMatrix();
-            RenderService::FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
-            if (clip >= 0) {
-                f.box.min = glm::max(f.box.min, clips[size_t(clip)].box.min);
-                f.box.max = glm::min(f.box.max, clips[size_t(clip)].box.max);
-            }
-            clips.push_back(f);
-            clip = int(clips.size()) - 1;
-            for (size_t i = first; i < out.size(); ++i) out[i].clip = clip;
-        }
-    }
-    for (const auto& child : o.children()) CollectRenderers(*child, clip, out, clips);
-}
 
 uint32_t PremultipliedPacked(const Color& c) {
     const float a = std::clamp(c.a, 0.f, 1.f);
@@ -62,8 +37,39 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
     return b;
 }
 
+// Depth first, with the clip in force at each object (a ClipRect intersects its box with the one
+// above it and applies to the renderers of its own object too) and the CachedLayers object above.
+void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot) {
+    if (!o.activeInHierarchy()) return;
+    const size_t first = frameRenderers_.size();
+    for (const auto& c : o.components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            if (r->enabled() && !r->IsDestroyMarked())
+                frameRenderers_.push_back({r, clip, cacheRoot});
+        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
+                   k && k->enabled() && !k->IsDestroyMarked()) {
+            const DMat4 world = o.transform().DWorldMatrix();
+            FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
+            if (clip >= 0) {
+                f.box.min = glm::max(f.box.min, frameClips_[size_t(clip)].box.min);
+                f.box.max = glm::min(f.box.max, frameClips_[size_t(clip)].box.max);
+            }
+            frameClips_.push_back(f);
+            clip = int(frameClips_.size()) - 1;
+        } else if (!cacheRoot && c->enabled() && dynamic_cast<const CachedLayers*>(c.get())) {
+            cacheRoot = &o;
+        }
+    }
+    // A clip or a marker after the object's renderers still covers them.
+    for (size_t i = first; i < frameRenderers_.size(); ++i) {
+        frameRenderers_[i].clip = clip;
+        if (!frameRenderers_[i].cacheRoot) frameRenderers_[i].cacheRoot = cacheRoot;
+    }
+    for (const auto& child : o.children()) CollectRenderers(*child, clip, cacheRoot);
+}
+
 RenderService::RenderService(Engine& engine)
-    : engine_(engine), device_(render::CreateNullDevice(1080, 1920)) {
+    : engine_(engine), device_(render::CreateNullDevice(1080, 1920)), recorder_(*device_) {
     meshes_.SetDevice(device_.get());
 }
 
@@ -72,12 +78,14 @@ RenderService::~RenderService() {
 }
 
 void RenderService::DropUploads() {
+    tileCaches_.clear();
+    targetsChecked_ = false;
     meshes_.Clear();
     for (auto& [key, slot] : textures_) device_->ReleaseTexture(slot.handle);
     textures_.clear();
     if (white_) device_->ReleaseTexture(white_);
     white_ = {};
-    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    for (render::MeshHandle m : transient_) recorder_.ReleaseMesh(m);
     transient_.clear();
 }
 
@@ -86,6 +94,7 @@ void RenderService::UseDevice(std::unique_ptr<render::RenderDevice> device) {
     DropUploads();
     device_ = std::move(device);
     meshes_.SetDevice(device_.get());
+    recorder_.SetTarget(*device_);
     frameDrawn_ = false;
 }
 
@@ -160,12 +169,61 @@ render::TextureHandle RenderService::WhiteTexture() {
 }
 
 void RenderService::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::Platform && statsLog_.on)
+        statsLog_.frameStart = std::chrono::steady_clock::now();
     if (phase == FramePhase::Platform && device_->Kind() == render::DeviceKind::Window)
         PollEvents();
-    if (phase == FramePhase::Render && renderingEnabled) RenderFrame();
+    if (phase == FramePhase::Render) {
+        if (renderingEnabled) RenderFrame();
+        if (statsLog_.on) NoteFrameTime();
+    }
+}
+
+void RenderService::SetStatsLogging(bool on) {
+    statsLog_ = {};
+    statsLog_.on = on;
+    statsLog_.frameStart = statsLog_.windowStart = std::chrono::steady_clock::now();
+}
+
+void RenderService::NoteFrameTime() {
+    using clock = std::chrono::steady_clock;
+    StatsLog& s = statsLog_;
+    const auto now = clock::now();
+    s.workMs += std::chrono::duration<double, std::milli>(now - s.frameStart).count();
+    if (renderingEnabled) {
+        (stats_.lastSkipped ? s.skipped : s.drawn) += 1;
+        if (!stats_.lastSkipped) {
+            s.drawMs += stats_.milliseconds;
+            s.triangles += stats_.device.triangles;
+            s.tilesShown += tileStats_.tilesShown;
+        }
+        s.tilesDrawn += tileStats_.tilesDrawn;
+    }
+    if (now - s.windowStart < std::chrono::seconds(1)) return;
+    const int64_t frames = s.drawn + s.skipped;
+    const double perDrawn = s.drawn ? 1.0 / double(s.drawn) : 0.0;
+    char line[320];
+    std::snprintf(
+        line, sizeof line,
+        "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms "
+        "(render pass of a drawn frame %.2f ms, %.0f triangles; painting tiles drawn %lld, "
+        "%.1f shown a drawn frame)",
+        static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
+        frames ? s.workMs / double(frames) : 0.0, s.drawMs * perDrawn,
+        double(s.triangles) * perDrawn, static_cast<long long>(s.tilesDrawn),
+        double(s.tilesShown) * perDrawn);
+    Log::Info(line);
+    const bool on = s.on;
+    s = {};
+    s.on = on;
+    s.frameStart = now;
+    s.windowStart = now;
 }
 
 void RenderService::OnShutdown() {
+    if (statsLog_.on)
+        Log::Info("render stats: " + std::to_string(stats_.framesDrawn) + " frames drawn, " +
+                  std::to_string(stats_.framesSkipped) + " skipped in all");
     DropUploads();
 }
 
@@ -192,9 +250,18 @@ void RenderService::Dispatch(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     engine_.NotifyPause(false);
+                    RequestRedraw();
+                    break;
+                // The window system may have dropped what the window showed; a resize is also
+                // seen by the pass itself, which takes the drawable size every frame.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    RequestRedraw();
                     break;
                 default:
-                    break;  // a resize needs nothing: each frame takes the drawable size
+                    break;
             }
             break;
         default:
@@ -244,19 +311,20 @@ void RenderService::RenderFrame() {
         const Color& bg = cams.front()->backgroundColor;
         frame.clear = glm::vec4(bg.r, bg.g, bg.b, bg.a);
     }
-    device_->BeginFrame(frame);
+    recorder_.Start(frame);
 
-    std::vector<CollectedRenderer>& renderers = frameRenderers_;
-    renderers.clear();
+    frameRenderers_.clear();
     frameClips_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, -1, renderers, frameClips_);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr);
+    tileStats_ = {};
+    tilesDrawnThisFrame_ = 0;
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera& cam = *cams[ci];
-        DrawContext ctx(*this, *device_, &cam);
+        DrawContext ctx(*this, recorder_, &cam);
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
             const uint32_t c = PremultipliedPacked(cam.backgroundColor);
             const render::TexVertex v[4] = {
@@ -266,21 +334,29 @@ void RenderService::RenderFrame() {
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        for (const CollectedRenderer& collected : renderers) {
-            Renderer* r = collected.renderer;
+        const bool caching = useTileCache && TargetsWork();
+        for (const CollectedRenderer& c : frameRenderers_) {
+            Renderer* r = c.renderer;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
-            // Off screen, or outside the clip over it (an empty clip hides everything under it).
-            const WorldBounds* clip =
-                collected.clip >= 0 ? &frameClips_[size_t(collected.clip)].box : nullptr;
-            const auto b = r->worldBounds();
-            if ((clip && clip->Empty()) ||
-                (b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b))))) {
+            const WorldBounds* clip = c.clip >= 0 ? &frameClips_[size_t(c.clip)].box : nullptr;
+            // An empty clip hides everything under it.
+            if (clip && clip->Empty()) {
                 ++ctx.stats().culled;
                 continue;
             }
-            list.push_back(
-                {r->sortingLayer, r->sortingOrder, uint32_t(list.size()), collected.clip, r});
+            std::optional<uint64_t> key;
+            if (caching && c.cacheRoot) key = r->cacheKey();
+            // Off screen, or outside the clip over it. The cache places its renderers on tiles
+            // itself, some of them just off screen, and leaves out what lies outside its clip.
+            if (!key)
+                if (auto b = r->worldBounds();
+                    b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b)))) {
+                    ++ctx.stats().culled;
+                    continue;
+                }
+            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), c.clip, r,
+                            key ? c.cacheRoot : nullptr, key});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
         std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
@@ -288,24 +364,7 @@ void RenderService::RenderFrame() {
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
         });
-        // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
-        int applied = -1;
-        for (const SortedRenderer& sorted : list) {
-            if (sorted.clip != applied) {
-                if (applied >= 0) ctx.PopScissor();
-                applied = -1;
-                if (sorted.clip >= 0) {
-                    const FrameClip& f = frameClips_[size_t(sorted.clip)];
-                    if (auto rect = ctx.ScreenRectOf(f.box, f.z)) {
-                        ctx.PushScissor(*rect);
-                        applied = sorted.clip;
-                    }
-                }
-            }
-            sorted.renderer->Draw(ctx);
-            ++ctx.stats().drawn;
-        }
-        if (applied >= 0) ctx.PopScissor();
+        DrawSorted(cam, ctx, list);
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
         total.culled += ctx.stats().culled;
@@ -318,38 +377,145 @@ void RenderService::RenderFrame() {
         std::stable_sort(ordered.begin(), ordered.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
             return a->OverlaySortingOrder() < b->OverlaySortingOrder();
         });
-        DrawContext ctx(*this, *device_, nullptr);
+        DrawContext ctx(*this, recorder_, nullptr);
         for (OverlayDrawer* o : ordered) {
             // An overlay may remove another while drawing.
             if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
             o->DrawOverlay(ctx);
             ++ctx.stats().drawn;
         }
-        device_->SetScissor(std::nullopt);
+        recorder_.SetScissor(std::nullopt);
         total.drawn += ctx.stats().drawn;
         total.precise += ctx.stats().precise;
     }
 
-    device_->EndFrame();
-    for (render::MeshHandle m : transient_) device_->ReleaseMesh(m);
+    // The device only hears of frames that differ from what it shows (tiles drawn again may have
+    // changed under the same textures).
+    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ ||
+                      tilesDrawnThisFrame_ > 0 || !recorder_.SameAsPrevious();
+    if (draw) {
+        recorder_.Replay();
+        frameDrawn_ = true;
+        redrawRequested_ = false;
+        ++stats_.framesDrawn;
+    } else {
+        ++stats_.framesSkipped;
+    }
+    stats_.lastSkipped = !draw;
+    for (auto it = tileCaches_.begin(); it != tileCaches_.end();) {
+        if (it->second.usedInFrame != stats_.frames) {
+            it = tileCaches_.erase(it);
+            continue;
+        }
+        if (it->second.usable) it->second.cache->EndFrame();
+        tileStats_.tilesKept += it->second.cache->stats().tilesKept;
+        tileStats_.rebuilds += it->second.cache->stats().rebuilds;
+        ++it;
+    }
+    for (render::MeshHandle m : transient_) recorder_.ReleaseMesh(m);
     transient_.clear();
-    frameDrawn_ = true;
 
     ++stats_.frames;
     stats_.cameras = int(cams.size());
     stats_.draw = total;
-    stats_.device = device_->Stats();
+    if (draw) stats_.device = device_->Stats();
     stats_.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
 }
 
+bool RenderService::TargetsWork() {
+    if (!targetsChecked_) {
+        targetsChecked_ = true;
+        const render::TextureHandle t =
+            device_->CreateTarget(TileCache::kTileSize, TileCache::kTileSize);
+        targetsWork_ = bool(t);
+        if (t) device_->ReleaseTexture(t);
+    }
+    return targetsWork_;
+}
+
+void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<SortedRenderer>& list) {
+    // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
+    int applied = -1;
+    auto useClip = [&](int clip) {
+        if (clip == applied) return;
+        if (applied >= 0) ctx.PopScissor();
+        applied = -1;
+        if (clip < 0) return;
+        const FrameClip& f = frameClips_[size_t(clip)];
+        if (auto rect = ctx.ScreenRectOf(f.box, f.z)) {
+            ctx.PushScissor(*rect);
+            applied = clip;
+        }
+    };
+    auto drawDirect = [&](const SortedRenderer& sorted) {
+        useClip(sorted.clip);
+        sorted.renderer->Draw(ctx);
+        ++ctx.stats().drawn;
+    };
+    int run = 0;
+    for (size_t i = 0; i < list.size();) {
+        const SortedRenderer& first = list[i];
+        if (first.cacheRoot) {
+            // The longest stretch in draw order of cacheable renderers under the same marker.
+            size_t end = i + 1;
+            while (end < list.size() && list[end].cacheRoot == first.cacheRoot) ++end;
+            CacheSlot& slot = tileCaches_[{&cam, first.cacheRoot}];
+            if (!slot.cache) slot.cache = std::make_unique<TileCache>(*this);
+            if (slot.usedInFrame != stats_.frames) {
+                slot.usedInFrame = stats_.frames;
+                slot.usable = slot.cache->Prepare(ctx, *first.cacheRoot, *device_);
+            }
+            runEntries_.clear();
+            for (size_t k = i; k < end; ++k) {
+                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, std::nullopt};
+                if (list[k].clip >= 0) e.clip = frameClips_[size_t(list[k].clip)].box;
+                runEntries_.push_back(e);
+            }
+            // The tiles hold each renderer cut to its clip already; they go on screen unclipped.
+            useClip(-1);
+            const int drawnBefore = slot.cache->stats().tilesDrawn,
+                      shownBefore = slot.cache->stats().tilesShown;
+            if (slot.usable && slot.cache->DrawRun(ctx, run++, runEntries_)) {
+                tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
+                tileStats_.tilesDrawn += slot.cache->stats().tilesDrawn - drawnBefore;
+                tileStats_.tilesShown += slot.cache->stats().tilesShown - shownBefore;
+                ctx.stats().drawn += int(end - i);
+                i = end;
+                continue;
+            }
+            tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
+            // Not cacheable this frame: drawn directly, culled as usual.
+            for (size_t k = i; k < end; ++k) {
+                const WorldBounds* clip =
+                    list[k].clip >= 0 ? &frameClips_[size_t(list[k].clip)].box : nullptr;
+                if (auto b = list[k].renderer->worldBounds();
+                    b && (!ctx.IsVisible(*b) || (clip && !clip->Intersects(*b)))) {
+                    ++ctx.stats().culled;
+                    continue;
+                }
+                drawDirect(list[k]);
+            }
+            i = end;
+            continue;
+        }
+        drawDirect(first);
+        ++i;
+    }
+    if (applied >= 0) ctx.PopScissor();
+}
+
 render::Image RenderService::LastFrame() {
+    // A window is read at the end of a drawn frame; make sure the next one is. Other devices
+    // keep the last drawn frame, which is what a skipped frame would have drawn.
+    if (device_->Kind() == render::DeviceKind::Window) RequestRedraw();
     if (!frameDrawn_) return {};
     return device_->ReadPixels();
 }
 
 bool RenderService::Screenshot(const std::string& path) {
+    if (device_->Kind() == render::DeviceKind::Window) RequestRedraw();
     if (!frameDrawn_) {
         Log::Error("RenderService: no frame has been drawn yet, so there is nothing to write to " +
                    path);

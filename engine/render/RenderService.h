@@ -4,9 +4,13 @@
 //
 // The pass, once a frame: cameras in increasing depth, each clearing as its flags say and drawing
 // its renderers (see Renderer.h), then the registered overlays in sorting order in pixel space.
+// The pass is recorded (FrameRecorder.h) and reaches the device only when it draws something
+// other than the frame last presented: a still screen costs the pass's CPU work and no GPU time.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,7 +19,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Signal.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/device/RenderDevice.h"
 
 union SDL_Event;
@@ -35,7 +41,10 @@ public:
 };
 
 struct RenderFrameStats {
-    int64_t frames = 0;  // frames rendered so far
+    int64_t frames = 0;         // render passes run so far (drawn or skipped)
+    int64_t framesDrawn = 0;    // passes that reached the device
+    int64_t framesSkipped = 0;  // passes that drew what was already on screen
+    bool lastSkipped = false;   // the last pass was skipped
     int cameras = 0;
     DrawStats draw;             // renderers drawn / culled in the last frame
     render::FrameStats device;  // device draws, batches, triangles of the last frame
@@ -62,6 +71,18 @@ public:
 
     // Off, the Render phase draws nothing (a logic run that wants no pass at all).
     bool renderingEnabled = true;
+    // On, a frame that would draw exactly what is on screen is not sent to the device. Off, every
+    // pass is drawn (benchmarks that time the drawing itself).
+    bool redrawOnChange = true;
+    // The next pass is drawn whatever it holds (the window was uncovered, a read-back is wanted).
+    void RequestRedraw() { redrawRequested_ = true; }
+    // Once a second of real time: frames drawn and skipped and the average frame time, to the log.
+    void SetStatsLogging(bool on);
+    // On, renderers under a CachedLayers object are drawn through the painting cache where the
+    // device and the view allow it (TileCache.h); off, everything is drawn directly.
+    bool useTileCache = true;
+    // The painting cache's counts, summed over cameras, for the last pass.
+    const TileCacheStats& tileStats() const { return tileStats_; }
     // Draws one frame now (the Render phase calls this).
     void RenderFrame();
     // The last finished frame's pixels, and the same written as a PNG. False (logged) when the
@@ -96,9 +117,11 @@ public:
 
     // The pass's record of a renderer and the clip in force over it (an index into the frame's
     // clips, -1: none), and of a clip's world box (see ClipRect.h).
+    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h).
     struct CollectedRenderer {
         Renderer* renderer;
         int clip;
+        const SceneObject* cacheRoot = nullptr;
     };
     struct FrameClip {
         WorldBounds box;
@@ -113,6 +136,9 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
+    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot);
+    bool TargetsWork();
+    void NoteFrameTime();
 
     Engine& engine_;
     std::unique_ptr<render::RenderDevice> device_;
@@ -122,8 +148,17 @@ private:
     std::vector<render::MeshHandle> transient_;
     std::vector<Camera*> cameras_;
     std::vector<OverlayDrawer*> overlays_;
+    render::FrameRecorder recorder_;
     RenderFrameStats stats_;
     bool frameDrawn_ = false;
+    bool redrawRequested_ = false;
+    // --stats: frame work measured from the Platform phase to the end of the Render phase.
+    struct StatsLog {
+        bool on = false;
+        std::chrono::steady_clock::time_point frameStart, windowStart;
+        int64_t drawn = 0, skipped = 0, triangles = 0, tilesDrawn = 0, tilesShown = 0;
+        double workMs = 0, drawMs = 0;
+    } statsLog_;
     // The pass's working lists, kept between frames so a frame allocates nothing for them.
     std::vector<Camera*> frameCameras_;
     struct SortedRenderer {
@@ -131,10 +166,24 @@ private:
         uint32_t index;
         int clip;
         Renderer* renderer;
+        const SceneObject* cacheRoot;
+        std::optional<uint64_t> cacheKey;
     };
+    void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);
     std::vector<CollectedRenderer> frameRenderers_;
     std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;
+    std::vector<TileCache::Entry> runEntries_;
+    // Painting caches by camera and marked object; those a pass does not use are dropped.
+    struct CacheSlot {
+        std::unique_ptr<TileCache> cache;
+        int64_t usedInFrame = -1;
+        bool usable = false;
+    };
+    std::map<std::pair<const Camera*, const SceneObject*>, CacheSlot> tileCaches_;
+    TileCacheStats tileStats_;
+    bool targetsChecked_ = false, targetsWork_ = false;
+    int tilesDrawnThisFrame_ = 0;
     std::vector<OverlayDrawer*> frameOverlays_;
 };
 

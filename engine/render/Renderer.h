@@ -4,6 +4,7 @@
 // those whose world bounds lie outside the camera's view.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,10 @@ public:
 
     // World box for culling; nullopt: never culled.
     virtual std::optional<WorldBounds> worldBounds() const { return std::nullopt; }
+    // What the renderer draws apart from where its object is, as a hash that changes whenever its
+    // look does; nullopt when it changes by itself (particles) or cannot say. Only renderers with
+    // a key are drawn into the painting cache (TileCache.h).
+    virtual std::optional<uint64_t> cacheKey() const { return std::nullopt; }
     virtual void Draw(DrawContext& context) = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/TileCache.h"
 
 namespace hc {
 
@@ -19,7 +20,13 @@ Rect SpriteRenderer::localBounds() const {
 
 std::optional<WorldBounds> SpriteRenderer::worldBounds() const {
     const Rect r = localBounds();
-    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y}, {r.x + r.width, r.y + r.height});
+    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y},
+                               {r.x + r.width, r.y + r.height});
+}
+
+std::optional<uint64_t> SpriteRenderer::cacheKey() const {
+    return HashValues(sprite.get(), sprite ? sprite->pixels().get() : nullptr, color.r, color.g,
+                      color.b, color.a, flipX, flipY, size.x, size.y);
 }
 
 void SpriteRenderer::Draw(DrawContext& context) {

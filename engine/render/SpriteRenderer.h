@@ -20,6 +20,7 @@ public:
     // The drawn rectangle in local units (around the sprite's pivot).
     Rect localBounds() const;
     std::optional<WorldBounds> worldBounds() const override;
+    std::optional<uint64_t> cacheKey() const override;
     void Draw(DrawContext& context) override;
 };
 

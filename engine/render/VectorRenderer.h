@@ -17,6 +17,7 @@ public:
     bool silhouette = false;  // one flat layer in `color` (hints, outlines)
 
     std::optional<WorldBounds> worldBounds() const override;
+    std::optional<uint64_t> cacheKey() const override;
     void Draw(DrawContext& context) override;
 
 private:

@@ -38,9 +38,12 @@ std::string CommandLine::Usage() {
            "  --ads simulate|none    how rewarded videos behave\n"
            "  --seed N               seed of the random source\n"
            "  --autoplay N           play N levels from the current one as a player would\n"
+           "  --stats                log frames drawn and skipped and the frame time every "
+           "second\n"
+           "  --painting-cache on|off  keep the painting as tiles between frames (default on)\n"
+           "  --draw-every-frame     draw every frame even when nothing changed\n"
            "  --today YYYY-MM-DD     play as if the local date were this day (the daily quests\n"
            "                         roll by it), at the device's own time of day\n"
-
            "  --export-progress FILE write all progress and settings to FILE and stop\n"
            "  --import-progress FILE replace all progress and settings by FILE's and stop\n";
 }
@@ -70,6 +73,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         std::string v;
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--stats") {
+            c.stats = true;
+        } else if (a == "--draw-every-frame") {
+            c.drawEveryFrame = true;
+        } else if (a == "--painting-cache") {
+            if (!value(v)) return c;
+            if (v != "on" && v != "off") {
+                error = "--painting-cache wants on or off, not '" + input::Excerpt(v) + "'";
+                return c;
+            }
+            c.paintingCache = v == "on";
         } else if (a == "--headless") {
             c.headless = true;
         } else if (a == "--frames") {

@@ -25,6 +25,9 @@ struct CommandLine {
     std::string ads = "simulate";
     uint64_t seed = 0;
     int autoplay = 0;
+    bool stats = false;  // frames drawn and skipped and the frame time, once a second, to the log
+    bool paintingCache = true;       // the painting drawn through tiles kept between frames
+    bool drawEveryFrame = false;     // every frame drawn, changed or not (to compare the costs)
     std::optional<LocalDate> today;  // empty: the device's own date
     // Set: write every stored value to this file (or replace them by its values) and stop.
     std::string exportProgress, importProgress;

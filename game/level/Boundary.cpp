@@ -102,10 +102,37 @@ Vec3 Boundary::FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera) {
             const float move = (upFits && (!downFits || up <= down)) ? up : -down;
             camera.y -= move / ppu;
         }
-    // The painting's bounds at zoom s, with the view's half height; a hint may pass them.
+    // The painting's bounds at zoom s, with the view's half height. The hint stays inside them
+    // when the item can be shown in the free band from there, and otherwise passes them only as
+    // far as it must, so as little as possible beyond the painting's edge comes into view.
     const float viewY = transform().position().y;
     const float minY = viewY - s * initMaxY - HudBand() + height / 2;
     const float maxY = viewY + s * initMaxY - height / 2;
+    auto shows = [&](float y) {
+        const float at = itemY(y);
+        const float room = 0.1f * (top - bottom);
+        if (at - half - room < bottom || at + half + room > top) return false;
+        for (const Ref<RectTransform>& button : hudButtons) {
+            if (!button || !button->sceneObject().activeInHierarchy()) continue;
+            const auto c = button->GetWorldCorners();
+            if (itemX + half > c[0].x && itemX - half < c[2].x && at + half > c[0].y &&
+                at - half < c[2].y)
+                return false;
+        }
+        return true;
+    };
+    if (minY <= maxY && (camera.y < minY || camera.y > maxY)) {
+        // From inside the bounds towards the framing asked for, the first height that shows it.
+        const float inside = std::clamp(camera.y, minY, maxY), wanted = camera.y;
+        constexpr int kSteps = 24;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float y = inside + (wanted - inside) * float(k) / kSteps;
+            if (shows(y)) {
+                camera.y = y;
+                break;
+            }
+        }
+    }
     if (camera.y < minY) hintAllowanceBottom = minY - camera.y;
     if (camera.y > maxY) hintAllowanceTop = camera.y - maxY;
     return camera;

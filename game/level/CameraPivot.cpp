@@ -55,11 +55,15 @@ void CameraPivot::OnLateUpdate() {
         cameraTransform ? cameraTransform.get() : (_camera ? &_camera->sceneObject() : nullptr);
     const float camZ = camObject ? camObject->transform().position().z : transform().position().z;
     currentLayer = nullptr;
-    for (auto& layer : layers)
-        if (layer && layer->transform().position().z > camZ) {
+    for (auto& layer : layers) {
+        if (!layer || layer->transform().position().z <= camZ) continue;
+        if (!currentLayer) {
             currentLayer = layer;
-            break;
+        } else if (auto* group = layer->sceneObject().GetComponent<ui::CanvasGroup>()) {
+            // Layers beyond the current one show in full again once the rig backs away.
+            group->alpha = 1;
         }
+    }
     if (!currentLayer) {
         minX = maxX = minY = maxY = 0;
     } else {

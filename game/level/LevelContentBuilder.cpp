@@ -4,13 +4,14 @@
 #include "game/level/LevelContentBuilder.h"
 
 #include <map>
-#include <mutex>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/ClipRect.h"
+#include "engine/render/TileCache.h"
 #include "engine/render/VectorRenderer.h"
+#include "game/level/ArtCache.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/GuideHand.h"
 #include "game/level/LevelBackground.h"
@@ -25,29 +26,6 @@ namespace hc::game {
 namespace {
 
 using ArtPtr = std::shared_ptr<const vector::VectorArt>;
-
-// Imported pictures by file, shared by every level that uses them.
-class ArtCache {
-public:
-    ArtPtr Get(const std::filesystem::path& file) {
-        const std::string key = file.string();
-        {
-            std::lock_guard lock(mutex_);
-            if (auto it = arts_.find(key); it != arts_.end()) return it->second;
-        }
-        auto art = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(key));
-        std::lock_guard lock(mutex_);
-        return arts_.emplace(key, std::move(art)).first->second;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, ArtPtr> arts_;
-};
-ArtCache& Arts() {
-    static ArtCache cache;
-    return cache;
-}
 
 struct PreparedLevel : PreparedContent {
     content::LevelContent level;
@@ -78,18 +56,7 @@ std::set<std::string> ArtRefs(const content::LevelContent& l) {
 // Imports the arts; the first one that cannot be found or read is the problem.
 std::string ImportArts(const content::LevelContent& l, const content::ArtLocator& locator,
                        std::map<std::string, ArtPtr>& out, PrepareContext* ctx) {
-    const auto refs = ArtRefs(l);
-    size_t done = 0;
-    for (const std::string& ref : refs) {
-        if (ctx && ctx->cancelled()) return "cancelled";
-        const auto path = locator.Resolve(ref);
-        if (!path) return "picture '" + ref + "' is not a valid reference";
-        ArtPtr art = Arts().Get(*path);
-        if (!art->Ok()) return "picture '" + ref + "' cannot be read: " + art->Error();
-        out[ref] = std::move(art);
-        if (ctx) ctx->ReportProgress(float(++done) / float(refs.size()));
-    }
-    return {};
+    return ArtCache::ImportAll(ArtRefs(l), locator, out, ctx);
 }
 
 void Place(SceneObject* o, const content::PlacedArt& p) {
@@ -167,6 +134,8 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
 
     SceneObject* fixNode = CreateObject("fixScaleNode", root);
     SceneObject* painting = CreateObject("painting", fixNode);
+    // The painting holds still below its view, which pans and zooms: cameras keep it as tiles.
+    painting->AddComponent<CachedLayers>();
     // The painting's frame: layers without a rectangle of their own stop at its edges.
     painting->AddComponent<ClipRect>()->Set(
         {-content::kPaintingSize / 2.0, -content::kPaintingSize / 2.0},

@@ -19,6 +19,7 @@
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelView.h"
+#include "game/level/LevelViewSpecial.h"
 #include "game/level/PinchZoom.h"
 #include "game/quests/InitDailyQuest.h"
 #include "game/services/ComfortManager.h"
@@ -34,7 +35,13 @@ void Show(const Ref<SceneObject>& o, bool on) {
 void LevelCreator::OnStart() {
     // Today's quests come first: everything the level starts reads them.
     if (InitDailyQuest* quests = InitDailyQuest::Instance()) quests->InitData();
-    LoadLevel(LevelManager::GetCurrentLevelData());
+    if (playSpecialAtStart && specialData) {
+        playSpecialAtStart = false;
+        PlaySpecialLevel();
+    } else {
+        playSpecialAtStart = false;
+        LoadLevel(LevelManager::GetCurrentLevelData());
+    }
     WireTapDetector();
 }
 
@@ -58,6 +65,7 @@ void LevelCreator::LoadLevel(LevelDataPtr data) {
         return;
     }
     levelMode = LevelMode::Normal;
+    if (fingerSelect) fingerSelect->camera = nullptr;
     if (IndicatorManager* m = IndicatorManager::instance.get()) {
         m->ShowRoot(true);
         m->ShowIndicator(false);
@@ -142,6 +150,97 @@ void LevelCreator::OnLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t tok
     }
 }
 
+void LevelCreator::PlaySpecialLevel() {
+    if (gameCamera)
+        if (Camera* cam = gameCamera->GetCamera()) cam->clearFlags = CameraClearFlags::DepthOnly;
+    levelMode = LevelMode::Speical;
+    LoadSpecialLevel(specialData);
+}
+
+void LevelCreator::LoadSpecialLevel(LevelDataPtr data) {
+    if (!data) {
+        Log::Error("LoadSpecialLevel: there is no special level record to load");
+        return;
+    }
+    canTap = true;
+    levelData = data;
+    CleanLevel();
+    if (fingerSelect) fingerSelect->camera = nullptr;  // until the reef's own camera arrives
+    if (screens.showLoading) screens.showLoading();
+    Show(hintHandZoom, false);
+    Show(hintHandClick, false);
+    Show(gameCanvas, false);
+    if (gameCamera) {
+        if (gameCamera->dragCamera) gameCamera->dragCamera->SetEnabled(false);
+        // The win that offered the reef may still be raining confetti over it.
+        for (ParticleEffect* fx : {gameCamera->confetti1.get(), gameCamera->confetti2.get()})
+            if (fx) fx->Stop(true);
+    }
+
+    const uint64_t token = ++loadToken_;
+    async = InstantiateAsync(data->levelAddress(), nullptr, Vec3(0.f));
+    isLoading = true;
+    Ref<LevelCreator> self(this);
+    async.OnCompleted([self, data, token](const LoadHandle& h) {
+        if (self)
+            self->OnSpecialLoaded(h, data, token);
+        else if (h.Result())
+            Destroy(h.Result().get());
+    });
+}
+
+void LevelCreator::OnSpecialLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t token) {
+    if (token != loadToken_) {
+        if (h.Result()) Destroy(h.Result().get());
+        return;
+    }
+    isLoading = false;
+    LevelViewSpecial* view =
+        h.Succeeded() && h.Result() ? h.Result()->GetComponent<LevelViewSpecial>() : nullptr;
+    if (!view) {
+        const std::string why = h.IsFailed() ? h.Error() : "its content has no special level view";
+        if (h.Result()) Destroy(h.Result().get());
+        if (screens.showLoadFailed)
+            screens.showLoadFailed(data);
+        else
+            Log::Error("Special level " + data->levelAddress() + " could not be loaded: " + why);
+        return;
+    }
+    if (screens.hideLoading) screens.hideLoading();
+    if (gameCamera) {
+        gameCamera->SetSize(1);
+        Transform& ct = gameCamera->transform();
+        const Vec3 p = ct.position();
+        ct.SetPosition({0, p.y, p.z});
+    }
+    if (boundary) boundary->sceneObject().SetActive(false);
+    levelView = Ref<LevelView>(view);
+    view->levelCreator = Ref<LevelCreator>(this);
+    // Taps pick the reef's items through its own camera.
+    if (fingerSelect && view->levelCam)
+        fingerSelect->camera = std::make_shared<input::CameraView>(view->levelCam.get());
+    view->Init(data);
+    InitGame();
+    if (screens.showHud) screens.showHud();
+    if (gameBackground) {
+        if (auto* g = gameBackground->GetComponent<ui::Graphic>())
+            g->color = view->backgroundColor;
+        else if (auto* cam = gameBackground->GetComponent<Camera>())
+            cam->backgroundColor = view->backgroundColor;
+    }
+}
+
+Vec3 LevelCreator::SpecialToLevelWorld(Vec3 from) const {
+    if (levelMode != LevelMode::Speical) return from;
+    auto* view = dynamic_cast<LevelViewSpecial*>(levelView.get());
+    Camera* levelCamera = gameCamera ? gameCamera->GetCamera() : nullptr;
+    if (!view || !view->levelCam || !levelCamera) return from;
+    const Vec3 screen = view->levelCam->WorldToScreenPoint(from);
+    Vec3 world = levelCamera->ScreenToWorldPoint(Vec3(screen.x, screen.y, 0.f));
+    world.z = 0;  // on the painting's plane, in front of the level camera
+    return world;
+}
+
 void LevelCreator::CleanLevel() {
     if (!levelView) return;
     pinchConnection_.Disconnect();
@@ -179,6 +278,8 @@ void LevelCreator::ChangeGameCanvasForUI() {
     if (levelView->pinchZoom) levelView->pinchZoom->SetEnabled(false);
     levelView->transform().SetLocalScale(Vec3(1.f));
     if (gameCamera) cameraBeforeUi_ = gameCamera->transform().position();
+    // The level's own screen (a story's ending) comes up in the light: the win's dim goes.
+    ScreenFader::FadeIn(FadeRequest{kStoryUndimSeconds, Ease::Linear, 0, true, Vec3(0.f)});
     if (gameCanvas)
         if (auto* canvas = gameCanvas->GetComponent<ui::Canvas>()) {
             canvas->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);
@@ -233,8 +334,7 @@ SceneObject* LevelCreator::GetExplosionEffect() {
 void LevelCreator::StarFly(Vec3 from, Vec3 to, std::function<void()> onComplete) {
     SceneObject* star = GetStarEffect();
     star->SetParent(nullptr, true);
-    // Special levels map `from` through their own camera; that path comes with them.
-    star->transform().SetPosition(from);
+    star->transform().SetPosition(SpecialToLevelWorld(from));
     SceneObject* camObject = gameCamera ? &gameCamera->sceneObject() : nullptr;
     if (camObject) star->SetParent(camObject, true);
     const Vec3 local = camObject ? camObject->transform().InverseTransformPoint(to) : to;
@@ -262,6 +362,8 @@ void LevelCreator::WinFade() {
 }
 
 void LevelCreator::ActiveCameraAction() {
+    // The special level moves its own rig; the level camera stays where it was put.
+    if (levelMode != LevelMode::Normal) return;
     if (gameCamera && gameCamera->dragCamera) gameCamera->dragCamera->SetEnabled(true);
 }
 
@@ -302,7 +404,11 @@ void LevelCreator::OnUpdate() {
 }
 
 void LevelCreator::OnFinger(const input::Finger& finger) {
-    if (levelMode != LevelMode::Normal) return;
+    if (levelMode != LevelMode::Normal) {
+        // A tap on nothing is no miss here; a tap on an item has done its work.
+        if (fingerSelect) fingerSelect->DeselectAll();
+        return;
+    }
     if (fingerSelect && fingerSelect->AnySelected()) {
         fingerSelect->DeselectAll();
         return;

@@ -53,6 +53,8 @@ public:
     static constexpr float kMissBlockSeconds = 1.f;
     static constexpr float kStarFlightSeconds = 1.f;
     static constexpr float kWinFadeSeconds = 1.5f;
+    // How quickly the win's dim clears when a story's ending shows over the painting.
+    static constexpr float kStoryUndimSeconds = 0.2f;
     static constexpr float kPaintingSize = 1024.f;
     static constexpr const char* kGameRootName = "root.game";
 
@@ -71,6 +73,9 @@ public:
     Ref<ui::Label> percentText;
     LevelDataPtr specialData;
     LevelScreens screens;
+    // Set by the decoration scene's level collection: the next play scene starts with the
+    // special level instead of the current one.
+    static inline bool playSpecialAtStart = false;
 
     // Run time.
     LevelDataPtr levelData;
@@ -87,6 +92,13 @@ public:
     std::vector<Ref<SceneObject>> starEffects, explosionEffects;
 
     void LoadLevel(LevelDataPtr data);
+    // Starts the special level (`specialData`) in the special mode.
+    void PlaySpecialLevel();
+    // Loads a level's content in the special mode: its own camera and rig, no painting canvas.
+    void LoadSpecialLevel(LevelDataPtr data);
+    // Where a point of the special level's world shows in the level camera's world (the point
+    // itself outside the special mode).
+    Vec3 SpecialToLevelWorld(Vec3 from) const;
     void CleanLevel();
     void InitGame();
     void CompleteStartLevel();
@@ -110,6 +122,7 @@ protected:
 
 private:
     void OnLoaded(const LoadHandle& handle, LevelDataPtr data, uint64_t token);
+    void OnSpecialLoaded(const LoadHandle& handle, LevelDataPtr data, uint64_t token);
     void WireTapDetector();
     SceneObject* GameRoot() const;
     Connection pinchConnection_;

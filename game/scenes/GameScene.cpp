@@ -13,6 +13,7 @@
 #include "game/screens/HomeLayout.h"
 #include "game/screens/HudLayout.h"
 #include "game/screens/Notice.h"
+#include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSettings.h"
@@ -214,6 +215,32 @@ PopupRate* BuildPopupRate(SceneObject* canvas) {
     return popup;
 }
 
+PopupLevelSpecial* BuildPopupLevelSpecial(SceneObject* canvas) {
+    SceneObject* card = nullptr;
+    Button* close = nullptr;
+    SceneObject* root =
+        PopupFrame(canvas, "PopupLevelSpecial", {900, 1120}, "Special level!", &card, &close);
+    auto* popup = root->AddComponent<PopupLevelSpecial>();
+    Ref<PopupLevelSpecial> self(popup);
+    close->pointerClick.AddListener([self]() {
+        if (self) self->OnClosedPopup();
+    });
+    SceneObject* frame = Rect(card, "Picture", at::kTop, {0, -170}, {560, 500});
+    Panel(frame, palette::kTeal, 40);
+    Icon(frame, "1f420", at::kCenter, {-120, 90}, 150);
+    Icon(frame, "1f419", at::kCenter, {110, -20}, 190);
+    Icon(frame, "1f41a", at::kCenter, {-150, -140}, 110);
+    Icon(frame, "1f93f", at::kTopRight, {-20, -20}, 110);
+    Label(Rect(card, "Message", at::kTop, {0, -700}, {780, 160}),
+          "Dive into the reef and find\nwhat hides at every depth.", type::kBody,
+          ui::FontStyle::Regular);
+    MakeButton(card, "Play", at::kBottom, {0, 70}, {600, 150},
+               Look(palette::kCoral, "Dive in!", "1f93f"), [self]() {
+                   if (self) self->OnButtonPlayClicked();
+               });
+    return popup;
+}
+
 SceneObject* BuildPopupCheckInternet(SceneObject* canvas) {
     SceneObject* card = nullptr;
     Button* close = nullptr;
@@ -275,6 +302,7 @@ void BuildScreens(UiManager& registry) {
     registry.popupSettings = BuildPopupSettings(canvas);
     registry.popupRate = BuildPopupRate(canvas);
     registry.popupCheckInternet = BuildPopupCheckInternet(canvas);
+    registry.popupLevelSpecial = BuildPopupLevelSpecial(canvas);
     registry.popupLoadFailed = BuildPopupLoadFailed(canvas);
     BuildNotice(canvas);
 }

@@ -13,6 +13,7 @@ class UiManager;
 class PopupSettings;
 class PopupLoadFailed;
 class PopupRate;
+class PopupLevelSpecial;
 class Notice;
 
 void BuildGameScene(Scene& scene);
@@ -26,6 +27,7 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas);
 PopupLoadFailed* BuildPopupLoadFailed(SceneObject* canvas);
 PopupRate* BuildPopupRate(SceneObject* canvas);
 SceneObject* BuildPopupCheckInternet(SceneObject* canvas);
+PopupLevelSpecial* BuildPopupLevelSpecial(SceneObject* canvas);
 SceneObject* BuildTutorialOverlay(SceneObject* canvas);
 // The banner for short notices, over everything else on `canvas`.
 Notice* BuildNotice(SceneObject* canvas);

@@ -10,6 +10,9 @@
 #include "game/level/GameCamera.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelCreator.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelViewSpecial.h"
+#include "game/level/SpecialLevelBuilder.h"
 #include "game/screens/SceneKit.h"
 #include "game/screens/UiManager.h"
 
@@ -81,6 +84,7 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
     Engine& engine = Engine::Current();
     ContentLoader& loader = engine.Service<ContentLoader>();
     if (!loader.HasBuilder(LevelContentBuilder::kKind)) LevelContentBuilder::Register(loader);
+    if (!loader.HasBuilder(SpecialLevelBuilder::kKind)) SpecialLevelBuilder::Register(loader);
 
     // Pan limits, read by the camera's constraint.
     SceneObject* boundaryObj = CreateObject("Boundary");
@@ -98,6 +102,8 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
     cam->tag = kMainCameraTag;
     cam->orthographicSize = 512;
     cam->backgroundColor = palette::kCream;
+    // The special level's reef is drawn by its own camera only.
+    cam->cullingMask &= ~(1u << LevelViewSpecial::kLayer);
     auto* drag = camObj->AddComponent<input::CameraDrag>();
     auto* constrain = camObj->AddComponent<input::OrthographicConstraint>();
     constrain->plane = plane;
@@ -185,6 +191,8 @@ LevelCreator* BuildLevelRig(UiManager& registry) {
     creator->fingerTap = tap;
     creator->fingerSelect = select;
     creator->failClickedSpawner = spawner;
+    if (auto list = LevelManager::GetLevelCollectionData())
+        creator->specialData = list->specialData;
     if (registry.loading)
         if (SceneObject* p = registry.loading->FindChild("Percent/PercentText"))
             creator->percentText = p->GetComponent<ui::Label>();

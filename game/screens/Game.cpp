@@ -232,7 +232,8 @@ void Game::OnEnable() {
     }
     if (levelText) {
         if (special) {
-            levelText->SetData(std::vector<std::string>{"SPECIAL"});
+            // The whole label: the level template's "Level " would read "Level SPECIAL".
+            levelText->SetValue("SPECIAL");
             Show(hintButton, false);
         } else {
             levelText->SetData(std::vector<int>{LevelManager::GetLevelIndex(level) + 1});
@@ -246,7 +247,8 @@ void Game::OnEnable() {
     const std::string name = level ? level->name : "";
     const bool taught = !name.empty() && name != "1" && name != "2";
     Show(btnDailyQuest, taught);
-    Show(btnCompass, taught);
+    // The special view turns no pointer, so the compass is not offered there.
+    Show(btnCompass, taught && !special);
 }
 
 void Game::OnDisable() {

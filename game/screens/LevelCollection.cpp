@@ -1,6 +1,11 @@
 #include "game/screens/LevelCollection.h"
 
+#include "engine/core/Engine.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/IndicatorManager.h"
+#include "game/level/LevelCreator.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelView.h"
 #include "game/screens/Game.h"
 #include "game/screens/Home.h"
 #include "game/screens/LevelCollectionController.h"
@@ -31,6 +36,34 @@ void LevelCollection::OnEnable() {
     UiManager* ui = UiManager::instance.get();
     if (buttonHome) buttonHome->sceneObject().SetActive(ui && ui->home);
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(false);
+    auto list = LevelManager::GetLevelCollectionData();
+    const LevelDataPtr special = list ? list->specialData : nullptr;
+    if (specialTile) specialTile->SetActive(special != nullptr);
+    if (specialDone) specialDone->SetActive(special && special->IsCompleted());
+    if (listRect)
+        listRect->SetOffsetMax({0, -listTop - (special && specialTile ? specialBandHeight : 0.f)});
+}
+
+void LevelCollection::OnSpecialClicked() {
+    auto list = LevelManager::GetLevelCollectionData();
+    if (!list || !list->specialData) return;
+    LevelCreator* d = LevelCreator::instance.get();
+    if (!d) {
+        // The decoration scene: the play scene starts with the special level.
+        LevelCreator::playSpecialAtStart = true;
+        Engine::Current().scenes().Load("Game");
+        return;
+    }
+    if (d->levelMode == LevelMode::Speical && d->levelView && !d->levelView->IsComplete) {
+        OnBackButtonClicked();  // already diving: back to it
+        return;
+    }
+    auto* controller = LevelCollectionController::instance.get();
+    if (controller && controller->IsOpenWhenPlaying && d->levelData &&
+        d->levelMode == LevelMode::Normal)
+        AnalyticsEvents::SendMissionAbandoned(*d->levelData, d->MissionStartedType);
+    Deactivate();
+    d->PlaySpecialLevel();
 }
 
 void LevelCollection::OnDisable() {

@@ -11,11 +11,18 @@ class LevelCollection : public Node {
 public:
     Ref<Button> buttonBack;
     Ref<Button> buttonHome;
+    // The special level's tile above the list, and its mark once the level is solved.
+    Ref<SceneObject> specialTile, specialDone;
+    // The list's frame, which starts below the tile while there is one.
+    Ref<RectTransform> listRect;
+    float listTop = 0, specialBandHeight = 0;
 
     // Shows the collection; the first opening fills the list, later ones refresh it.
     static void Open(bool isPlaying);
 
     void OnBackButtonClicked();
+    // The special level's tile: plays it here, or from the decoration scene in the play scene.
+    void OnSpecialClicked();
     void OnSettingsButtonClicked();
     void OnHomeButtonClicked();
 

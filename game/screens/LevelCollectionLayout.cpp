@@ -12,6 +12,7 @@ using namespace kit;
 
 namespace {
 constexpr float kHeaderHeight = 230;
+constexpr float kSpecialBandHeight = 290;
 constexpr Vec2 kCellSize{490, 400};
 }  // namespace
 
@@ -84,8 +85,39 @@ LevelCollection* BuildLevelCollectionScreen(SceneObject* canvas) {
         if (self) self->OnSettingsButtonClicked();
     });
 
+    // The special level's tile, between the header and the list.
+    SceneObject* band = CreateObject("SpecialBand", root);
+    auto* brt = band->AddComponent<RectTransform>();
+    brt->SetAnchors({0, 1}, {1, 1});
+    brt->pivot = {0.5f, 1};
+    brt->SetAnchoredPosition({0, -kHeaderHeight});
+    brt->sizeDelta = {0, kSpecialBandHeight};
+    ButtonLook tileLook;
+    tileLook.fill = palette::kSunshine;
+    tileLook.radius = kCornerRadius;
+    Button* tile = MakeButton(band, "SpecialTile", at::kBottom, {0, 0}, {1010, 250}, tileLook,
+                              [self]() {
+                                  if (self) self->OnSpecialClicked();
+                              });
+    SceneObject* t = &tile->sceneObject();
+    SceneObject* pic = Rect(t, "Picture", at::kLeft, {20, 0}, {210, 210});
+    Panel(pic, palette::kTeal, 24, false)->raycastTarget = false;
+    Icon(pic, "1f420", at::kCenter, {-30, 30}, 110);
+    Icon(pic, "1f41a", at::kCenter, {45, -45}, 80);
+    Label(Rect(t, "Title", at::kLeft, {260, 40}, {560, 90}), "Special level", type::kButton,
+          ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
+    Label(Rect(t, "Text", at::kLeft, {260, -45}, {560, 80}), "Dive into the reef!", type::kBody,
+          ui::FontStyle::Regular, ui::TextAnchor::MiddleLeft);
+    Icon(t, "1f93f", at::kRight, {-40, 0}, 130);
+    ui::Image* done = Icon(t, "2705", at::kTopRight, {-14, -14}, 70);
+    screen->specialTile = band;
+    screen->specialDone = &done->sceneObject();
+
     SceneObject* list = Stretch(root, "Scroller");
-    list->GetComponent<RectTransform>()->SetOffsetMax({0, -kHeaderHeight});
+    list->GetComponent<RectTransform>()->SetOffsetMax({0, -kHeaderHeight - kSpecialBandHeight});
+    screen->listRect = list->GetComponent<RectTransform>();
+    screen->listTop = kHeaderHeight;
+    screen->specialBandHeight = kSpecialBandHeight;
     list->AddComponent<ui::RectMask>();
     auto* hit = list->AddComponent<ui::RoundedRect>();
     hit->color = Color(1, 1, 1, 0.001f);

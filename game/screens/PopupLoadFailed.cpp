@@ -21,7 +21,11 @@ void PopupLoadFailed::OnRetryButtonClicked() {
         Log::Error("PopupLoadFailed: there is no level driver in this scene to retry the level");
         return;
     }
-    creator->LoadLevel(data);
+    // A special level that failed is tried again as the special level.
+    if (creator->levelMode == LevelMode::Speical)
+        creator->LoadSpecialLevel(data);
+    else
+        creator->LoadLevel(data);
 }
 
 }  // namespace hc::game

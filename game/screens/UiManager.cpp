@@ -1,5 +1,7 @@
 #include "game/screens/UiManager.h"
 
+#include "game/screens/PopupLevelSpecial.h"
+
 #include <SDL2/SDL_events.h>
 
 #include <filesystem>
@@ -83,6 +85,7 @@ std::vector<SceneObject*> UiManager::ClosablePopups() const {
     if (PopupRate* p = popupRate.get()) out.push_back(&p->sceneObject());
     if (SceneObject* p = popupCheckInternet.get()) out.push_back(p);
     if (SceneObject* p = tutorial.get()) out.push_back(p);
+    if (PopupLevelSpecial* p = popupLevelSpecial.get()) out.push_back(&p->sceneObject());
     return out;
 }
 
@@ -108,7 +111,9 @@ bool UiManager::CloseTopmostPopup() {
         p && top && p->sceneObject().activeInHierarchy() && DrawnAfter(&p->sceneObject(), top))
         return false;  // the blocking popup is on top of it
     if (!top) return false;
-    if (Node* n = top->GetComponent<Node>())
+    if (auto* offer = top->GetComponent<PopupLevelSpecial>())
+        offer->OnClosedPopup();  // closing the offer goes on as its Close button does
+    else if (Node* n = top->GetComponent<Node>())
         n->Deactivate();
     else
         top->SetActive(false);

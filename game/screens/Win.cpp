@@ -10,6 +10,7 @@
 #include "game/screens/Emoji.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionController.h"
+#include "game/screens/PopupLevelSpecial.h"
 #include "game/screens/UiManager.h"
 #include "game/services/SoundManager.h"
 
@@ -38,7 +39,8 @@ void Win::OnWin() {
     Sequence(Delay(kRevealDelay), Complete([self]() {
                  if (self) self->Reveal();
              }));
-    if (d && d->levelData)
+    // The special level starts no mission, so it completes none.
+    if (d && d->levelData && d->levelMode == LevelMode::Normal)
         AnalyticsEvents::SendMissionComplete(*d->levelData, d->MissionStartedType);
     if (levelText) levelText->Deactivate();
 }
@@ -66,7 +68,35 @@ void Win::OnNextLevelButtonClicked() {
     LocalStorage::SetInt(LocalStorageKey::RoomDecorCoin,
                          LocalStorage::GetInt(LocalStorageKey::RoomDecorCoin) + CoinReward);
     if (LevelCreator* d = levelCreator.get()) d->levelMode = LevelMode::Normal;
+    if (OfferSpecialLevel()) return;
     NextLevel();
+}
+
+bool Win::OfferSpecialLevel() {
+    LevelCreator* d = levelCreator.get();
+    UiManager* ui = UiManager::instance.get();
+    PopupLevelSpecial* popup = ui ? ui->popupLevelSpecial.get() : nullptr;
+    if (!d || !d->levelData || !d->specialData || !popup || d->levelData == d->specialData)
+        return false;
+    const int n = d->levelData->Number();
+    if (n <= 0 || n % kSpecialOfferEvery != 0 || d->specialData->IsCompleted()) return false;
+    specialClosed_ = popup->OnPopupClosed.Connect([this] { OnSpecialPopupClosed(); });
+    playSpecial_ = popup->OnPlaySpecial.Connect([this] { OnPlaySpecialLevel(); });
+    popup->Activate();
+    return true;
+}
+
+void Win::OnSpecialPopupClosed() {
+    specialClosed_.Disconnect();
+    playSpecial_.Disconnect();
+    NextLevel();
+}
+
+void Win::OnPlaySpecialLevel() {
+    specialClosed_.Disconnect();
+    playSpecial_.Disconnect();
+    Deactivate();
+    if (LevelCreator* d = levelCreator.get()) d->PlaySpecialLevel();
 }
 
 void Win::NextLevel() {

@@ -43,10 +43,17 @@ public:
     void OnNextLevelButtonClicked();
     void OnLevelsButtonClicked();
     void NextLevel();
+    // The special-level offer's two answers: go on as Next would (no coins again), or play it.
+    void OnSpecialPopupClosed();
+    void OnPlaySpecialLevel();
+    // Every fifth level's Next offers the special level while it is not completed.
+    static constexpr int kSpecialOfferEvery = 5;
+    bool OfferSpecialLevel();
 
 private:
     void Reveal();
     Connection win_;
+    Connection specialClosed_, playSpecial_;
 };
 
 }  // namespace hc::game

@@ -21,12 +21,17 @@ WIN_COINS = 50000
 
 
 def count_wins(data_dir):
-    # Every win is published (and flushed) before its win screen can credit coins.
+    # Every win of a numbered level is published (and flushed) before its win screen can credit
+    # coins. The special level is no mission: its one win in these runs (it is offered only until
+    # solved) is read from its stored completion, which is written before its win screen opens.
     path = os.path.join(data_dir, "events.jsonl")
-    if not os.path.exists(path):
-        return 0
-    with open(path) as f:
-        return sum(1 for line in f if '"name":"MissionComplete"' in line)
+    wins = 0
+    if os.path.exists(path):
+        with open(path) as f:
+            wins = sum(1 for line in f if '"name":"MissionComplete"' in line)
+    if int(read_store(data_dir).get("LevelSpecial_IsCompleted", 0)) == 1:
+        wins += 1
+    return wins
 
 
 def read_store(data_dir):

@@ -141,6 +141,17 @@ TEST_F(AutoplayTest, GivesUpWhenALevelTakesLongerThanItsTimeout) {
     EXPECT_TRUE(h.log.Contains("Autoplay gave up after 0 of 2 levels", LogLevel::Error));
 }
 
+TEST_F(AutoplayTest, AcceptsTheSpecialOfferAfterTheFifthLevelAndFindsTheReefByFinger) {
+    ResumeAt(5);
+    ASSERT_TRUE(Play({2, 900, false}));
+    EXPECT_EQ(AutoplayExitCode(), 0);
+    EXPECT_EQ(AutoplayLevelsCompleted(), 2) << "the reef is played between, not counted";
+    EXPECT_TRUE(IsCompleted(5));
+    EXPECT_TRUE(IsCompleted(6));
+    EXPECT_EQ(h.store->GetInt("LevelSpecial_IsCompleted", 0), 1);
+    EXPECT_EQ(h.log.Count(LogLevel::Error), 0u);
+}
+
 // A story level (start panel and ending) then the next, the other story level, and the
 // deep-zoom level; every run begins in the decoration scene, as a returning player's does.
 struct Resumed {

@@ -15,8 +15,11 @@
 #include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
 #include "game/content/LevelFormat.h"
+#include "game/framework/Node.h"
 #include "game/level/LevelContentBuilder.h"
 #include "game/level/LevelView.h"
+#include "game/level/LevelViewSpecial.h"
+#include "game/level/SpecialLevelBuilder.h"
 
 namespace fs = std::filesystem;
 using namespace hc;
@@ -31,16 +34,6 @@ constexpr double kTapSize = 190;  // painting units across the screen's 1024 tha
 class Shooter {
 public:
     Shooter(Engine& engine, ArtLocator art) : engine_(engine), art_(std::move(art)) {}
-
-    std::shared_ptr<const vector::VectorArt> Art(const std::string& ref) {
-        auto it = cache_.find(ref);
-        if (it != cache_.end()) return it->second;
-        std::shared_ptr<const vector::VectorArt> a;
-        if (auto path = art_.Resolve(ref))
-            a = std::make_shared<vector::VectorArt>(vector::VectorArt::FromFile(path->string()));
-        cache_[ref] = a;
-        return a;
-    }
 
     // Draws `level` at `zoom`, the camera on painting point `focus`: the painting is the one the
     // game builds (the level content builder, its layers, culling and clipping), under a holder
@@ -70,65 +63,24 @@ public:
         return image;
     }
 
-    // One placed picture of the special level as a vector renderer under `parent`.
-    void Place(SceneObject* parent, const PlacedArt& p) {
-        auto art = Art(p.art);
-        if (!art || !art->Ok()) return;
-        SceneObject* o = CreateObject(p.art, parent);
-        o->transform().SetLocalPosition({p.position.x, p.position.y, 0});
-        o->transform().SetLocalEulerAngles({0, 0, p.rotation});
-        o->transform().SetLocalScale({p.scale, p.scale, 1});
-        auto* r = o->AddComponent<VectorRenderer>();
-        r->art = art;
-        r->color = p.tint;
-        r->sortingOrder = p.sortingOrder;
-    }
-
-    // The special level through its own perspective camera, each depth layer at its distance.
+    // The special level through its own perspective camera at the rig's start: the scene the
+    // game builds (the special level builder), without its on-screen pinch guide.
     render::Image ShootSpecial(const SpecialLevelContent& level, int w, int h) {
         RenderService& rs = engine_.Service<RenderService>();
         rs.UseOffscreen(w, h, 4);
-        SceneObject* root = CreateObject("LevelViewSpecial");
-        std::map<std::string, SceneObject*> layers;
-        auto place = [&](SceneObject* parent, const PlacedArt& p) { Place(parent, p); };
-        for (const DepthLayer& l : level.layers) {
-            SceneObject* o = CreateObject(l.name, root);
-            o->transform().SetLocalPosition({l.position.x, l.position.y, l.depth});
-            layers[l.name] = o;
-            if (l.backdrop) {
-                auto art = Art(l.backdrop->art);
-                if (art && art->Ok()) {
-                    SceneObject* b = CreateObject("backdrop", o);
-                    const double s = l.backdrop->size.x / std::max(1.0, art->ViewBox().Width());
-                    b->transform().SetLocalScale({float(s), float(s), 1});
-                    auto* r = b->AddComponent<VectorRenderer>();
-                    r->art = art;
-                    r->sortingOrder = l.backdrop->sortingOrder;
-                }
-            }
-            for (const PlacedArt& p : l.props) place(o, p);
-        }
-        for (const SpecialItem& it : level.items)
-            if (SceneObject* parent = layers[it.layer]) place(parent, it.placed);
-        SceneObject* camObject = CreateObject("Camera");
-        camObject->transform().SetPosition(level.camera.position);
-        auto* cam = camObject->AddComponent<Camera>();
-        cam->orthographic = false;
-        cam->fieldOfView = level.camera.fieldOfView;
-        cam->nearClipPlane = level.camera.nearClipPlane;
-        cam->farClipPlane = level.camera.farClipPlane;
-        cam->backgroundColor = level.camera.backgroundColor;
+        game::LevelViewSpecial* view =
+            game::SpecialLevelBuilder::Build(level, "LevelSpecial", nullptr, art_);
+        if (!view) return {};
+        if (view->pinch) view->pinch->sceneObject().SetActive(false);
         engine_.Step(1.0 / 60);
         render::Image image = rs.LastFrame();
-        DestroyImmediate(root);
-        DestroyImmediate(camObject);
+        DestroyImmediate(&view->sceneObject());
         return image;
     }
 
 private:
     Engine& engine_;
     ArtLocator art_;
-    std::map<std::string, std::shared_ptr<const vector::VectorArt>> cache_;
 };
 
 // The smallest hidden item, in painting units: where it is and how wide.

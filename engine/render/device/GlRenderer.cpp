@@ -199,7 +199,8 @@ bool GlRenderer::Init() {
     boundVao_ = 0;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = renderer ? renderer : "";
-    pipelined_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    pipelined_ =
+        name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
     return true;
 }
 
@@ -210,8 +211,16 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &m.ibo);
     }
     meshes_.clear();
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures_) {
+        glDeleteTextures(1, &t.id);
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    }
     textures_.clear();
+    if (targetMsFbo_) glDeleteFramebuffers(1, &targetMsFbo_);
+    if (targetMsColor_) glDeleteRenderbuffers(1, &targetMsColor_);
+    targetMsFbo_ = targetMsColor_ = 0;
+    targetMsWidth_ = targetMsHeight_ = targetMsSamples_ = 0;
+    inTarget_ = 0;
     for (GLuint* vao : {&streamVao_, &colorStreamVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
     for (GLuint* buffer : {&streamVbo_, &streamIbo_, &colorStreamVbo_, &colorStreamIbo_})
@@ -312,11 +321,103 @@ void GlRenderer::ReleaseTexture(TextureHandle texture) {
     auto it = textures_.find(texture.id);
     if (it == textures_.end()) return;
     if (pending_ == Pending::Textured && pendingTexture_ == texture) Flush();
+    if (inTarget_ == texture.id) EndTarget();
     glDeleteTextures(1, &it->second.id);
+    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
     textures_.erase(it);
 }
 
+TextureHandle GlRenderer::CreateTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    GpuTexture t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("render device: a " + std::to_string(width) + "x" + std::to_string(height) +
+                     " render target is incomplete");
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.id);
+        return {};
+    }
+    uint32_t id = nextId_++;
+    textures_[id] = t;
+    return TextureHandle{id};
+}
+
+void GlRenderer::SetTargetFilter(TextureHandle target, TextureFilter filter) {
+    auto it = textures_.find(target.id);
+    if (it == textures_.end() || !it->second.fbo) return;
+    // Draws already batched with it keep the filter they were made with.
+    if (pending_ == Pending::Textured && pendingTexture_ == target) Flush();
+    const GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, it->second.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
+    auto it = textures_.find(target.id);
+    if (inFrame_ || inTarget_ || it == textures_.end() || !it->second.fbo) return false;
+    const GpuTexture& t = it->second;
+    samples = std::max(1, samples);
+    if (t.width > targetMsWidth_ || t.height > targetMsHeight_ || samples != targetMsSamples_) {
+        if (targetMsFbo_) glDeleteFramebuffers(1, &targetMsFbo_);
+        if (targetMsColor_) glDeleteRenderbuffers(1, &targetMsColor_);
+        targetMsWidth_ = std::max(t.width, targetMsWidth_);
+        targetMsHeight_ = std::max(t.height, targetMsHeight_);
+        targetMsSamples_ = samples;
+        glGenRenderbuffers(1, &targetMsColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetMsColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8,
+                                         targetMsWidth_, targetMsHeight_);
+        glGenFramebuffers(1, &targetMsFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetMsFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  targetMsColor_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("render device: the multisampled buffer for render targets is incomplete");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+    }
+    FrameDesc clear;
+    clear.clear = glm::vec4(0, 0, 0, 0);
+    BeginFrame(targetMsFbo_, t.width, t.height, clear);
+    inTarget_ = target.id;
+    return true;
+}
+
+void GlRenderer::EndTarget() {
+    if (!inTarget_) return;
+    const uint32_t id = inTarget_;
+    inTarget_ = 0;
+    Flush();
+    inFrame_ = false;
+    scissor_.reset();
+    ApplyScissor();
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetMsFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.fbo);
+    glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, it->second.width,
+                      it->second.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame) {
+    if (inTarget_) EndTarget();
     if (inFrame_) EndFrame();
     inFrame_ = true;
     current_ = {};
@@ -367,7 +468,8 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     const bool plain = t == glm::vec4(1.0f);
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         const ColorVertex& v = m.vertices[i];
-        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f, plain ? v.rgba : Modulate(v.rgba, t)};
+        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f,
+                  plain ? v.rgba : Modulate(v.rgba, t)};
     }
     const size_t firstIndex = pendingIndices_.size();
     pendingIndices_.resize(firstIndex + m.indices.size());

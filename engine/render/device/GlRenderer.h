@@ -23,6 +23,11 @@ public:
     TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba,
                                 bool premultiplied, TextureFilter filter);
     void ReleaseTexture(TextureHandle texture);
+    // Render targets (see RenderDevice.h); drawn into with `samples` samples, between frames.
+    TextureHandle CreateTarget(int width, int height);
+    bool BeginTarget(TextureHandle target, int samples);
+    void EndTarget();
+    void SetTargetFilter(TextureHandle target, TextureFilter filter);
 
     // `framebuffer` is what draws go into (0 for a window's back buffer).
     void BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame);
@@ -56,6 +61,8 @@ private:
     enum class Pending { None, Color, Textured };
     struct GpuTexture {
         GLuint id = 0;
+        GLuint fbo = 0;  // targets: the framebuffer their multisampled drawing resolves into
+        int width = 0, height = 0;
     };
     void Flush();
     void ApplyScissor();
@@ -89,6 +96,10 @@ private:
     float clipRect_[4] = {-1e9f, -1e9f, 1e9f, 1e9f};  // the scissor in GL window pixels
     bool inFrame_ = false;
     FrameStats current_, last_;
+    // The multisampled buffer targets are drawn into, shared by all of them and grown on demand.
+    GLuint targetMsFbo_ = 0, targetMsColor_ = 0;
+    int targetMsWidth_ = 0, targetMsHeight_ = 0, targetMsSamples_ = 0;
+    uint32_t inTarget_ = 0;  // the target being drawn into
 };
 
 }  // namespace hc::render

@@ -121,6 +121,19 @@ public:
         if (MakeCurrent()) renderer_.ReleaseTexture(t);
     }
 
+    TextureHandle CreateTarget(int w, int h) override {
+        return MakeCurrent() ? renderer_.CreateTarget(w, h) : TextureHandle{};
+    }
+    bool BeginTarget(TextureHandle t) override {
+        return MakeCurrent() && renderer_.BeginTarget(t, samples_);
+    }
+    void EndTarget() override {
+        if (MakeCurrent()) renderer_.EndTarget();
+    }
+    void SetTargetFilter(TextureHandle t, TextureFilter f) override {
+        if (MakeCurrent()) renderer_.SetTargetFilter(t, f);
+    }
+
     void BeginFrame(const FrameDesc& frame) override {
         if (!MakeCurrent()) return;
         int w = frame.width > 0 ? frame.width : width_;

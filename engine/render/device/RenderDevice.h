@@ -112,6 +112,18 @@ public:
                                         TextureFilter filter = TextureFilter::Linear) = 0;
     virtual void ReleaseTexture(TextureHandle texture) = 0;
 
+    // Render targets: a premultiplied texture, with the frame's multisampling while drawn into,
+    // that draws can be sent to between frames and that is then drawn like any other texture
+    // (release it with ReleaseTexture). BeginTarget clears it to transparent and sends the draws
+    // after it there until EndTarget, which resolves it. Devices that draw nothing have no
+    // targets: CreateTarget gives a null handle and BeginTarget false.
+    virtual TextureHandle CreateTarget(int /*width*/, int /*height*/) { return {}; }
+    virtual bool BeginTarget(TextureHandle /*target*/) { return false; }
+    virtual void EndTarget() {}
+    // How a target is sampled from the next draw on: Nearest where its texels land one to a
+    // pixel (cheaper, and the same picture), Linear where it is drawn scaled.
+    virtual void SetTargetFilter(TextureHandle /*target*/, TextureFilter /*filter*/) {}
+
     virtual void BeginFrame(const FrameDesc& frame) = 0;
 
     // `clip` maps the mesh's coordinates to clip space (x, y in -1..1, y up, column vectors:

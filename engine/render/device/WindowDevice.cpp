@@ -82,6 +82,16 @@ public:
     }
     void ReleaseTexture(TextureHandle t) override { renderer_.ReleaseTexture(t); }
 
+    TextureHandle CreateTarget(int w, int h) override { return renderer_.CreateTarget(w, h); }
+    bool BeginTarget(TextureHandle t) override {
+        SDL_GL_MakeCurrent(window_, context_);
+        return renderer_.BeginTarget(t, samples_);
+    }
+    void EndTarget() override { renderer_.EndTarget(); }
+    void SetTargetFilter(TextureHandle t, TextureFilter f) override {
+        renderer_.SetTargetFilter(t, f);
+    }
+
     void BeginFrame(const FrameDesc& frame) override {
         SDL_GL_MakeCurrent(window_, context_);
         // A window's size is the window's business; the frame only follows it.

@@ -47,6 +47,30 @@ TEST_F(CameraViewTest, TapWorldPointsAndSelectionGoThroughTheMainCamera) {
     EXPECT_TRUE(s->isSelected());
 }
 
+TEST_F(CameraViewTest, ThroughAPerspectiveCameraNothingBehindItCanBePicked) {
+    SceneObject* o = h.Make("Perspective");
+    o->transform().SetPosition({0, 0, 500});
+    auto* cam = o->AddComponent<Camera>();
+    cam->orthographic = false;
+    cam->farClipPlane = 4000;
+    SceneObject* driver = h.Make("driver");
+    auto* selector = driver->AddComponent<FingerSelector>();
+    selector->camera = std::make_shared<CameraView>(cam);
+    auto item = [&](const char* name, float z) {
+        SceneObject* i = h.Make(name);
+        i->transform().SetPosition({0, 0, z});
+        auto* s = i->AddComponent<Selectable>();
+        s->hitArea = HitArea::Circle({0, 0}, 50);
+        return s;
+    };
+    Selectable* behind = item("behind", 100);
+    behind->sortingOrder = 10;  // it would win on order if it could be hit
+    Selectable* ahead = item("ahead", 900);
+    EXPECT_EQ(selector->FindAt({270, 480}), ahead);
+    ahead->SetEnabled(false);
+    EXPECT_EQ(selector->FindAt({270, 480}), nullptr);
+}
+
 TEST_F(CameraViewTest, TheConstraintReadsTheCamerasSizeAndAspect) {
     SceneObject* b = h.Make("boundary");
     auto* plane = b->AddComponent<PanLimitPlane>();

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/render/Render.h"
+#include "engine/ui/CanvasGroup.h"
 #include "tests/support/Harness.h"
 
 namespace hc {
@@ -309,6 +310,24 @@ TEST_F(PixelTest, VectorArtAtZoomOneIsUprightAndWhereTheCameraSaysAndSpritesFlip
     EXPECT_NEAR(left.r, 128, 3);
     EXPECT_NEAR(right.r, 128, 3);  // red over blue
     EXPECT_NEAR(right.b, 128, 3);
+}
+
+TEST_F(PixelTest, ACanvasGroupAboveFadesVectorArtWithItsSubtree) {
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
+    MakeCamera(h, {0, 0, -10}, 100)->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* layer = h.Make("layer");
+    auto* group = layer->AddComponent<ui::CanvasGroup>();
+    SceneObject* o = h.Make("art");
+    o->SetParent(layer, false);
+    o->AddComponent<VectorRenderer>()->art = art;
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
+    group->alpha = 0.5f;
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 128, 3);
+    group->alpha = 0;
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(0, 0, 0, 255));
+    group->SetEnabled(false);  // a switched-off group fades nothing
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
 }
 
 TEST_F(PixelTest, ParticlesDrawAsColouredQuads) {

@@ -6,11 +6,13 @@ using hc::game::CommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string err;
-    const CommandLine c =
-        CommandLine::Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--content-dir",
-                            "/tmp/c", "--window", "300x400", "--intent", "message=notif", "--ads",
-                            "none", "--seed", "7", "--autoplay", "3", "--today", "2027-03-01"},
-                           err);
+    const CommandLine c = CommandLine::Parse(
+        {"--headless",         "--frames", "12",        "--data-dir",       "/tmp/x",
+         "--content-dir",      "/tmp/c",   "--window",  "300x400",          "--intent",
+         "message=notif",      "--ads",    "none",      "--seed",           "7",
+         "--autoplay",         "3",        "--stats",   "--painting-cache", "off",
+         "--draw-every-frame", "--today",  "2027-03-01"},
+        err);
     EXPECT_EQ(err, "");
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 12);
@@ -22,6 +24,10 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(c.ads, "none");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_EQ(c.autoplay, 3);
+    EXPECT_TRUE(c.stats);
+    EXPECT_FALSE(c.paintingCache);
+    EXPECT_TRUE(c.drawEveryFrame);
+    EXPECT_TRUE(CommandLine::Parse({}, err).paintingCache);
     ASSERT_TRUE(c.today.has_value());
     EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
     EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress, "out.json");
@@ -37,6 +43,7 @@ TEST(CommandLineTest, BadInputGivesAMessageNamingIt) {
         {{"--window", "0x10"}, "WIDTHxHEIGHT"},
         {{"--intent", "=x"}, "KEY=VALUE"},
         {{"--ads", "maybe"}, "simulate or none"},
+        {{"--painting-cache", "maybe"}, "on or off"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--today", "2027-3-1"}, "YYYY-MM-DD"},
         {{"--today", "2027-02-30"}, "'2027-02-30'"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/LocalStorage.h"
+#include "game/level/LevelCreator.h"
 #include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/LevelRowCellView.h"
@@ -24,10 +25,14 @@ public:
             d->name = std::to_string(i);
             list->levelDatas.push_back(d);
         }
+        auto special = std::make_shared<LevelData>();
+        special->name = "Special";
+        list->specialData = special;
         LevelManager::SetLevelCollectionData(list);
         h.engine.scenes().Register("Game", [this](Scene&) { ++gameLoads; });
     }
     void TearDown() override {
+        LevelCreator::playSpecialAtStart = false;
         DecorTest::TearDown();
         LevelManager::SetLevelCollectionData(nullptr);
     }
@@ -63,6 +68,24 @@ TEST_F(HomeDecorListLevelTest, TheButtonOpensTheCollectionAndACellLeadsToItsLeve
     h.Step(2);
     EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::CurrentLevelIndexFromHome), 3);
     EXPECT_EQ(gameLoads, 1);
+}
+
+// The special level's tile above the levels: the play scene is loaded to start with it.
+TEST_F(HomeDecorListLevelTest, TheSpecialTileLeadsToThePlaySceneStartingWithTheSpecialLevel) {
+    WriteRooms({{1000}});
+    Start();
+    Tap(*Find("BtnListLevel"));
+    h.StepSeconds(0.3);
+    LevelCollection* collection = h.engine.FindObjectOfType<LevelCollection>(true);
+    ASSERT_TRUE(collection && collection->specialTile);
+    ASSERT_TRUE(collection->specialTile->activeInHierarchy());
+    EXPECT_FALSE(collection->specialDone->activeSelf());
+    ASSERT_FALSE(LevelCreator::playSpecialAtStart);
+    Tap(*collection->specialTile->FindChild("SpecialTile"));
+    h.Step(2);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_TRUE(LevelCreator::playSpecialAtStart);
+    EXPECT_EQ(LocalStorage::GetInt(LocalStorageKey::CurrentLevelIndexFromHome), 0);
 }
 
 }  // namespace

@@ -202,6 +202,32 @@ TEST_F(TutorialTest, TheGuidesOnScreenPiecesGoWithTheirLevel) {
     EXPECT_FALSE(Items()[1]->selectable()->enabled());
 }
 
+// Redraw on change: the guide's moving pieces are changes the render service draws.
+TEST_F(TutorialTest, TheHandsBobTheBannersLeavingAndTheZoomGuidesShrinkAllReachTheScreen) {
+    AddLevel("1", GuidedLevel());
+    StartGame();
+    Tutorial1& t = Guided();
+    ASSERT_TRUE(Shown(t.handClickTut) && t.zoomTut);
+    SceneObject& picture = *t.handClickTut->sceneObject().children()[0];
+    Redraws r = WatchRedraws([&] { return Placement(picture); }, 60);
+    EXPECT_GT(r.changed, 50);
+    EXPECT_EQ(r.missed, 0);
+    // The first find: the banner goes, the zoom guide waits a second and shrinks.
+    ASSERT_NE(Guide(), nullptr);
+    t.firstItem->OnFound(*t.firstItem->selectable());
+    r = WatchRedraws(
+        [&] {
+            std::vector<double> v = Placement(t.zoomTut->sceneObject());
+            v.push_back(Guide()->activeInHierarchy());
+            return v;
+        },
+        120);
+    EXPECT_GT(r.changed, 10);
+    EXPECT_EQ(r.missed, 0);
+    EXPECT_FALSE(Guide()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(t.zoomTut->transform().localScale().x, 3);
+}
+
 // The first levels' rules keyed to their names and addresses, each against a level without it.
 TEST_F(TutorialTest, OnlyTheFirstLevelPinchesAboutItsSecondItem) {
     for (const char* name : {"1", "3"}) {

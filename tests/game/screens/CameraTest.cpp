@@ -254,6 +254,16 @@ public:
             if (button && button->activeInHierarchy()) {
                 EXPECT_FALSE(box.Overlaps(BoxOf(*button))) << button->name();
             }
+        // Past the painting's edge only as far as it must: the item then sits near that edge of
+        // the free band, not in its middle, so little beyond the painting comes into view.
+        const float band = bar.min.y - strip.max.y;
+        const bool besideTheButtons = box.max.x > BoxOf(*Hud().hintButton).min.x;
+        if (scene.boundary && scene.boundary->hintAllowanceBottom > 0 && !besideTheButtons) {
+            EXPECT_LT(box.min.y - strip.max.y, 0.3f * band);
+        }
+        if (scene.boundary && scene.boundary->hintAllowanceTop > 0) {
+            EXPECT_LT(bar.min.y - box.max.y, 0.3f * band);
+        }
         TapAlone(ScreenOf(TapPoint(*item)));
         ASSERT_TRUE(item->IsFound());
     }

@@ -157,6 +157,23 @@ TEST_F(CompassTest, ThePointerTurnsTowardsTheItemAndShowsItsArrivalMarkUprightWi
     }
 }
 
+TEST_F(CompassTest, EveryTurnOfThePointerReachesTheScreen) {
+    AddLevel("3", SmallLevel());
+    StartGame();
+    WaitUntilUsable();
+    Press();
+    ASSERT_TRUE(PointerShown());
+    // The item circles the pointer's origin; the arrow turns after it frame by frame.
+    CollectableItem& item = *Items()[0];
+    const Redraws r = WatchRedraws([&] { return Placement(*Pointer().image); }, 40,
+                                   [&](int f) {
+                                       const float a = 0.15f * float(f);
+                                       ItemAt(item, Vec2(std::cos(a), std::sin(a)) * 400.f);
+                                   });
+    EXPECT_GT(r.changed, 30);
+    EXPECT_EQ(r.missed, 0);
+}
+
 TEST_F(CompassTest, APressAfterEveryItemIsFoundRunsTheCountdownWithoutAPointer) {
     AddLevel("3", SmallLevel());
     StartGame();

@@ -376,6 +376,18 @@ TEST_F(HomeTest, TheBackdropDriftsBetweenItsEndsAndStartsAgainFromTheLeftWhenSho
     EXPECT_GE(bg->bg->sizeDelta.y, 1920);
 }
 
+TEST_F(HomeTest, EveryStepOfTheBackdropsDriftReachesTheScreen) {
+    MakeMaps(1, 3);
+    CompleteLevels(1);
+    StartScene();
+    PressHome();
+    auto* bg = TheHome().sceneObject().GetComponentInChildren<HomeBackground>();
+    ASSERT_TRUE(bg && bg->bg);
+    const Redraws r = WatchRedraws([&] { return Placement(bg->bg->sceneObject()); }, 60);
+    EXPECT_GT(r.changed, 50);
+    EXPECT_EQ(r.missed, 0);
+}
+
 TEST_F(HomeTest, AMapWithFewerTilesThanLevelsIsLoggedAndShowsWhatItHas) {
     MakeMaps(1, 4, 2);
     CompleteLevels(1);

@@ -49,6 +49,42 @@ public:
         if (registry) registry->reachability = [] { return true; };
     }
     game::Game& Hud() { return *registry->game; }
+
+    // Redraw on change: steps `frames` frames one at a time, counting those in which what
+    // `look` reads off a moving thing (its world placement, colour, presence) changed, and of
+    // those the frames the render service skipped, which would leave the old picture on screen.
+    struct Redraws {
+        int changed = 0, missed = 0;
+    };
+    template <class Look, class Each>
+    Redraws WatchRedraws(Look look, int frames, Each eachFrame) {
+        RenderService& rs = h.engine.Service<RenderService>();
+        Redraws r;
+        auto last = look();
+        for (int f = 0; f < frames; ++f) {
+            eachFrame(f);
+            h.Step();
+            const auto now = look();
+            if (now == last) continue;
+            ++r.changed;
+            r.missed += rs.stats().lastSkipped;
+            last = now;
+        }
+        return r;
+    }
+    template <class Look>
+    Redraws WatchRedraws(Look look, int frames) {
+        return WatchRedraws(look, frames, [](int) {});
+    }
+    // What a renderer's object shows: its world matrix, or nothing while it is switched off.
+    static std::vector<double> Placement(const SceneObject& o) {
+        if (!o.activeInHierarchy()) return {};
+        const DMat4 m = o.transform().DWorldMatrix();
+        std::vector<double> v;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) v.push_back(m[c][r]);
+        return v;
+    }
     game::Win& WinScreen() { return *registry->win; }
 
     // The centre of an on-screen element, in screen pixels.

@@ -297,9 +297,15 @@ TEST_F(PopupSettingsTest, AnAddressThatCannotBeOpenedIsShownOnScreen) {
         EXPECT_TRUE(notice->IsShown());
         EXPECT_EQ(notice->text(), Notice::kOpenFailedPrefix + privacy);
     }
-    // It goes by itself after a few seconds.
-    h.StepSeconds(Notice::kSeconds + 0.5);
+    // It goes by itself after a few seconds, and the frame it goes in is drawn.
+    RenderService& rs = h.engine.Service<RenderService>();
+    int drawnWhenGone = 0;
+    for (int f = 0; f < 60 * (Notice::kSeconds + 1) && notice->IsShown(); ++f) {
+        h.Step();
+        if (!notice->IsShown()) drawnWhenGone += !rs.stats().lastSkipped;
+    }
     EXPECT_FALSE(notice->IsShown());
+    EXPECT_EQ(drawnWhenGone, 1);
 }
 
 // A save that fails is said on screen once a session, in words for what went wrong; the game

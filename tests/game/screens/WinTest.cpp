@@ -235,6 +235,10 @@ TEST_F(WinTest, AStoryEndingChangesItsPicturesAndRevealsItsTextThenLeadsToDecora
     if (shots) {
         const render::Image f = Shot("story_ending");
         EXPECT_GT(DarkPixelsIn(f, *story->textFull), 100) << "the story's closing text";
+        // In the light: the win's dim has gone from the ending's white card.
+        SceneObject* card = ending->FindChild("Card");
+        ASSERT_TRUE(card);
+        EXPECT_GT(PixelsLike(f, *card, kit::palette::kWhite, 0.04f), 20000) << "an undimmed card";
     }
     EXPECT_EQ(homeDecorLoads, 0);
     TapControl(*ending->FindChild("BtnNext"));

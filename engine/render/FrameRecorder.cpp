@@ -1,0 +1,152 @@
+// Recording, comparing and replaying a frame's device commands.
+#include "engine/render/FrameRecorder.h"
+
+#include <cstring>
+
+namespace hc::render {
+namespace {
+
+// FNV-1a over raw bytes, then mixed: enough to tell one set of triangles from another.
+uint64_t HashBytes(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+template <class T>
+bool SameSpan(const std::vector<T>& a, uint32_t firstA, const std::vector<T>& b, uint32_t firstB,
+              uint32_t count) {
+    return count == 0 || std::memcmp(a.data() + firstA, b.data() + firstB, sizeof(T) * count) == 0;
+}
+
+}  // namespace
+
+bool FrameRecorder::Command::operator==(const Command& o) const {
+    return kind == o.kind && content == o.content && (content != 0 || handle == o.handle) &&
+           clip == o.clip && tint == o.tint && alpha == o.alpha && vertexCount == o.vertexCount &&
+           indexCount == o.indexCount && scissor == o.scissor;
+}
+
+void FrameRecorder::Recording::Reset() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+    valid = false;
+}
+
+void FrameRecorder::Start(const FrameDesc& frame) {
+    std::swap(current_, previous_);
+    current_.Reset();
+    current_.frame = frame;
+    current_.width = target_->Width();
+    current_.height = target_->Height();
+    current_.valid = true;
+}
+
+void FrameRecorder::Clear() {
+    current_.Reset();
+    previous_.Reset();
+}
+
+void FrameRecorder::SetTarget(RenderDevice& target) {
+    target_ = &target;
+    contentOf_.clear();
+    Clear();
+}
+
+bool FrameRecorder::SameAsPrevious() const {
+    const Recording &a = current_, &b = previous_;
+    if (!a.valid || !b.valid || a.width != b.width || a.height != b.height) return false;
+    if (a.frame.width != b.frame.width || a.frame.height != b.frame.height ||
+        a.frame.clear != b.frame.clear)
+        return false;
+    if (a.commands.size() != b.commands.size() || a.vertices.size() != b.vertices.size() ||
+        a.indices.size() != b.indices.size())
+        return false;
+    for (size_t i = 0; i < a.commands.size(); ++i) {
+        const Command &x = a.commands[i], &y = b.commands[i];
+        if (!(x == y)) return false;
+        if (x.kind == Op::Textured &&
+            (!SameSpan(a.vertices, x.firstVertex, b.vertices, y.firstVertex, x.vertexCount) ||
+             !SameSpan(a.indices, x.firstIndex, b.indices, y.firstIndex, x.indexCount)))
+            return false;
+    }
+    return true;
+}
+
+void FrameRecorder::Replay() {
+    RenderDevice& d = *target_;
+    d.BeginFrame(current_.frame);
+    for (const Command& c : current_.commands) {
+        switch (c.kind) {
+            case Op::Mesh:
+                d.DrawMesh(MeshHandle{c.handle}, c.clip, Tint{c.tint, c.alpha});
+                break;
+            case Op::Textured:
+                d.DrawTextured(
+                    TextureHandle{c.handle},
+                    std::span<const TexVertex>(current_.vertices.data() + c.firstVertex,
+                                               c.vertexCount),
+                    std::span<const uint32_t>(current_.indices.data() + c.firstIndex, c.indexCount),
+                    c.clip, Tint{c.tint, c.alpha});
+                break;
+            case Op::Scissor:
+                d.SetScissor(c.scissor);
+                break;
+        }
+    }
+    d.EndFrame();
+}
+
+MeshHandle FrameRecorder::CreateMesh(std::span<const ColorVertex> vertices,
+                                     std::span<const uint32_t> indices) {
+    const MeshHandle h = target_->CreateMesh(vertices, indices);
+    if (h)
+        contentOf_[h.id] = HashBytes(indices.data(), indices.size_bytes(),
+                                     HashBytes(vertices.data(), vertices.size_bytes())) |
+                           1;  // never 0, which means "known by its handle"
+    return h;
+}
+
+void FrameRecorder::ReleaseMesh(MeshHandle mesh) {
+    contentOf_.erase(mesh.id);
+    target_->ReleaseMesh(mesh);
+}
+
+void FrameRecorder::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) {
+    Command c;
+    c.kind = Op::Mesh;
+    if (auto it = contentOf_.find(mesh.id); it != contentOf_.end()) c.content = it->second;
+    c.handle = mesh.id;
+    c.clip = clip;
+    c.tint = tint.color;
+    c.alpha = tint.alpha;
+    current_.commands.push_back(c);
+}
+
+void FrameRecorder::DrawTextured(TextureHandle texture, std::span<const TexVertex> vertices,
+                                 std::span<const uint32_t> indices, const glm::mat3& clip,
+                                 const Tint& tint) {
+    Command c;
+    c.kind = Op::Textured;
+    c.handle = texture.id;
+    c.clip = clip;
+    c.tint = tint.color;
+    c.alpha = tint.alpha;
+    c.firstVertex = uint32_t(current_.vertices.size());
+    c.vertexCount = uint32_t(vertices.size());
+    c.firstIndex = uint32_t(current_.indices.size());
+    c.indexCount = uint32_t(indices.size());
+    current_.vertices.insert(current_.vertices.end(), vertices.begin(), vertices.end());
+    current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
+    current_.commands.push_back(c);
+}
+
+void FrameRecorder::SetScissor(std::optional<PixelRect> rect) {
+    Command c;
+    c.kind = Op::Scissor;
+    c.scissor = rect;
+    current_.commands.push_back(c);
+}
+
+}  // namespace hc::render

@@ -1,0 +1,243 @@
+// Redraw on change: a still scene stops reaching the device after its first frame, and every kind
+// of visible change made after idle frames is drawn on the very next frame (a missed redraw would
+// leave the old picture on screen). Pixels come from the offscreen device where there is one.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/fx/Fx.h"
+#include "engine/render/Render.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UI.h"
+#include "tests/support/Harness.h"
+
+namespace hc {
+namespace {
+
+using testing::HarnessTest;
+
+constexpr const char* kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
+
+// A camera, two overlapping vector squares and a screen canvas with an image and a label.
+struct StillScene {
+    Camera* camera = nullptr;
+    VectorRenderer* back = nullptr;
+    VectorRenderer* front = nullptr;
+    SceneObject* group = nullptr;
+    ui::Image* image = nullptr;
+    ui::Label* label = nullptr;
+    ParticleEffect* burst = nullptr;
+
+    explicit StillScene(testing::Harness& h) {
+        SceneObject* c = h.Make("Camera");
+        c->transform().SetPosition({0, 0, -10});
+        camera = c->AddComponent<Camera>();
+        camera->orthographicSize = 50;
+        auto art =
+            std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kSquare, "square"));
+        SceneObject* painting = h.Make("painting");
+        for (VectorRenderer** r : {&back, &front}) {
+            SceneObject* o = h.Make(r == &back ? "back" : "front", painting);
+            o->transform().SetLocalScale({3, 3, 1});
+            *r = o->AddComponent<VectorRenderer>();
+            (*r)->art = art;
+            (*r)->sortingOrder = r == &back ? 0 : 1;
+        }
+        front->transform().SetLocalPosition({10, 10, 0});
+        front->color = Color(0, 0, 1, 1);
+
+        SceneObject* canvasObject = h.Make("Canvas");
+        canvasObject->AddComponent<RectTransform>();
+        canvasObject->AddComponent<ui::Canvas>();
+        group = h.Make("group", canvasObject);
+        auto* box = group->AddComponent<RectTransform>();
+        box->sizeDelta = {40, 40};
+        box->SetAnchoredPosition({35, 35});
+        group->AddComponent<ui::CanvasGroup>();
+        image = group->AddComponent<ui::Image>();
+        image->color = Color(0, 1, 0, 1);
+        image->type = ui::ImageType::Filled;
+        SceneObject* text = h.Make("text", canvasObject);
+        auto* rt = text->AddComponent<RectTransform>();
+        rt->sizeDelta = {120, 40};
+        rt->SetAnchoredPosition({0, 60});
+        label = text->AddComponent<ui::Label>();
+        label->text = "Hi";
+        label->fontSize = 20;
+
+        SceneObject* fx = h.Make("burst");
+        burst = fx->AddComponent<ParticleEffect>();
+        burst->settings = ParticleEffect::Burst({Color(1, 1, 0, 1)});
+    }
+};
+
+class RedrawOnChange : public HarnessTest {
+protected:
+    RenderService& rs() { return h.engine.Service<RenderService>(); }
+    // Steps until a frame is skipped; false if the scene never settles.
+    bool Settle() {
+        for (int i = 0; i < 30; ++i) {
+            h.Step();
+            if (rs().stats().lastSkipped) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RedrawOnChange, AStillSceneIsDrawnOnceAndThenSkipped) {
+    StillScene scene(h);
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    const int64_t drawn = rs().stats().framesDrawn;
+    h.Step(20);
+    EXPECT_EQ(rs().stats().framesDrawn, drawn);
+    EXPECT_EQ(rs().stats().framesSkipped, 20);
+    EXPECT_GT(rs().stats().draw.drawn, 0);  // the pass itself still ran and knows what it holds
+    rs().RequestRedraw();
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    h.Step();
+    EXPECT_TRUE(rs().stats().lastSkipped);
+    rs().redrawOnChange = false;
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+}
+
+TEST_F(RedrawOnChange, EveryKindOfVisibleChangeAfterIdleFramesIsDrawnAtOnce) {
+    StillScene s(h);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"position",
+         [&] {
+             s.front->transform().SetLocalPosition({11, 10, 0});
+         }},
+        {"rotation",
+         [&] {
+             s.front->transform().SetLocalEulerAngles({0, 0, 10});
+         }},
+        {"scale",
+         [&] {
+             s.front->transform().SetLocalScale({3.5f, 3.5f, 1});
+         }},
+        {"a parent's position",
+         [&] {
+             s.back->sceneObject().parent()->transform().SetLocalPosition({2, 0, 0});
+         }},
+        {"active flag", [&] { s.front->sceneObject().SetActive(false); }},
+        {"active again", [&] { s.front->sceneObject().SetActive(true); }},
+        {"renderer enabled", [&] { s.back->SetEnabled(false); }},
+        {"renderer enabled again", [&] { s.back->SetEnabled(true); }},
+        {"colour", [&] { s.front->color = Color(0, 1, 1, 1); }},
+        {"alpha", [&] { s.front->color.a = 0.5f; }},
+        {"sorting order", [&] { s.back->sortingOrder = 5; }},
+        {"layer left the camera's mask",
+         [&] { s.back->sceneObject().SetLayer(3), s.camera->cullingMask = ~(1u << 3); }},
+        {"camera position",
+         [&] {
+             s.camera->transform().SetPosition({1, 0, -10});
+         }},
+        {"camera size", [&] { s.camera->orthographicSize = 40; }},
+        {"camera background", [&] { s.camera->backgroundColor = Color(0.2f, 0.2f, 0.2f, 1); }},
+        {"fill amount", [&] { s.image->fillAmount = 0.5f; }},
+        {"image colour", [&] { s.image->color = Color(1, 0, 1, 1); }},
+        {"canvas group alpha", [&] { s.group->GetComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
+        {"text", [&] { s.label->text = "Ho"; }},
+        {"new object",
+         [&] {
+             SceneObject* o = h.Make("late");
+             auto* r = o->AddComponent<VectorRenderer>();
+             r->art = s.back->art;
+         }},
+    };
+    ASSERT_TRUE(Settle());
+    for (const Case& c : cases) {
+        c.change();
+        h.Step();
+        EXPECT_FALSE(rs().stats().lastSkipped) << c.what;
+        EXPECT_TRUE(Settle()) << c.what;
+    }
+}
+
+TEST_F(RedrawOnChange, RunningTweensAndParticlesDrawEveryFrameUntilTheyEnd) {
+    StillScene s(h);
+    ASSERT_TRUE(Settle());
+    Tween::LocalMove(s.front->sceneObject(), Vec3(-10, 0, 0), 0.5f);
+    h.Step();  // a tween starts playing on the frame after it is made
+    for (int i = 0; i < 25; ++i) {
+        h.Step();
+        ASSERT_FALSE(rs().stats().lastSkipped) << "tween frame " << i;
+    }
+    EXPECT_TRUE(Settle());
+
+    s.burst->Play();
+    int drawn = 0;
+    for (int i = 0; i < 20; ++i) {
+        h.Step();
+        drawn += !rs().stats().lastSkipped;
+    }
+    EXPECT_TRUE(s.burst->IsPlaying());
+    EXPECT_EQ(drawn, 20);
+    EXPECT_TRUE(h.StepUntil([&] { return !s.burst->IsPlaying(); }, 600));
+    EXPECT_TRUE(Settle());
+}
+
+TEST_F(RedrawOnChange, ThePixelsOfAChangeAfterIdleFramesReachTheScreen) {
+    if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    s.camera->backgroundColor = Color(0, 0, 0, 1);
+    ASSERT_TRUE(Settle());
+    // The back square covers world -15..15, i.e. pixels 35..65; the camera moves it by 20 pixels.
+    EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 255);
+    h.Step(5);
+    s.camera->transform().SetPosition({20, 0, -10});
+    h.Step();
+    ASSERT_FALSE(rs().stats().lastSkipped);
+    const render::Image moved = rs().LastFrame();
+    EXPECT_EQ(moved.Pixel(55, 60)[0], 0);
+    EXPECT_EQ(moved.Pixel(20, 60)[0], 255);
+    EXPECT_TRUE(Settle());
+    EXPECT_EQ(rs().LastFrame().Pixel(20, 60)[0], 255);  // a skipped frame keeps the last picture
+}
+
+// A clip rectangle over the painting, narrowed and widened after idle frames, drawn directly or
+// through the painting's tiles: what it cuts away goes at once, and comes back at once.
+class RedrawOnClipChange : public RedrawOnChange, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedrawOnClipChange, WhatTheClipCutsGoesAndComesBackAtOnce) {
+    const bool tiles = GetParam();
+    if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    s.camera->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* painting = s.back->sceneObject().parent();
+    if (tiles) painting->AddComponent<CachedLayers>();
+    auto* clip = painting->AddComponent<ClipRect>();
+    clip->Set({-15, -15}, {0, 15});  // the back square's left half
+    ASSERT_TRUE(Settle());
+    if (tiles) {
+        EXPECT_GT(rs().tileStats().tilesKept, 0);
+    }
+    // Row 60 is world y -10, under the back square only; columns 45 and 55 are x -5 and 5.
+    EXPECT_EQ(rs().LastFrame().Pixel(45, 60)[0], 255);
+    EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 0);
+    h.Step(3);
+    clip->Set({-15, -15}, {15, 15});
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    EXPECT_EQ(rs().LastFrame().Pixel(55, 60)[0], 255);
+    ASSERT_TRUE(Settle());
+    clip->Set({-15, -15}, {-10, 15});
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    EXPECT_EQ(rs().LastFrame().Pixel(45, 60)[0], 0);
+    EXPECT_EQ(rs().LastFrame().Pixel(37, 60)[0], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectOrTiles, RedrawOnClipChange, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Tiles" : "Direct"; });
+
+}  // namespace
+}  // namespace hc
