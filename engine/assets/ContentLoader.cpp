@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/assets/AssetPath.h"
-#include "engine/core/Log.h"
 #include "engine/core/BuildPaths.h"
+#include "engine/core/Log.h"
 
 namespace hc {
 

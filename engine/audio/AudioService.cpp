@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/BuildPaths.h"
+#include "engine/core/Log.h"
 
 namespace hc {
 namespace {

@@ -16,7 +16,9 @@ Component::Component() : Object("") {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_;
@@ -38,8 +40,7 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) {
         Log::Warning("A routine cannot start on " + TypeName() + " of '" +
-                     (owner_ ? owner_->name() : std::string("?")) +
-                     "': its object is not active");
+                     (owner_ ? owner_->name() : std::string("?")) + "': its object is not active");
         return {};
     }
     return Engine::Current().routines().Start(*this, std::move(routine));

@@ -67,7 +67,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;      // OnDestroy ran (or is running)
     bool pendingStart_ = false;
-    int32_t updateIndex_ = -1;    // place in the engine's update list
+    int32_t updateIndex_ = -1;  // place in the engine's update list
 };
 
 }  // namespace hc

@@ -12,7 +12,9 @@ void FixedStepDriver::Run(int64_t frames) {
     for (int64_t i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.Step(step_);
 }
 
-void FixedStepDriver::RunFor(double seconds) { Run(int64_t(std::ceil(seconds / step_ - 1e-9))); }
+void FixedStepDriver::RunFor(double seconds) {
+    Run(int64_t(std::ceil(seconds / step_ - 1e-9)));
+}
 
 bool FixedStepDriver::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
     for (int64_t i = 0; i < maxFrames; ++i) {

@@ -11,7 +11,8 @@ class Engine;
 
 class FixedStepDriver {
 public:
-    explicit FixedStepDriver(Engine& engine, double step = 1.0 / 60.0) : engine_(engine), step_(step) {}
+    explicit FixedStepDriver(Engine& engine, double step = 1.0 / 60.0)
+        : engine_(engine), step_(step) {}
     void Run(int64_t frames);
     // Steps until `seconds` of unscaled time have passed (rounded up to whole frames).
     void RunFor(double seconds);

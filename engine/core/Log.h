@@ -18,10 +18,18 @@ struct LogEntry {
 
 namespace Log {
 void Write(LogLevel level, std::string_view message);
-inline void Debug(std::string_view m) { Write(LogLevel::Debug, m); }
-inline void Info(std::string_view m) { Write(LogLevel::Info, m); }
-inline void Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-inline void Error(std::string_view m) { Write(LogLevel::Error, m); }
+inline void Debug(std::string_view m) {
+    Write(LogLevel::Debug, m);
+}
+inline void Info(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+inline void Warning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+inline void Error(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
 
 // Messages below this level are dropped before they reach stderr (captures still see them).
 void SetMinimumLevel(LogLevel level);

@@ -53,6 +53,8 @@ bool Object::IsAlive(uint32_t slot, uint32_t generation) {
     return s.used && s.generation == generation;
 }
 
-size_t Object::LiveCount() { return table().live; }
+size_t Object::LiveCount() {
+    return table().live;
+}
 
 }  // namespace hc

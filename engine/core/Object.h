@@ -23,7 +23,8 @@ public:
     // Unique for the lifetime of the process; never reused.
     uint64_t InstanceId() const { return id_; }
 
-    // True from the moment Destroy() is asked for until the object is freed at the end of the frame.
+    // True from the moment Destroy() is asked for until the object is freed at the end of the
+    // frame.
     bool IsDestroyMarked() const { return destroyMarked_; }
 
     // Liveness of a (slot, generation) pair handed out by this table.

@@ -4,7 +4,9 @@
 
 namespace hc {
 
-void RectTransform::Bind(Transform& t) { t.rect_ = this; }
+void RectTransform::Bind(Transform& t) {
+    t.rect_ = this;
+}
 
 void RectTransform::Unbind() {
     if (transform().rect_ == this) {

@@ -19,7 +19,9 @@ struct Rect {
     Vec2 max() const { return {x + width, y + height}; }
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
     Vec2 size() const { return {width, height}; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -34,7 +34,9 @@ class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
 
-    void Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+    void Register(const std::string& name, Builder builder) {
+        builders_[name] = std::move(builder);
+    }
     bool IsRegistered(const std::string& name) const { return builders_.count(name) != 0; }
     // Asks for a switch at the end of this frame. An unknown name is logged and ignored.
     void Load(const std::string& name);

@@ -12,7 +12,7 @@ struct Time {
     double time = 0;              // scaled seconds since start
     double unscaledTime = 0;      // real seconds since start
     float timeScale = 1;
-    int64_t frameCount = 0;       // frames begun so far; 1 during the first frame
+    int64_t frameCount = 0;  // frames begun so far; 1 during the first frame
     // Longest frame the game accounts for (a hitch or a debugger stop is clipped to this).
     float maximumDeltaTime = 1.f / 3.f;
 

@@ -44,7 +44,9 @@ DMat4 Transform::DWorldMatrix() const {
     return p ? p->DWorldMatrix() * local : local;
 }
 
-Vec3 Transform::position() const { return Vec3(WorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(WorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();

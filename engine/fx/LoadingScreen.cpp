@@ -5,7 +5,9 @@
 
 namespace hc {
 
-void LoadingScreen::OnStart() { StartRoutine(Run()); }
+void LoadingScreen::OnStart() {
+    StartRoutine(Run());
+}
 
 Routine LoadingScreen::Run() {
     FadeRequest request;

@@ -18,7 +18,9 @@ void ParticleEffect::OnEnable() {
     if (playOnEnable) Play();
 }
 
-void ParticleEffect::OnDisable() { Stop(true); }
+void ParticleEffect::OnDisable() {
+    Stop(true);
+}
 
 void ParticleEffect::Play() {
     emitting_ = true;

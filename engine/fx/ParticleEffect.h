@@ -14,22 +14,22 @@ namespace hc {
 class ParticleRenderer;
 
 struct ParticleSettings {
-    int burstCount = 24;           // particles emitted at once when the effect starts
-    float emitRate = 0;            // particles per second while emitting (0: burst only)
-    float duration = 0.5f;         // seconds of emission
-    bool looping = false;          // emission starts again after `duration`
+    int burstCount = 24;    // particles emitted at once when the effect starts
+    float emitRate = 0;     // particles per second while emitting (0: burst only)
+    float duration = 0.5f;  // seconds of emission
+    bool looping = false;   // emission starts again after `duration`
     float lifetimeMin = 0.5f, lifetimeMax = 0.9f;
-    float speedMin = 150, speedMax = 350;   // units per second
-    float direction = 90;          // degrees, 0 = +x, 90 = up
-    float spread = 360;            // degrees around `direction`
-    Vec2 gravity{0, -400};         // units per second squared
-    float drag = 1.5f;             // velocity lost per second, as a fraction
+    float speedMin = 150, speedMax = 350;  // units per second
+    float direction = 90;                  // degrees, 0 = +x, 90 = up
+    float spread = 360;                    // degrees around `direction`
+    Vec2 gravity{0, -400};                 // units per second squared
+    float drag = 1.5f;                     // velocity lost per second, as a fraction
     float sizeMin = 12, sizeMax = 24;
-    float endSizeFactor = 0.2f;    // size at the end of life relative to the start
-    float spinMin = -180, spinMax = 180;    // degrees per second
-    Vec2 emitBox{0, 0};            // particles start anywhere in this box around the object
-    bool fadeOut = true;           // alpha goes to 0 over the last third of life
-    bool flutter = false;          // confetti: the size wobbles as if turning in the air
+    float endSizeFactor = 0.2f;           // size at the end of life relative to the start
+    float spinMin = -180, spinMax = 180;  // degrees per second
+    Vec2 emitBox{0, 0};                   // particles start anywhere in this box around the object
+    bool fadeOut = true;                  // alpha goes to 0 over the last third of life
+    bool flutter = false;                 // confetti: the size wobbles as if turning in the air
     std::vector<Color> colors{Color(1, 1, 1, 1)};
 };
 

@@ -34,9 +34,13 @@ int Camera::pixelHeight() const {
     RenderService* s = Service();
     return s ? std::max(1, s->pixelHeight()) : 1;
 }
-double Camera::aspect() const { return double(pixelWidth()) / double(pixelHeight()); }
+double Camera::aspect() const {
+    return double(pixelWidth()) / double(pixelHeight());
+}
 
-glm::dvec3 Camera::worldPosition() const { return glm::dvec3(transform().DWorldMatrix()[3]); }
+glm::dvec3 Camera::worldPosition() const {
+    return glm::dvec3(transform().DWorldMatrix()[3]);
+}
 
 DMat4 Camera::RelativeViewMatrix() const {
     // The inverse of a pure rotation; the camera's scale does not zoom.
@@ -62,7 +66,9 @@ DMat4 Camera::ProjectionMatrix() const {
     return FromRows(r);
 }
 
-DMat4 Camera::RelativeViewProjection() const { return ProjectionMatrix() * RelativeViewMatrix(); }
+DMat4 Camera::RelativeViewProjection() const {
+    return ProjectionMatrix() * RelativeViewMatrix();
+}
 
 glm::dvec3 Camera::WorldToViewportPoint(const glm::dvec3& world) const {
     const glm::dvec4 view = RelativeViewMatrix() * glm::dvec4(world - worldPosition(), 1.0);
@@ -90,7 +96,8 @@ glm::dvec3 Camera::WorldToScreenPoint(const glm::dvec3& world) const {
 }
 
 glm::dvec3 Camera::ScreenToWorldPoint(const glm::dvec3& screen) const {
-    return ViewportToWorldPoint(glm::dvec3(screen.x / pixelWidth(), screen.y / pixelHeight(), screen.z));
+    return ViewportToWorldPoint(
+        glm::dvec3(screen.x / pixelWidth(), screen.y / pixelHeight(), screen.z));
 }
 
 double Camera::PixelsPerUnitAt(const glm::dvec3& world) const {

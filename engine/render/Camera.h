@@ -22,7 +22,7 @@ public:
     double orthographicSize = 5;  // half the view height, world units
     float fieldOfView = 60;       // vertical, degrees (perspective)
     float nearClipPlane = 0.3f, farClipPlane = 1000;
-    float depth = 0;              // cameras draw in increasing depth
+    float depth = 0;  // cameras draw in increasing depth
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor = Color::FromHex(0x314d79);
     uint32_t cullingMask = 0xffffffffu;  // bit n: draws objects on layer n
@@ -47,10 +47,18 @@ public:
     glm::dvec3 ViewportToWorldPoint(const glm::dvec3& viewport) const;
     glm::dvec3 WorldToScreenPoint(const glm::dvec3& world) const;
     glm::dvec3 ScreenToWorldPoint(const glm::dvec3& screen) const;
-    Vec3 WorldToViewportPoint(const Vec3& world) const { return Vec3(WorldToViewportPoint(glm::dvec3(world))); }
-    Vec3 ViewportToWorldPoint(const Vec3& viewport) const { return Vec3(ViewportToWorldPoint(glm::dvec3(viewport))); }
-    Vec3 WorldToScreenPoint(const Vec3& world) const { return Vec3(WorldToScreenPoint(glm::dvec3(world))); }
-    Vec3 ScreenToWorldPoint(const Vec3& screen) const { return Vec3(ScreenToWorldPoint(glm::dvec3(screen))); }
+    Vec3 WorldToViewportPoint(const Vec3& world) const {
+        return Vec3(WorldToViewportPoint(glm::dvec3(world)));
+    }
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) const {
+        return Vec3(ViewportToWorldPoint(glm::dvec3(viewport)));
+    }
+    Vec3 WorldToScreenPoint(const Vec3& world) const {
+        return Vec3(WorldToScreenPoint(glm::dvec3(world)));
+    }
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const {
+        return Vec3(ScreenToWorldPoint(glm::dvec3(screen)));
+    }
 
     // On-screen pixels per world unit at a world point (ortho: everywhere the same).
     double PixelsPerUnitAt(const glm::dvec3& world) const;

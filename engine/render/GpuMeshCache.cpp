@@ -5,7 +5,8 @@
 
 namespace hc {
 
-const GpuMeshCache::Entry& GpuMeshCache::Get(const vector::VectorArt& art, int lod, bool silhouette) {
+const GpuMeshCache::Entry& GpuMeshCache::Get(const vector::VectorArt& art, int lod,
+                                             bool silhouette) {
     return Get(silhouette ? art.SilhouetteForLod(lod) : art.MeshForLod(lod), &art);
 }
 
@@ -24,11 +25,13 @@ const GpuMeshCache::Entry& GpuMeshCache::Get(const std::shared_ptr<const vector:
     slot.alive = mesh;
     slot.art = owner;
     if (!mesh->bounds.Empty())
-        slot.entry.origin = {(mesh->bounds.minX + mesh->bounds.maxX) / 2, (mesh->bounds.minY + mesh->bounds.maxY) / 2};
+        slot.entry.origin = {(mesh->bounds.minX + mesh->bounds.maxX) / 2,
+                             (mesh->bounds.minY + mesh->bounds.maxY) / 2};
     std::vector<render::ColorVertex> local(mesh->vertices.size());
     for (size_t i = 0; i < local.size(); ++i) {
         const render::ColorVertex& v = mesh->vertices[i];
-        local[i] = {float(double(v.x) - slot.entry.origin.x), float(double(v.y) - slot.entry.origin.y), v.rgba};
+        local[i] = {float(double(v.x) - slot.entry.origin.x),
+                    float(double(v.y) - slot.entry.origin.y), v.rgba};
     }
     slot.entry.handle = device_->CreateMesh(local, mesh->indices);
     ++uploads_;

@@ -15,7 +15,8 @@ std::optional<WorldBounds> ParticleRenderer::worldBounds() const {
     WorldBounds b{glm::dvec2(INFINITY), glm::dvec2(-INFINITY)};
     for (const Particle& p : particles) {
         const double r = std::abs(double(p.size)) * 0.7072;  // half diagonal: any rotation
-        const WorldBounds pb = WorldBounds::Around(world, glm::dvec2(p.position) - r, glm::dvec2(p.position) + r);
+        const WorldBounds pb =
+            WorldBounds::Around(world, glm::dvec2(p.position) - r, glm::dvec2(p.position) + r);
         b.min = glm::min(b.min, pb.min);
         b.max = glm::max(b.max, pb.max);
     }
@@ -58,11 +59,15 @@ void ParticleRenderer::Draw(DrawContext& context) {
         const glm::dvec2 ex = glm::dvec2(std::cos(a), std::sin(a)) * h, ey(-ex.y, ex.x);
         const glm::dvec2 c(p.position);
         const float al = std::clamp(p.color.a, 0.f, 1.f);
-        auto ch = [al](float x) { return uint8_t(std::lround(std::clamp(x, 0.f, 1.f) * al * 255)); };
-        const uint32_t rgba = render::PackRgba(ch(p.color.r), ch(p.color.g), ch(p.color.b), uint8_t(std::lround(al * 255)));
+        auto ch = [al](float x) {
+            return uint8_t(std::lround(std::clamp(x, 0.f, 1.f) * al * 255));
+        };
+        const uint32_t rgba = render::PackRgba(ch(p.color.r), ch(p.color.g), ch(p.color.b),
+                                               uint8_t(std::lround(al * 255)));
         const uint32_t base = uint32_t(v.size());
         const glm::dvec2 corners[4] = {c - ex - ey, c + ex - ey, c + ex + ey, c - ex + ey};
-        const Vec2 uvs[4] = {{uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
+        const Vec2 uvs[4] = {
+            {uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
         for (int k = 0; k < 4; ++k) {
             const glm::dvec3 q = clip * glm::dvec3(corners[k], 1);
             v.push_back({float(q.x), float(q.y), uvs[k].x, uvs[k].y, rgba});

@@ -11,9 +11,9 @@
 namespace hc {
 
 struct Particle {
-    Vec3 position{0};   // world units, or local to the object when !worldSpace
-    float size = 1;     // edge length in the same units
-    float rotation = 0; // degrees, counter-clockwise
+    Vec3 position{0};    // world units, or local to the object when !worldSpace
+    float size = 1;      // edge length in the same units
+    float rotation = 0;  // degrees, counter-clockwise
     Color color{1, 1, 1, 1};
 };
 

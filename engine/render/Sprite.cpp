@@ -10,15 +10,16 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "engine/core/BuildPaths.h"
+#include "engine/core/Log.h"
 
 namespace hc {
 namespace {
 
 std::mutex gRootMutex;
 std::filesystem::path& Root() {
-    static std::filesystem::path root = std::filesystem::path(hc::SourceDir()) / "content" / "resources";
+    static std::filesystem::path root =
+        std::filesystem::path(hc::SourceDir()) / "content" / "resources";
     return root;
 }
 
@@ -43,7 +44,8 @@ std::shared_ptr<RasterPixels> LoadPng(const std::filesystem::path& path) {
     SDL_LockSurface(rgba);
     const size_t row = size_t(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&px->rgba[y * row], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, row);
+        std::memcpy(&px->rgba[y * row],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return px;
@@ -51,7 +53,8 @@ std::shared_ptr<RasterPixels> LoadPng(const std::filesystem::path& path) {
 
 bool HasExtension(const std::filesystem::path& p, const char* ext) {
     std::string e = p.extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return e == ext;
 }
 
@@ -83,9 +86,10 @@ std::shared_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& path, std:
 
 std::shared_ptr<Sprite> Sprite::FromResources(std::string_view path) {
     const std::filesystem::path rel = std::filesystem::path(std::string(path)).lexically_normal();
-    const bool escapes = path.empty() || path.find('\0') != std::string_view::npos ||
-                         rel.is_absolute() || rel.has_root_name() || rel.has_root_directory() ||
-                         std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+    const bool escapes =
+        path.empty() || path.find('\0') != std::string_view::npos || rel.is_absolute() ||
+        rel.has_root_name() || rel.has_root_directory() ||
+        std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
     if (escapes) {
         Log::Error("Sprite: refused resource path '" + std::string(path) +
                    "': it must be relative and stay inside the resource folder");
@@ -98,11 +102,13 @@ std::shared_ptr<Sprite> Sprite::FromResources(std::string_view path) {
         if (!HasExtension(rel, ext)) file += ext;
         if (std::filesystem::is_regular_file(file, ec)) return FromFile(file, rel.stem().string());
     }
-    Log::Error("Sprite: no resource '" + std::string(path) + "' (.png or .svg) in " + root.string());
+    Log::Error("Sprite: no resource '" + std::string(path) + "' (.png or .svg) in " +
+               root.string());
     return nullptr;
 }
 
-std::shared_ptr<Sprite> Sprite::FromVector(std::shared_ptr<const vector::VectorArt> art, std::string name) {
+std::shared_ptr<Sprite> Sprite::FromVector(std::shared_ptr<const vector::VectorArt> art,
+                                           std::string name) {
     if (!art) {
         Log::Error("Sprite: no vector art given for '" + name + "'");
         return nullptr;

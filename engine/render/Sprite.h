@@ -31,14 +31,16 @@ public:
     enum class Kind { Raster, Vector };
 
     // A .png or .svg file, by extension. `name` defaults to the file's stem.
-    static std::shared_ptr<Sprite> FromFile(const std::filesystem::path& path, std::string name = {});
+    static std::shared_ptr<Sprite> FromFile(const std::filesystem::path& path,
+                                            std::string name = {});
     // "<root>/<path>.png", else "<root>/<path>.svg" (root: ResourceRoot()). Absolute paths and
     // paths that climb out of the root are refused. The sprite is named after the path's stem.
     static std::shared_ptr<Sprite> FromResources(std::string_view path);
     static std::shared_ptr<Sprite> FromVector(std::shared_ptr<const vector::VectorArt> art,
                                               std::string name = {});
     static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height,
-                                              std::span<const uint8_t> rgba, float pixelsPerUnit = 100);
+                                              std::span<const uint8_t> rgba,
+                                              float pixelsPerUnit = 100);
     // A 4 × 4 opaque white raster named "white-square" (pixels per unit 4, so 1 × 1 units).
     static std::shared_ptr<Sprite> WhiteSquare();
 

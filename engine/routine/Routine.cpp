@@ -43,7 +43,8 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+std::coroutine_handle<> Routine::await_suspend(
+    std::coroutine_handle<promise_type> parent) noexcept {
     promise_type& child = handle_.promise();
     child.state = parent.promise().state;
     child.continuation = parent;

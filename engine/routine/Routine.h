@@ -70,9 +70,15 @@ struct RoutineWait {
     void await_resume() const noexcept {}
 };
 
-inline RoutineWait Wait(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
-inline RoutineWait WaitRealtime(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
-inline RoutineWait NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline RoutineWait Wait(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
+inline RoutineWait WaitRealtime(double seconds) {
+    return {WaitKind::RealSeconds, seconds, {}};
+}
+inline RoutineWait NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 inline RoutineWait WaitUntil(std::function<bool()> condition) {
     return {WaitKind::Until, 0, std::move(condition)};
 }

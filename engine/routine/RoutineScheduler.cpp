@@ -55,9 +55,15 @@ void RoutineScheduler::SetWait(RoutineState& s, WaitKind kind, double seconds,
     const Time& t = engine_.time();
     s.wakeFrame = t.frameCount + 1;
     switch (kind) {
-        case WaitKind::Seconds: s.wakeAt = t.time + seconds; break;
-        case WaitKind::RealSeconds: s.wakeAt = t.unscaledTime + seconds; break;
-        default: s.wakeAt = 0; break;
+        case WaitKind::Seconds:
+            s.wakeAt = t.time + seconds;
+            break;
+        case WaitKind::RealSeconds:
+            s.wakeAt = t.unscaledTime + seconds;
+            break;
+        default:
+            s.wakeAt = 0;
+            break;
     }
     s.until = std::move(until);
 }
@@ -90,8 +96,8 @@ bool RoutineScheduler::IsRunning(uint64_t id) const {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return size_t(std::count_if(running_.begin(), running_.end(),
-                                [](auto& s) { return !s->finished; }));
+    return size_t(
+        std::count_if(running_.begin(), running_.end(), [](auto& s) { return !s->finished; }));
 }
 
 void RoutineScheduler::Resume() {
@@ -110,11 +116,19 @@ void RoutineScheduler::Resume() {
         if (t.frameCount < s.wakeFrame) continue;
         bool ready = false;
         switch (s.wait) {
-            case WaitKind::Seconds: ready = t.time + kEpsilon >= s.wakeAt; break;
-            case WaitKind::RealSeconds: ready = t.unscaledTime + kEpsilon >= s.wakeAt; break;
-            case WaitKind::Until: ready = !s.until || s.until(); break;
+            case WaitKind::Seconds:
+                ready = t.time + kEpsilon >= s.wakeAt;
+                break;
+            case WaitKind::RealSeconds:
+                ready = t.unscaledTime + kEpsilon >= s.wakeAt;
+                break;
+            case WaitKind::Until:
+                ready = !s.until || s.until();
+                break;
             case WaitKind::NextFrame:
-            case WaitKind::None: ready = true; break;
+            case WaitKind::None:
+                ready = true;
+                break;
         }
         if (ready) RunUntilSuspended(s);
     }

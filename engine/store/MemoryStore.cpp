@@ -63,7 +63,9 @@ void MemoryStore::DeleteAll() {
     Wrote();
 }
 
-StoredValues MemoryStore::All() { return values_; }
+StoredValues MemoryStore::All() {
+    return values_;
+}
 
 bool MemoryStore::ReplaceAll(const StoredValues& values) {
     values_ = values;

@@ -14,7 +14,9 @@
 namespace hc::ui {
 namespace {
 
-bool Enabled(const Component* c) { return c && c->enabled(); }
+bool Enabled(const Component* c) {
+    return c && c->enabled();
+}
 
 bool OwnCanvas(const SceneObject& o, const Canvas* self) {
     const Canvas* c = o.GetComponent<Canvas>();
@@ -63,7 +65,9 @@ float Canvas::scaleFactor() const {
     return Enabled(s) ? s->ScaleFactorFor(screen_) : 1.f;
 }
 
-Vec2 Canvas::canvasSize() { return rectTransform().rect().size(); }
+Vec2 Canvas::canvasSize() {
+    return rectTransform().rect().size();
+}
 
 void Canvas::UpdateLayout() {
     if (mode_ != RenderMode::ScreenSpaceOverlay) return;
@@ -127,8 +131,12 @@ void Canvas::OnEnable() {
     // Controls on a canvas need the pointer event system; make sure there is one.
     Engine::Current().Service<PointerEventSystem>();
 }
-void Canvas::OnDisable() { Unregister(); }
-void Canvas::OnDestroy() { Unregister(); }
+void Canvas::OnDisable() {
+    Unregister();
+}
+void Canvas::OnDestroy() {
+    Unregister();
+}
 
 void Canvas::DrawOverlay(DrawContext& context) {
     if (mode_ != RenderMode::ScreenSpaceOverlay) return;
@@ -145,7 +153,8 @@ std::optional<WorldBounds> Canvas::worldBounds() const {
     const RectTransform* rt = sceneObject().GetComponent<RectTransform>();
     if (!rt || mode_ != RenderMode::WorldSpace) return std::nullopt;
     const Rect r = rt->rect();
-    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y}, {r.x + r.width, r.y + r.height});
+    return WorldBounds::Around(transform().DWorldMatrix(), {r.x, r.y},
+                               {r.x + r.width, r.y + r.height});
 }
 
 namespace {
@@ -217,7 +226,8 @@ void Canvas::Raycast(Vec2 px, std::vector<Graphic*>& out) {
 }
 
 void UiService::Add(Canvas* canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
+        canvases_.push_back(canvas);
 }
 
 void UiService::Remove(Canvas* canvas) {

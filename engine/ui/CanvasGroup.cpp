@@ -16,7 +16,8 @@ float GroupAlpha(const SceneObject& object) {
 
 bool GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent())
-        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>();
+            g && g->enabled() && !g->interactable)
             return false;
     return true;
 }

@@ -10,7 +10,9 @@ UiVertex LerpVertex(const UiVertex& a, const UiVertex& b, float t) {
     return {a.pos + (b.pos - a.pos) * t, a.uv + (b.uv - a.uv) * t, Lerp(a.color, b.color, t)};
 }
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -25,10 +27,14 @@ Vec2 SquareHit(float degrees) {
 
 float StartAngle(FillOrigin o) {
     switch (o) {
-        case FillOrigin::Right: return 0;
-        case FillOrigin::Top: return 90;
-        case FillOrigin::Left: return 180;
-        case FillOrigin::Bottom: return 270;
+        case FillOrigin::Right:
+            return 0;
+        case FillOrigin::Top:
+            return 90;
+        case FillOrigin::Left:
+            return 180;
+        case FillOrigin::Bottom:
+            return 270;
     }
     return 90;
 }

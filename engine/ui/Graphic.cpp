@@ -17,7 +17,8 @@ uint32_t Pack(const Color& c, bool premultiplied, float alpha) {
 }  // namespace
 
 void UiPainter::Triangles(const DMat4& world, std::span<const UiVertex> tris,
-                          render::TextureHandle texture, bool premultiplied, const render::Tint& tint) {
+                          render::TextureHandle texture, bool premultiplied,
+                          const render::Tint& tint) {
     if (tris.empty()) return;
     if (!texture) texture = context_.WhiteTexture();
     const glm::dmat3 clip = context_.DClipMatrix(world);
@@ -26,13 +27,15 @@ void UiPainter::Triangles(const DMat4& world, std::span<const UiVertex> tris,
     vertices_.reserve(tris.size());
     for (const UiVertex& v : tris) {
         const glm::dvec3 c = clip * glm::dvec3(v.pos.x, v.pos.y, 1.0);
-        vertices_.push_back({float(c.x), float(c.y), v.uv.x, v.uv.y, Pack(v.color, premultiplied, alpha)});
+        vertices_.push_back(
+            {float(c.x), float(c.y), v.uv.x, v.uv.y, Pack(v.color, premultiplied, alpha)});
         indices_.push_back(uint32_t(indices_.size()));
     }
     context_.DrawTexturedClip(texture, vertices_, indices_, tint);
 }
 
-std::optional<Rect> UiPainter::ScreenRect(const DMat4& world, const Rect& r, bool requireAligned) const {
+std::optional<Rect> UiPainter::ScreenRect(const DMat4& world, const Rect& r,
+                                          bool requireAligned) const {
     const glm::dmat3 clip = context_.DClipMatrix(world);
     const double w = context_.width(), h = context_.height();
     if (requireAligned) {
@@ -48,7 +51,9 @@ std::optional<Rect> UiPainter::ScreenRect(const DMat4& world, const Rect& r, boo
     return Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
 }
 
-RectTransform* Graphic::rectTransform() const { return sceneObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return sceneObject().GetComponent<RectTransform>();
+}
 
 bool Graphic::HitTestLocal(Vec2 local) const {
     const RectTransform* rt = rectTransform();

@@ -26,7 +26,8 @@ public:
                    const render::Tint& tint = {});
     // The screen box (pixels, origin lower left) of a local rectangle; nullopt when it is not
     // axis-aligned on screen (rotated), where a scissor cannot stand for it.
-    std::optional<Rect> ScreenRect(const DMat4& world, const Rect& local, bool requireAligned) const;
+    std::optional<Rect> ScreenRect(const DMat4& world, const Rect& local,
+                                   bool requireAligned) const;
 
 private:
     DrawContext& context_;

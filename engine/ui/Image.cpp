@@ -13,7 +13,9 @@ Color Unpack(uint32_t rgba) {
             float((rgba >> 16) & 0xff) / 255.f, float((rgba >> 24) & 0xff) / 255.f};
 }
 
-render::Tint TintOf(const Color& c) { return {glm::vec4(c.r, c.g, c.b, c.a), 1.f}; }
+render::Tint TintOf(const Color& c) {
+    return {glm::vec4(c.r, c.g, c.b, c.a), 1.f};
+}
 
 // Art units (y down, view box) to the element's local space over rectangle r (y up).
 glm::dmat3 ArtToRect(const vector::VectorArt& art, const Rect& r) {
@@ -67,7 +69,8 @@ Rect Image::DrawRect() const {
     const float k = std::min(r.width / n.x, r.height / n.y);
     const Vec2 size = n * k;
     const Vec2 pivot = rt->pivot;
-    return {r.x + (r.width - size.x) * pivot.x, r.y + (r.height - size.y) * pivot.y, size.x, size.y};
+    return {r.x + (r.width - size.x) * pivot.x, r.y + (r.height - size.y) * pivot.y, size.x,
+            size.y};
 }
 
 std::vector<ConvexRegion> Image::Regions(const Rect& r) const {

@@ -34,7 +34,9 @@ public:
     // Vector art uses the exact shape test with the topmost shape's alpha.
     float alphaHitTestMinimumThreshold = 0;
 
-    const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
+    const std::shared_ptr<Sprite>& activeSprite() const {
+        return overrideSprite ? overrideSprite : sprite;
+    }
     // Native size in canvas units: raster pixels at 100 per unit over the sprite's pixels per
     // unit (a sprite at 100 shows pixel for unit), vector art's view box in art units.
     static Vec2 NativeSize(const Sprite& sprite);

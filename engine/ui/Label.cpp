@@ -16,9 +16,10 @@ bool Label::Layout(float ppu) {
     const Rect r = rt ? rt->rect() : Rect{};
     std::string key = text;
     key += '\x1f' + std::to_string(int(font)) + ',' + std::to_string(int(style)) + ',' +
-           std::to_string(fontSize) + ',' + std::to_string(wordWrap) + ',' + std::to_string(lineSpacing) +
-           ',' + std::to_string(bestFit) + ',' + std::to_string(minFontSize) + ',' +
-           std::to_string(r.width) + ',' + std::to_string(r.height) + ',' + std::to_string(ppu);
+           std::to_string(fontSize) + ',' + std::to_string(wordWrap) + ',' +
+           std::to_string(lineSpacing) + ',' + std::to_string(bestFit) + ',' +
+           std::to_string(minFontSize) + ',' + std::to_string(r.width) + ',' +
+           std::to_string(r.height) + ',' + std::to_string(ppu);
     if (key == key_ && laid_.atlas) return true;
     key_ = key;
     laid_ = {};
@@ -94,15 +95,20 @@ void Label::DrawGraphic(UiPainter& painter) {
     tris.reserve(l.glyphs.size() * 6);
     Vec2 lo(1e30f), hi(-1e30f);
     for (const PlacedGlyph& g : l.glyphs) {
-        const float lw = size_t(g.line) < l.lineWidths.size() ? l.lineWidths[size_t(g.line)] / ppu : 0;
-        const float left = col == 0 ? r.x : col == 1 ? r.x + (r.width - lw) / 2 : r.x + r.width - lw;
+        const float lw =
+            size_t(g.line) < l.lineWidths.size() ? l.lineWidths[size_t(g.line)] / ppu : 0;
+        const float left = col == 0   ? r.x
+                           : col == 1 ? r.x + (r.width - lw) / 2
+                                      : r.x + r.width - lw;
         const GlyphInfo& gi = *g.glyph;
         const float x0 = left + g.x / ppu, x1 = x0 + float(gi.width) / ppu;
         const float y1 = top - g.y / ppu, y0 = y1 - float(gi.height) / ppu;
         const float u0 = float(gi.atlasX) / aw, u1 = float(gi.atlasX + gi.width) / aw;
         const float v0 = float(gi.atlasY) / ah, v1 = float(gi.atlasY + gi.height) / ah;
-        const UiVertex q[4] = {{{x0, y0}, {u0, v1}, color}, {{x1, y0}, {u1, v1}, color},
-                               {{x1, y1}, {u1, v0}, color}, {{x0, y1}, {u0, v0}, color}};
+        const UiVertex q[4] = {{{x0, y0}, {u0, v1}, color},
+                               {{x1, y0}, {u1, v1}, color},
+                               {{x1, y1}, {u1, v0}, color},
+                               {{x0, y1}, {u0, v0}, color}};
         for (int k : {0, 1, 2, 0, 2, 3}) tris.push_back(q[k]);
         lo = glm::min(lo, Vec2(x0, y0));
         hi = glm::max(hi, Vec2(x1, y1));

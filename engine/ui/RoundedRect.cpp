@@ -27,7 +27,8 @@ void RoundedRect::DrawGraphic(UiPainter& painter) {
     if (!(fillAmount > 0)) return;
     auto tris = RoundedRectTriangles(r, cornerRadius, color, edgeSoftness);
     if (fillAmount < 1)
-        tris = ClipTriangles(tris, MapRegions(FillRegions(fillMethod, fillOrigin, fillClockwise, fillAmount), r));
+        tris = ClipTriangles(
+            tris, MapRegions(FillRegions(fillMethod, fillOrigin, fillClockwise, fillAmount), r));
     painter.Triangles(world, tris);
 }
 

@@ -8,8 +8,8 @@ namespace hc::ui {
 
 class RoundedRect : public Graphic {
 public:
-    float cornerRadius = 32;     // canvas units; clamped to half the shorter side
-    float edgeSoftness = 0;      // a fading ring outside the edge (a glow, or smoother edges)
+    float cornerRadius = 32;        // canvas units; clamped to half the shorter side
+    float edgeSoftness = 0;         // a fading ring outside the edge (a glow, or smoother edges)
     Color shadowColor{0, 0, 0, 0};  // transparent: no shadow
     Vec2 shadowOffset{0, -14};
     float shadowSoftness = 40;

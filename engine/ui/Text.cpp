@@ -14,9 +14,13 @@ namespace {
 
 std::atomic<uint64_t> nextAtlasId{1};
 
-std::string FaceKey(const std::string& path, int size) { return path + "@" + std::to_string(size); }
+std::string FaceKey(const std::string& path, int size) {
+    return path + "@" + std::to_string(size);
+}
 
-bool IsBreakable(uint32_t c) { return c == ' ' || c == '\t'; }
+bool IsBreakable(uint32_t c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -29,7 +33,8 @@ std::string FontPath(FontFamily family, FontStyle style) {
         case FontFamily::Comfortaa:
             return bold ? "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
                         : "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
-        case FontFamily::DejaVuSans: break;
+        case FontFamily::DejaVuSans:
+            break;
     }
     return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                 : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -74,7 +79,8 @@ GlyphAtlas::GlyphAtlas(TTF_Font* font, TTF_Font* fallback, int pixelSize)
 }
 
 bool GlyphAtlas::UsesFallback(uint32_t c) {
-    return !(font_ && TTF_GlyphIsProvided32(font_, c)) && fallback_ && TTF_GlyphIsProvided32(fallback_, c);
+    return !(font_ && TTF_GlyphIsProvided32(font_, c)) && fallback_ &&
+           TTF_GlyphIsProvided32(fallback_, c);
 }
 
 int GlyphAtlas::Kerning(uint32_t a, uint32_t b) {
@@ -126,13 +132,15 @@ const GlyphInfo* GlyphAtlas::Glyph(uint32_t c) {
         int x = 0, y = 0;
         if (!Place(s->w, s->h, x, y)) {
             SDL_FreeSurface(s);
-            Log::Warning("glyph atlas full at " + std::to_string(pixelSize_) + " px; glyph dropped");
+            Log::Warning("glyph atlas full at " + std::to_string(pixelSize_) +
+                         " px; glyph dropped");
             missing_[c] = true;
             return nullptr;
         }
         SDL_LockSurface(s);
         for (int row = 0; row < s->h; ++row) {
-            const auto* src = static_cast<const uint8_t*>(s->pixels) + size_t(row) * size_t(s->pitch);
+            const auto* src =
+                static_cast<const uint8_t*>(s->pixels) + size_t(row) * size_t(s->pitch);
             uint8_t* dst = &pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4];
             for (int col = 0; col < s->w; ++col) {
                 const uint8_t a = src[col * 4 + 3];
@@ -153,7 +161,8 @@ const GlyphInfo* GlyphAtlas::Glyph(uint32_t c) {
 
 std::shared_ptr<Sprite> GlyphAtlas::Snapshot() {
     if (!snapshot_ || snapshotVersion_ != version_) {
-        snapshot_ = Sprite::FromPixels("glyphs@" + std::to_string(pixelSize_), width_, atlasHeight_, pixels_);
+        snapshot_ = Sprite::FromPixels("glyphs@" + std::to_string(pixelSize_), width_, atlasHeight_,
+                                       pixels_);
         snapshotVersion_ = version_;
     }
     return snapshot_;
@@ -186,7 +195,8 @@ TTF_Font* FontLibrary::Open(const std::string& path, int pixelSize) {
     TTF_Font* f = ready_ ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
     if (!f && !reported_[path]) {
         reported_[path] = true;
-        Log::Error("text: cannot open font '" + path + "': " + (ready_ ? TTF_GetError() : "no SDL_ttf"));
+        Log::Error("text: cannot open font '" + path +
+                   "': " + (ready_ ? TTF_GetError() : "no SDL_ttf"));
     }
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fonts_[key] = f;
@@ -201,7 +211,8 @@ GlyphAtlas* FontLibrary::Atlas(FontFamily family, FontStyle style, int pixelSize
     TTF_Font* font = Open(path, pixelSize);
     TTF_Font* fallback = Open(FontPath(FontFamily::DejaVuSans, style), pixelSize);
     if (!font && !fallback) return nullptr;
-    auto atlas = std::make_unique<GlyphAtlas>(font, fallback == font ? nullptr : fallback, pixelSize);
+    auto atlas =
+        std::make_unique<GlyphAtlas>(font, fallback == font ? nullptr : fallback, pixelSize);
     return (atlases_[key] = std::move(atlas)).get();
 }
 
@@ -232,7 +243,8 @@ TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float maxWidth, 
         if (!g) continue;
         if (prev) pen += float(atlas.Kerning(prev, cp));
         auto& line = lines.back();
-        if (maxWidth > 0 && !IsBreakable(cp) && pen + float(g->advance) > maxWidth + 0.5f && !line.empty()) {
+        if (maxWidth > 0 && !IsBreakable(cp) && pen + float(g->advance) > maxWidth + 0.5f &&
+            !line.empty()) {
             // Wrap: move the word after the last space down; with no space, break here.
             std::vector<Item> carried;
             if (lastBreak != SIZE_MAX) {
@@ -252,7 +264,8 @@ TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float maxWidth, 
         }
         auto& cur = lines.back();
         if (IsBreakable(cp)) {
-            if (cur.empty() && lines.size() > 1 && maxWidth > 0) continue;  // no leading space on wrapped lines
+            if (cur.empty() && lines.size() > 1 && maxWidth > 0)
+                continue;  // no leading space on wrapped lines
             lastBreak = cur.size();
         }
         cur.push_back({cp, g, pen});
@@ -267,7 +280,9 @@ TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float maxWidth, 
         out.lineWidths.push_back(w);
         out.width = std::max(out.width, w);
         for (const Item& it : lines[li])
-            if (it.g->width > 0) out.glyphs.push_back({it.x + float(it.g->offsetX), float(li) * skip, it.g, int(li)});
+            if (it.g->width > 0)
+                out.glyphs.push_back(
+                    {it.x + float(it.g->offsetX), float(li) * skip, it.g, int(li)});
     }
     out.height = float(lines.size() - 1) * skip + float(atlas.height());
     return out;

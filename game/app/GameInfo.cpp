@@ -1,5 +1,7 @@
 #include "game/app/GameInfo.h"
 
 namespace hc::game {
-const char* GameVersion() { return "0.1.0"; }
+const char* GameVersion() {
+    return "0.1.0";
+}
 }  // namespace hc::game

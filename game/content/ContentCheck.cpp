@@ -25,7 +25,9 @@ constexpr const char* kCatalogueFile = "catalogue.json";
 constexpr const char* kLevelListFile = "resources/Data/LevelCollectionData.json";
 constexpr const char* kHomeMapsFile = "maps/Home.json";
 
-std::string ConfigFile(const char* path) { return std::string("resources/") + path + ".json"; }
+std::string ConfigFile(const char* path) {
+    return std::string("resources/") + path + ".json";
+}
 
 class Run {
 public:
@@ -98,8 +100,9 @@ private:
             return std::nullopt;
         }
         if (!Exists(loc->file)) {
-            Problem(file, field, "address \"" + address + "\" names \"" + loc->file +
-                                     "\", which does not exist");
+            Problem(
+                file, field,
+                "address \"" + address + "\" names \"" + loc->file + "\", which does not exist");
             return std::nullopt;
         }
         return loc->file;
@@ -140,13 +143,16 @@ private:
         if (auto j = Json(typeFile)) {
             std::string error;
             types = ParseDailyQuestTypeTable(*j, typeFile, error);
-            if (!types) report_.problems.push_back(error);
-            else Add(ValidateDailyQuestTypeTable(*types, typeFile, art_, options_.importArt));
+            if (!types)
+                report_.problems.push_back(error);
+            else
+                Add(ValidateDailyQuestTypeTable(*types, typeFile, art_, options_.importArt));
         }
         if (auto j = Json(dayFile)) {
             std::string error;
             auto days = ParseDailyQuestTable(*j, dayFile, error);
-            if (!days) report_.problems.push_back(error);
+            if (!days)
+                report_.problems.push_back(error);
             else {
                 report_.days = int(days->listDay.size());
                 if (types) Add(ValidateDailyQuestTable(*days, *types, dayFile));
@@ -160,9 +166,10 @@ private:
             if (!t)
                 Problem(s.file, s.field, "\"" + s.type + "\" is not in the quest type table");
             else if (!t->isItemCollect)
-                Problem(s.file, s.field, "\"" + s.type +
-                                             "\" is a quest type without items in levels "
-                                             "(isItemCollect is false)");
+                Problem(s.file, s.field,
+                        "\"" + s.type +
+                            "\" is a quest type without items in levels "
+                            "(isItemCollect is false)");
         }
         if (!haveLevelList_) return;
         for (size_t i = 0; i < types->listType.size(); ++i) {
@@ -232,8 +239,7 @@ private:
                 allRead = false;
                 continue;
             }
-            Add(ValidateMapContent(*map, *file, art_,
-                                   haveLevelList_ ? levelNames_ : map->levels,
+            Add(ValidateMapContent(*map, *file, art_, haveLevelList_ ? levelNames_ : map->levels,
                                    options_.importArt));
             for (size_t k = 0; k < map->levels.size(); ++k) {
                 auto [it, fresh] = mapOfLevel.emplace(map->levels[k], *file);
@@ -279,10 +285,10 @@ private:
 }  // namespace
 
 std::string ContentCheckReport::OkLine() const {
-    return "contentcheck: ok: " + std::to_string(levels) + " levels, " +
-           std::to_string(specials) + " special, " + std::to_string(rooms) + " rooms, " +
-           std::to_string(maps) + " maps, " + std::to_string(days) + " days, " +
-           std::to_string(clips) + " clips, " + std::to_string(items) + " items";
+    return "contentcheck: ok: " + std::to_string(levels) + " levels, " + std::to_string(specials) +
+           " special, " + std::to_string(rooms) + " rooms, " + std::to_string(maps) + " maps, " +
+           std::to_string(days) + " days, " + std::to_string(clips) + " clips, " +
+           std::to_string(items) + " items";
 }
 
 ContentCheckReport CheckContent(const fs::path& contentRoot, ContentCheckOptions options) {

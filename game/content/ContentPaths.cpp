@@ -3,9 +3,9 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/assets/DataAssets.h"
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::content {
 

@@ -23,8 +23,7 @@ bool IsContentDir(const std::filesystem::path& dir);
 // `requested` when given (it must be a content folder, else nullopt and `error` says why);
 // otherwise <executable dir>/content, else the source tree's content/. Nullopt with `error`
 // when none of them is a content folder.
-std::optional<std::filesystem::path> FindContentDir(std::string_view requested,
-                                                    std::string& error);
+std::optional<std::filesystem::path> FindContentDir(std::string_view requested, std::string& error);
 // The same search with an explicit executable folder, for tests.
 std::optional<std::filesystem::path> FindContentDir(std::string_view requested,
                                                     const std::filesystem::path& executableDir,

@@ -296,7 +296,9 @@ const Layer* LevelContent::FindLayer(std::string_view name) const {
 std::vector<size_t> LevelContent::ItemSceneOrder() const {
     // A layer whose parent is unknown hangs on the painting, as does an item of an unknown layer.
     auto parentOf = [&](const Layer& l) { return FindLayer(l.parent) ? l.parent : std::string(); };
-    auto layerOf = [&](const HiddenItem& i) { return FindLayer(i.layer) ? i.layer : std::string(); };
+    auto layerOf = [&](const HiddenItem& i) {
+        return FindLayer(i.layer) ? i.layer : std::string();
+    };
     std::vector<size_t> order;
     std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
         if (depth > int(layers.size())) return;

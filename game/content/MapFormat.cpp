@@ -89,8 +89,8 @@ std::vector<std::string> ValidateMapContent(const MapContent& map, const std::st
         const MapTile& t = map.tiles[i];
         const std::string where = IndexedField("tiles", i);
         if (i < map.levels.size() && t.level != map.levels[i])
-            c.Problem(where + ".level", "is \"" + t.level + "\" where the levels list has \"" +
-                                            map.levels[i] + "\"");
+            c.Problem(where + ".level",
+                      "is \"" + t.level + "\" where the levels list has \"" + map.levels[i] + "\"");
         if (!(t.size.x > 0 && t.size.y > 0)) c.Problem(where + ".size", "should be positive");
         if (std::abs(t.position.x) > 540 || std::abs(t.position.y) > 960)
             c.Problem(where + ".position", "lies off the 1080 × 1920 screen");

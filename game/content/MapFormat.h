@@ -25,7 +25,7 @@ struct MapTile {
     std::string cover;  // the tile's picture (itemImage)
     Color lockedColor{0.72f, 0.74f, 0.78f, 1};
     Color unlockedColor{1, 0.96f, 0.9f, 1};
-    PlacedArt reveal;   // shown on the map once the level has just been completed
+    PlacedArt reveal;  // shown on the map once the level has just been completed
 };
 
 struct MapContent {

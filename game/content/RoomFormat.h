@@ -41,10 +41,10 @@ struct RoomContent {
     std::string theme;
     Vec2 size{1080, 1920};
     Color backgroundColor{1, 1, 1, 1};
-    std::string backdrop;             // art filling `size`
+    std::string backdrop;  // art filling `size`
     RoomBounds bounds;
-    std::vector<PlacedArt> furniture; // always shown, under and around the items
-    std::vector<RoomItem> items;      // item index = position in this list
+    std::vector<PlacedArt> furniture;     // always shown, under and around the items
+    std::vector<RoomItem> items;          // item index = position in this list
     std::vector<std::string> itemCovers;  // shop icon by item index
 };
 

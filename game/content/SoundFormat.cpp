@@ -50,7 +50,9 @@ std::optional<SoundList> ParseSoundList(const nlohmann::json& json, const std::s
 }
 
 std::optional<double> WavPeakDbfs(const std::string& b, std::string& error) {
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; };
+    auto u16 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+    };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
         error = "is not a WAV file";

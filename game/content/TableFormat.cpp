@@ -100,15 +100,16 @@ std::optional<HomeDecorTable> ParseHomeDecorTable(const nlohmann::json& json,
 }
 
 std::vector<std::string> ValidateDailyQuestTypeTable(const DailyQuestTypeTable& types,
-                                                     const std::string& file,
-                                                     const ArtLocator& art, bool importArt) {
+                                                     const std::string& file, const ArtLocator& art,
+                                                     bool importArt) {
     ProblemList c(file, art, importArt);
     if (types.listType.empty()) c.Problem("listType", "no quest types");
     std::set<std::string> seen;
     for (size_t i = 0; i < types.listType.size(); ++i) {
         const QuestTypeRecord& t = types.listType[i];
         const std::string where = IndexedField("listType", i);
-        if (t.type.empty()) c.Problem(where + ".type", "is empty");
+        if (t.type.empty())
+            c.Problem(where + ".type", "is empty");
         else if (!seen.insert(t.type).second)
             c.Problem(where + ".type", "\"" + t.type + "\" appears twice; only the first is used");
         if (!t.icon.empty()) c.Art(where + ".icon", t.icon);

@@ -69,8 +69,8 @@ std::optional<HomeDecorTable> ParseHomeDecorTable(const nlohmann::json& json,
                                                   const std::string& file, std::string& error);
 
 std::vector<std::string> ValidateDailyQuestTypeTable(const DailyQuestTypeTable& types,
-                                                     const std::string& file,
-                                                     const ArtLocator& art, bool importArt = true);
+                                                     const std::string& file, const ArtLocator& art,
+                                                     bool importArt = true);
 // Every quest's type is in `types`, and every type is used by some day.
 std::vector<std::string> ValidateDailyQuestTable(const DailyQuestTable& days,
                                                  const DailyQuestTypeTable& types,

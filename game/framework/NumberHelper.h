@@ -38,7 +38,9 @@ public:
     static int Min(int a, int b) { return a < b ? a : b; }
     static float Min(float a, float b) { return a < b ? a : b; }
     static float Min(double a, double b) { return Min(float(a), float(b)); }
-    static int Range(int num, int min, int max) { return num < min ? min : (num > max ? max : num); }
+    static int Range(int num, int min, int max) {
+        return num < min ? min : (num > max ? max : num);
+    }
     static float Range(float num, float min, float max) {
         return num < min ? min : (num > max ? max : num);
     }

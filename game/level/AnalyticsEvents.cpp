@@ -3,8 +3,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/SettingsStore.h"
-#include "game/services/GameServices.h"
 #include "game/framework/LocalStorage.h"
+#include "game/services/GameServices.h"
 
 namespace hc::game {
 

@@ -25,7 +25,7 @@ public:
     // something else, eases back up to it while no pinch is applied.
     float minScale = 0;
     static constexpr float kEaseBackRate = 12;  // per second
-    Signal<float, float, Vec2> onPinch;  // old scale, new scale, pinch centre
+    Signal<float, float, Vec2> onPinch;         // old scale, new scale, pinch centre
     bool fixedScreenCenter = false;
     Ref<SceneObject> fixedTransform;
 

@@ -1,10 +1,10 @@
 #include "game/screens/LevelCollectionLayout.h"
 
-#include "game/screens/SceneKit.h"
-#include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCellView.h"
+#include "game/screens/LevelCollection.h"
 #include "game/screens/LevelCollectionController.h"
 #include "game/screens/LevelRowCellView.h"
+#include "game/screens/SceneKit.h"
 
 namespace hc::game {
 
@@ -26,7 +26,8 @@ LevelCellView* MakeLevelRow(SceneObject& parent) {
         ButtonLook look;
         look.fill = palette::kWhite;
         look.radius = kCornerRadius;
-        Button* button = MakeButton(row, i == 0 ? "Left" : "Right", at::kCenter, {x, 0}, kCellSize, look, nullptr);
+        Button* button = MakeButton(row, i == 0 ? "Left" : "Right", at::kCenter, {x, 0}, kCellSize,
+                                    look, nullptr);
         SceneObject* o = &button->sceneObject();
         auto* cell = o->AddComponent<LevelRowCellView>();
         Ref<LevelRowCellView> ref(cell);
@@ -40,11 +41,12 @@ LevelCellView* MakeLevelRow(SceneObject& parent) {
         img->preserveAspect = true;
         img->raycastTarget = false;
         cell->levelImage = img;
-        cell->levelText = TextField(Rect(o, "LevelText", at::kBottom, {0, 12}, {420, 66}), "Level {0}",
-                                    type::kButton * 0.85f, ui::FontStyle::Bold);
+        cell->levelText = TextField(Rect(o, "LevelText", at::kBottom, {0, 12}, {420, 66}),
+                                    "Level {0}", type::kButton * 0.85f, ui::FontStyle::Bold);
         SceneObject* corner = Rect(o, "Corner", at::kTopRight, {14, 14}, {110, 110});
         Panel(corner, palette::kLeaf, 55)->raycastTarget = false;
-        Label(corner, "\xE2\x9C\x93", 64, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, palette::kWhite);
+        Label(corner, "\xE2\x9C\x93", 64, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter,
+              palette::kWhite);
         cell->corner = corner;
         ui::Image* mark = Icon(o, "2705", at::kBottomRight, {-20, 14}, 66);
         cell->completed = &mark->sceneObject();
@@ -71,19 +73,22 @@ LevelCollection* BuildLevelCollectionScreen(SceneObject* canvas) {
     ButtonLook back;
     back.fill = palette::kWhite.WithAlpha(0.2f);
     back.icon = "2b05";
-    screen->buttonBack = MakeButton(header, "ButtonBack", at::kBottomLeft, {30, 25}, {140, 140}, back, [self]() {
-        if (self) self->OnBackButtonClicked();
-    });
+    screen->buttonBack =
+        MakeButton(header, "ButtonBack", at::kBottomLeft, {30, 25}, {140, 140}, back, [self]() {
+            if (self) self->OnBackButtonClicked();
+        });
     ButtonLook home = back;
     home.icon = "1f3e0";
-    screen->buttonHome = MakeButton(header, "ButtonHome", at::kBottomRight, {-190, 25}, {140, 140}, home, [self]() {
-        if (self) self->OnHomeButtonClicked();
-    });
+    screen->buttonHome =
+        MakeButton(header, "ButtonHome", at::kBottomRight, {-190, 25}, {140, 140}, home, [self]() {
+            if (self) self->OnHomeButtonClicked();
+        });
     ButtonLook settings = back;
     settings.icon = "2699";
-    MakeButton(header, "ButtonSettings", at::kBottomRight, {-30, 25}, {140, 140}, settings, [self]() {
-        if (self) self->OnSettingsButtonClicked();
-    });
+    MakeButton(header, "ButtonSettings", at::kBottomRight, {-30, 25}, {140, 140}, settings,
+               [self]() {
+                   if (self) self->OnSettingsButtonClicked();
+               });
 
     // The special level's tile, between the header and the list.
     SceneObject* band = CreateObject("SpecialBand", root);
@@ -95,10 +100,10 @@ LevelCollection* BuildLevelCollectionScreen(SceneObject* canvas) {
     ButtonLook tileLook;
     tileLook.fill = palette::kSunshine;
     tileLook.radius = kCornerRadius;
-    Button* tile = MakeButton(band, "SpecialTile", at::kBottom, {0, 0}, {1010, 250}, tileLook,
-                              [self]() {
-                                  if (self) self->OnSpecialClicked();
-                              });
+    Button* tile =
+        MakeButton(band, "SpecialTile", at::kBottom, {0, 0}, {1010, 250}, tileLook, [self]() {
+            if (self) self->OnSpecialClicked();
+        });
     SceneObject* t = &tile->sceneObject();
     SceneObject* pic = Rect(t, "Picture", at::kLeft, {20, 0}, {210, 210});
     Panel(pic, palette::kTeal, 24, false)->raycastTarget = false;

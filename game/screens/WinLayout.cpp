@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/assets/ContentLoader.h"
-#include "game/screens/SceneKit.h"
 #include "game/screens/BtnNextLevel.h"
 #include "game/screens/BtnPlayNow.h"
 #include "game/screens/BtnStoryLevel.h"
 #include "game/screens/Emoji.h"
 #include "game/screens/EndStoryLevelManager.h"
 #include "game/screens/FillCanvas.h"
+#include "game/screens/SceneKit.h"
 #include "game/screens/Win.h"
 
 namespace hc::game {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Component.h"
 #include "engine/core/BuildPaths.h"
+#include "engine/core/Component.h"
 
 namespace hc::game {
 

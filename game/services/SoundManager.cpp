@@ -1,10 +1,10 @@
 #include "game/services/SoundManager.h"
 
 #include "engine/store/SettingsStore.h"
-#include "game/services/GameServices.h"
-#include "game/services/Init.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
+#include "game/services/GameServices.h"
+#include "game/services/Init.h"
 
 namespace hc::game {
 

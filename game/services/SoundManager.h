@@ -9,8 +9,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Signal.h"
-#include "game/services/SoundCollection.h"
 #include "game/framework/Singleton.h"
+#include "game/services/SoundCollection.h"
 
 namespace hc::game {
 

@@ -23,7 +23,9 @@ json ReadJson(const fs::path& p) {
     std::ifstream in(p);
     return json::parse(in);
 }
-void WriteJson(const fs::path& p, const json& j) { std::ofstream(p) << j.dump(2); }
+void WriteJson(const fs::path& p, const json& j) {
+    std::ofstream(p) << j.dump(2);
+}
 
 struct Result {
     int code = 0;
@@ -43,9 +45,8 @@ class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("hc-contentcheck-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()
-                                                     ->current_test_info()
-                                                     ->name()));
+               ("hc-contentcheck-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::copy(kContent, dir_, fs::copy_options::recursive);
         fs::remove_all(dir_ / "emoji");  // a staged copy's pictures; the npm folder serves here
@@ -197,8 +198,9 @@ TEST_F(ContentCheckTest, SeveralFaultsAreAllReported) {
     const Result r = Check(dir_);
     EXPECT_EQ(r.code, 1);
     ASSERT_EQ(r.lines.size(), 3u) << ::testing::PrintToString(r.lines);
-    EXPECT_EQ(r.lines[0], "resources/Configs/HomeDecorTable.json: listRoom[0].cover: art file "
-                          "\"art/rooms/Room1/cover.svg\" does not exist");
+    EXPECT_EQ(r.lines[0],
+              "resources/Configs/HomeDecorTable.json: listRoom[0].cover: art file "
+              "\"art/rooms/Room1/cover.svg\" does not exist");
     EXPECT_EQ(r.lines[1], "maps/Home.json: (file): should be an object, found an array");
     EXPECT_EQ(r.lines[2], "contentcheck: 2 problems");
 }

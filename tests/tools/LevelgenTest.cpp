@@ -1,15 +1,15 @@
 // levelgen is deterministic: regenerating every level from its recipe into a fresh folder gives
 // exactly the committed bytes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include "tests/support/TestPaths.h"
 #include "engine/core/BuildPaths.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -39,17 +39,22 @@ int RunProgram(std::vector<std::string> args) {
 TEST(Levelgen, RegeneratesTheCommittedFilesByteForByte) {
     const fs::path tool = fs::path(hc::testing::BinaryDir()) / "tools/levelgen/levelgen";
     if (!fs::exists(tool)) GTEST_SKIP() << "levelgen is not built in this tree";
-    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg")) GTEST_SKIP() << "emoji art not installed";
+    if (!fs::exists(fs::path(hc::ArtDir()) / "@twemoji" / "svg"))
+        GTEST_SKIP() << "emoji art not installed";
     const fs::path content = fs::path(hc::SourceDir()) / "content";
-    const fs::path out = fs::temp_directory_path() / ("hc-levelgen-determinism-" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("hc-levelgen-determinism-" + std::to_string(::getpid()));
     fs::remove_all(out);
-    ASSERT_EQ(RunProgram({tool.string(), "--recipes", (content / "recipes").string(), "--out", out.string()}), 0);
+    ASSERT_EQ(RunProgram({tool.string(), "--recipes", (content / "recipes").string(), "--out",
+                          out.string()}),
+              0);
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(out)) {
         if (!e.is_regular_file()) continue;
         const fs::path rel = fs::relative(e.path(), out);
         ++files;
-        EXPECT_TRUE(Bytes(e.path()) == Bytes(content / rel)) << rel << " differs from the committed file";
+        EXPECT_TRUE(Bytes(e.path()) == Bytes(content / rel))
+            << rel << " differs from the committed file";
     }
     EXPECT_GE(files, 22);  // 20 levels, the special level, the list, and their pictures
     fs::remove_all(out);

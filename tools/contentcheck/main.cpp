@@ -6,6 +6,6 @@
 #include "game/content/ContentCheck.h"
 
 int main(int argc, char** argv) {
-    return hc::content::RunContentCheck(std::vector<std::string>(argv + 1, argv + argc),
-                                        std::cout, std::cerr);
+    return hc::content::RunContentCheck(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                        std::cerr);
 }

@@ -19,13 +19,13 @@ using Json = nlohmann::ordered_json;
 // counters, the ground at some depth); floating ones (clouds, fish, stars) fill a box.
 struct Region {
     std::string layer;
-    double x0, x1, y0, y1;      // painting units, y up; standing props use y0..y1 as their base line
-    double minSize, maxSize;    // prop sizes in painting units
+    double x0, x1, y0, y1;    // painting units, y up; standing props use y0..y1 as their base line
+    double minSize, maxSize;  // prop sizes in painting units
     int count;
     std::vector<std::string> pool;
     bool standing = true;
-    bool perspective = false;   // sizes shrink towards y1 (farther away)
-    bool host = true;           // items may hide on these props
+    bool perspective = false;  // sizes shrink towards y1 (farther away)
+    bool host = true;          // items may hide on these props
 };
 
 // One backdrop picture: SVG elements in a 1024 × 1024 frame (y down, as SVG is).

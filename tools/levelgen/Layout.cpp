@@ -13,7 +13,9 @@ constexpr double kHalf = 512;
 constexpr int kLayerStride = 10000;  // sorting orders: layer base + 10 per prop, items in between
 constexpr double kTapSize = 190;     // painting units an item should span on screen to be tapped
 
-double Rnd(hc::Random& r, double a, double b) { return a + (b - a) * double(r.Value()); }
+double Rnd(hc::Random& r, double a, double b) {
+    return a + (b - a) * double(r.Value());
+}
 
 struct Prop {
     std::string layer, code;
@@ -29,7 +31,9 @@ struct Placed {
     int order;
 };
 
-Json Num2(double x, double y) { return Json::array({Round(x, 2), Round(y, 2)}); }
+Json Num2(double x, double y) {
+    return Json::array({Round(x, 2), Round(y, 2)});
+}
 
 Json PlacedJson(const std::string& art, double x, double y, double size, double rotation, int order,
                 double artSize = 36) {
@@ -42,7 +46,9 @@ Json PlacedJson(const std::string& art, double x, double y, double size, double 
     return j;
 }
 
-std::string Emoji(const std::string& code) { return "emoji/" + code + ".svg"; }
+std::string Emoji(const std::string& code) {
+    return "emoji/" + code + ".svg";
+}
 
 // Props of a scene into its regions, sorted back to front within each layer.
 std::vector<Prop> PlaceProps(const Scene& scene, const std::vector<std::string>& layerOrder,
@@ -192,7 +198,9 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
     const int level = recipe.value("level", 0);
     const std::string name = "Level" + std::to_string(level);
     const std::string theme = recipe.value("theme", "");
-    auto fail = [&](const std::string& what) { out.errors.push_back("recipes/" + name + ".json: " + what); };
+    auto fail = [&](const std::string& what) {
+        out.errors.push_back("recipes/" + name + ".json: " + what);
+    };
     if (level <= 0) return fail("level: should be a positive number");
     if (!KnownTheme(theme)) return fail("theme: \"" + theme + "\" is not a theme");
     const Json& itemsIn = recipe.value("items", Json::array());
@@ -233,18 +241,21 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
                                        return Dist(p.x, p.y, fx, fy) < frame + p.size * 0.6;
                                    }),
                     props.end());
-        Nested a{"inner", "", fx, fy, s1, BuildScene(deep.value("innerTheme", "space"), rng, 0.8), {}};
+        Nested a{"inner", "", fx, fy, s1, BuildScene(deep.value("innerTheme", "space"), rng, 0.8),
+                 {}};
         a.props = PlaceProps(a.scene, {"sky", "far", "ground", "front"}, 5 * kLayerStride, rng);
         for (Prop& p : a.props) p.layer = "inner";
         // The innermost frame hangs in the inner scene's sky; clear the props around it.
         const double gx = deep.value("innerX", 150.0), gy = deep.value("innerY", 250.0);
         a.props.erase(std::remove_if(a.props.begin(), a.props.end(),
                                      [&](const Prop& p) {
-                                         return Dist(p.x, p.y, gx, gy) < kHalf * 2 * s2 + p.size * 0.6;
+                                         return Dist(p.x, p.y, gx, gy) <
+                                                kHalf * 2 * s2 + p.size * 0.6;
                                      }),
                       a.props.end());
-        Nested b{"innermost", "inner", gx, gy, s2,
-                 BuildScene(deep.value("innermostTheme", "garden"), rng, 0.8), {}};
+        Nested b{"innermost", "inner", gx,
+                 gy,          s2,      BuildScene(deep.value("innermostTheme", "garden"), rng, 0.8),
+                 {}};
         b.props = PlaceProps(b.scene, {"sky", "far", "ground", "front"}, 9 * kLayerStride, rng);
         for (Prop& p : b.props) p.layer = "innermost";
         nested.push_back(std::move(a));
@@ -312,7 +323,8 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
             world = p.size;
             if (ok) taken.push_back(p);
         }
-        if (!ok) return fail("items: no room to hide item " + std::to_string(i) + " (" + c.code + ")");
+        if (!ok)
+            return fail("items: no room to hide item " + std::to_string(i) + " (" + c.code + ")");
         p.code = c.code;
         placed[i] = p;
         smallestWorld = std::min(smallestWorld, world);
@@ -378,8 +390,10 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
             if (b.layer == layerOrder[li]) {
                 const std::string file = dir + b.layer + ".svg";
                 out.files[file] = Svg(b.elements);
-                l["backdrop"] = {{"art", file}, {"size", Num2(1024, 1024)},
-                                 {"sortingOrder", int(li) * kLayerStride}, {"background", true}};
+                l["backdrop"] = {{"art", file},
+                                 {"size", Num2(1024, 1024)},
+                                 {"sortingOrder", int(li) * kLayerStride},
+                                 {"background", true}};
             }
         Json ps = Json::array();
         for (const Prop& p : props)
@@ -397,11 +411,13 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         l["scale"] = Round(s.scale / (1024.0 / 1024.0), 6);
         const std::string file = dir + s.layer + ".svg";
         out.files[file] = FramedScene(s.scene);
-        l["backdrop"] = {{"art", file}, {"size", Num2(1024, 1024)},
+        l["backdrop"] = {{"art", file},
+                         {"size", Num2(1024, 1024)},
                          {"sortingOrder", (5 + 4 * int(k)) * kLayerStride},
                          {"background", k + 1 < nested.size()}};
         Json ps = Json::array();
-        for (const Prop& p : s.props) ps.push_back(PlacedJson(Emoji(p.code), p.x, p.y, p.size, p.rotation, p.order));
+        for (const Prop& p : s.props)
+            ps.push_back(PlacedJson(Emoji(p.code), p.x, p.y, p.size, p.rotation, p.order));
         l["props"] = ps;
         layers.push_back(l);
     }
@@ -481,8 +497,11 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
     j["format"] = 1;
     j["theme"] = recipe.value("theme", "reef");
     j["backgroundColor"] = "#0E4D7A";
-    j["camera"] = {{"position", Json::array({0, 0, -10})}, {"fieldOfView", 60},
-                   {"nearClipPlane", 0.3}, {"farClipPlane", 4000}, {"backgroundColor", "#0E4D7A"}};
+    j["camera"] = {{"position", Json::array({0, 0, -10})},
+                   {"fieldOfView", 60},
+                   {"nearClipPlane", 0.3},
+                   {"farClipPlane", 4000},
+                   {"backgroundColor", "#0E4D7A"}};
     // Depth layers near to far, each a scene band sized to fill the view at its depth.
     const std::vector<std::string> themes = recipe.value("layers", std::vector<std::string>{});
     Json layers = Json::array();
@@ -490,7 +509,8 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
     std::vector<double> scales;
     for (size_t i = 0; i < themes.size(); ++i) {
         const double depth = 600 + 500 * double(i);
-        const double fill = (depth + 10) * 1.155 * 1.3;  // view height at that depth, with room to pan
+        const double fill =
+            (depth + 10) * 1.155 * 1.3;  // view height at that depth, with room to pan
         const bool farthest = i + 1 == themes.size();
         Scene s = BuildScene(themes[i], rng, farthest ? 0.8 : 0.3);
         // Nearer layers are open water: only what floats, so the view reaches the far ones.
@@ -509,12 +529,15 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
                             s.backgroundColor + "\"/>";
             for (const BackdropPart& b : s.backdrops) e += b.elements;
             out.files[file] = Svg(e);
-            l["backdrop"] = {{"art", file}, {"size", Num2(Round(fill, 0), Round(fill, 0))},
-                             {"sortingOrder", 0}, {"background", false}};
+            l["backdrop"] = {{"art", file},
+                             {"size", Num2(Round(fill, 0), Round(fill, 0))},
+                             {"sortingOrder", 0},
+                             {"background", false}};
         }
         // Props in the layer's rectangle units: the scene's 1024 frame scaled to the rectangle.
-        std::vector<Prop> ps = PlaceProps(s, {"sky", "far", "ground", "front", "wall", "floor", "furniture"},
-                                          int(themes.size() - i) * kLayerStride, rng);
+        std::vector<Prop> ps =
+            PlaceProps(s, {"sky", "far", "ground", "front", "wall", "floor", "furniture"},
+                       int(themes.size() - i) * kLayerStride, rng);
         const double k = fill / 1024;
         for (Prop& p : ps) {
             p.x *= k;
@@ -522,14 +545,15 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
             p.size *= k;
         }
         Json pj = Json::array();
-        for (const Prop& p : ps) pj.push_back(PlacedJson(Emoji(p.code), p.x, p.y, p.size, p.rotation, p.order));
+        for (const Prop& p : ps)
+            pj.push_back(PlacedJson(Emoji(p.code), p.x, p.y, p.size, p.rotation, p.order));
         l["props"] = pj;
         layers.push_back(l);
         layerProps.push_back(std::move(ps));
         scales.push_back(k);
     }
-    j["rig"] = {{"minX", -300}, {"maxX", 300}, {"minY", -300}, {"maxY", 300}, {"aspect", 0.5625},
-                {"layers", layers}};
+    j["rig"] = {{"minX", -300}, {"maxX", 300},      {"minY", -300},
+                {"maxY", 300},  {"aspect", 0.5625}, {"layers", layers}};
     const Json& itemsIn = recipe.value("items", Json::array());
     Json items = Json::array(), pics = Json::array(), shadows = Json::array();
     std::vector<std::vector<Placed>> taken(themes.size());
@@ -543,7 +567,8 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
             size_t li = size_t(rng.Range(0, int(themes.size())));
             Placed p{};
             bool placedOk = false;
-            for (size_t tries = 0; tries < themes.size() && !placedOk; ++tries, li = (li + 1) % themes.size())
+            for (size_t tries = 0; tries < themes.size() && !placedOk;
+                 ++tries, li = (li + 1) % themes.size())
                 placedOk = PlaceAmong(layerProps[li], taken[li], 45 * scales[li], rng, p);
             if (placedOk) li = (li + themes.size() - 1) % themes.size();
             if (!placedOk) {
@@ -562,7 +587,8 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
     j["items"] = items;
     j["itemSprites"] = pics;
     j["shadowSprites"] = shadows;
-    j["pinch"] = {{"art", Emoji("1f90f")}, {"text", "Pinch to dive deeper!"}, {"position", Num2(0, -520)}};
+    j["pinch"] = {
+        {"art", Emoji("1f90f")}, {"text", "Pinch to dive deeper!"}, {"position", Num2(0, -520)}};
     out.files["levels/LevelSpecial.json"] = WriteJson(j);
 }
 
@@ -571,19 +597,25 @@ void GenerateLevelList(const std::vector<Json>& recipes, const Json* special, Ou
     Json levels = Json::array();
     for (const Json& r : recipes) {
         const std::string n = std::to_string(r.value("level", 0));
-        levels.push_back({{"name", n}, {"levelSprite", "Thumbnails/Level" + n},
-                          {"type", r.value("type", "Normal")}, {"paintingID", r.value("paintingID", n)}});
+        levels.push_back({{"name", n},
+                          {"levelSprite", "Thumbnails/Level" + n},
+                          {"type", r.value("type", "Normal")},
+                          {"paintingID", r.value("paintingID", n)}});
     }
     list["levelDatas"] = levels;
     if (special)
-        list["specialData"] = {{"name", "Special"}, {"levelSprite", "Thumbnails/LevelSpecial"},
-                               {"type", "Normal"}, {"paintingID", special->value("paintingID", "100")}};
+        list["specialData"] = {{"name", "Special"},
+                               {"levelSprite", "Thumbnails/LevelSpecial"},
+                               {"type", "Normal"},
+                               {"paintingID", special->value("paintingID", "100")}};
     out.files["resources/Data/LevelCollectionData.json"] = WriteJson(list);
     // The story screens' buttons: flat rounded bars in the palette, with a soft shadow.
     auto button = [](const std::string& fill) {
         return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 420 140\">") +
-               "<rect x=\"0\" y=\"12\" width=\"420\" height=\"128\" rx=\"28\" fill=\"#000000\" fill-opacity=\"0.2\"/>" +
-               "<rect x=\"0\" y=\"0\" width=\"420\" height=\"128\" rx=\"28\" fill=\"" + fill + "\"/></svg>\n";
+               "<rect x=\"0\" y=\"12\" width=\"420\" height=\"128\" rx=\"28\" fill=\"#000000\" "
+               "fill-opacity=\"0.2\"/>" +
+               "<rect x=\"0\" y=\"0\" width=\"420\" height=\"128\" rx=\"28\" fill=\"" + fill +
+               "\"/></svg>\n";
     };
     out.files["art/ui/button_coral.svg"] = button("#FF6B5B");
     out.files["art/ui/button_teal.svg"] = button("#1F7A8C");
@@ -593,7 +625,9 @@ namespace {
 bool Plain(const Json& j) {
     if (j.is_object()) {
         for (auto& [k, v] : j.items())
-            if (!(v.is_primitive() || (v.is_array() && v.size() <= 3 && std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); }))))
+            if (!(v.is_primitive() ||
+                  (v.is_array() && v.size() <= 3 &&
+                   std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); }))))
                 return false;
         return true;
     }
@@ -610,7 +644,8 @@ void Write(const Json& j, std::string& out, int indent) {
             out += ++i < j.size() ? ",\n" : "\n";
         }
         out += pad + "}";
-    } else if (j.is_array() && !j.empty() && !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
+    } else if (j.is_array() && !j.empty() &&
+               !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
         out += "[\n";
         for (size_t i = 0; i < j.size(); ++i) {
             out += pad + "  ";

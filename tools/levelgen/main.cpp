@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/levelgen/Gen.h"
 #include "engine/core/BuildPaths.h"
+#include "tools/levelgen/Gen.h"
 
 namespace fs = std::filesystem;
 using levelgen::Json;
@@ -41,10 +41,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
-        if (a == "--recipes") recipes = argv[++i];
-        else if (a == "--out") out = argv[++i];
-        else if (a == "--emoji") emoji = argv[++i];
-        else return Usage();
+        if (a == "--recipes")
+            recipes = argv[++i];
+        else if (a == "--out")
+            out = argv[++i];
+        else if (a == "--emoji")
+            emoji = argv[++i];
+        else
+            return Usage();
     }
     if (recipes.empty()) recipes = content / "recipes";
     if (out.empty()) out = content;
@@ -69,7 +73,8 @@ int main(int argc, char** argv) {
         }
     }
     if (ec) {
-        std::fprintf(stderr, "levelgen: cannot read %s: %s\n", recipes.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "levelgen: cannot read %s: %s\n", recipes.string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
     std::sort(levels.begin(), levels.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("levelgen: %zu levels%s, %zu files\n", levels.size(), haveSpecial ? " and the special level" : "",
-                result.files.size());
+    std::printf("levelgen: %zu levels%s, %zu files\n", levels.size(),
+                haveSpecial ? " and the special level" : "", result.files.size());
     return 0;
 }

@@ -19,13 +19,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Core.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
 #include "game/content/MapFormat.h"
 #include "game/content/RoomFormat.h"
-#include "engine/core/BuildPaths.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ public:
         Fill(fill, opacity);
     }
     void Circle(double cx, double cy, double r, const std::string& fill, double opacity = 1) {
-        body_ << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"" << Num(r)
-              << "\"";
+        body_ << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"" << Num(r) << "\"";
         Fill(fill, opacity);
     }
     void Ellipse(double cx, double cy, double rx, double ry, const std::string& fill,
@@ -86,8 +85,8 @@ public:
     }
     std::string Text() const {
         std::ostringstream s;
-        s << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << Num(w_) << " "
-          << Num(h_) << "\" width=\"" << Num(w_) << "\" height=\"" << Num(h_) << "\">\n"
+        s << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << Num(w_) << " " << Num(h_)
+          << "\" width=\"" << Num(w_) << "\" height=\"" << Num(h_) << "\">\n"
           << body_.str() << "</svg>\n";
         return s.str();
     }
@@ -129,7 +128,14 @@ struct RoomRecipe {
 
 const std::vector<RoomRecipe>& Rooms() {
     static const std::vector<RoomRecipe> rooms = {
-        {"Living Room", "living", 101, 160000, "#F6D8B8", "#F1CBA5", "#C98B5A", "#B27749",
+        {"Living Room",
+         "living",
+         101,
+         160000,
+         "#F6D8B8",
+         "#F1CBA5",
+         "#C98B5A",
+         "#B27749",
          "#F3E1CB",
          {{"Door", "1f6aa", 420, -40, 9}},
          {{"Couch and lamp", "1f6cb", -150, -330, 11},
@@ -140,7 +146,15 @@ const std::vector<RoomRecipe>& Rooms() {
           {"Books", "1f4da", 70, 610, 3},
           {"Mantel clock", "1f570", 200, 610, 2.6},
           {"Candle", "1f56f", -220, 120, 2.2}}},
-        {"Kitchen", "kitchen", 202, 210000, "#DFF1EA", "#CFE8DE", "#E9D9C2", "#D6C2A5", "#E5F4EE",
+        {"Kitchen",
+         "kitchen",
+         202,
+         210000,
+         "#DFF1EA",
+         "#CFE8DE",
+         "#E9D9C2",
+         "#D6C2A5",
+         "#E5F4EE",
          {},
          {{"Teapot", "1fad6", -330, -30, 4},
           {"Frying pan", "1f373", -80, 260, 4.5},
@@ -151,7 +165,15 @@ const std::vector<RoomRecipe>& Rooms() {
           {"Honey pot", "1f36f", 260, 330, 3},
           {"Herbs", "1fab4", -400, 330, 3.5},
           {"Kitchen timer", "23f2", 80, 470, 3.2}}},
-        {"Bedroom", "bedroom", 303, 250000, "#E4DDF4", "#D8CFEE", "#9CB7D6", "#8AA6C7", "#EEE9F8",
+        {"Bedroom",
+         "bedroom",
+         303,
+         250000,
+         "#E4DDF4",
+         "#D8CFEE",
+         "#9CB7D6",
+         "#8AA6C7",
+         "#EEE9F8",
          {},
          {{"Bed", "1f6cf", -130, -390, 12},
           {"Teddy bear", "1f9f8", -300, -270, 3.4},
@@ -161,7 +183,14 @@ const std::vector<RoomRecipe>& Rooms() {
           {"Picture", "1f5bc", -130, 260, 6},
           {"Candle", "1f56f", 300, -175, 2.4},
           {"Plant", "1fab4", -440, -560, 5}}},
-        {"Garden Patio", "garden", 404, 400000, "#BFE6F5", "#FFFFFF", "#8BCB6A", "#7AB95B",
+        {"Garden Patio",
+         "garden",
+         404,
+         400000,
+         "#BFE6F5",
+         "#FFFFFF",
+         "#8BCB6A",
+         "#7AB95B",
          "#CDEBF6",
          {},
          {{"Fountain", "26f2", 10, -300, 9},
@@ -179,8 +208,12 @@ const std::vector<RoomRecipe>& Rooms() {
 }
 
 // Room units (centre origin, y up) to the backdrop's SVG units (top left origin, y down).
-double SvgX(double x) { return x + kRoomW / 2; }
-double SvgY(double y) { return kRoomH / 2 - y; }
+double SvgX(double x) {
+    return x + kRoomW / 2;
+}
+double SvgY(double y) {
+    return kRoomH / 2 - y;
+}
 
 void Window(Svg& s, double x, double y, double w, double h, const std::string& frame,
             const std::string& curtain) {
@@ -304,9 +337,8 @@ std::string RoomBackdrop(const RoomRecipe& r) {
         s.Rect(SvgX(230), SvgY(-210), 250, 200, "#B98A63", 12);
         s.Rect(SvgX(250), SvgY(-230), 210, 70, "#CFA27A", 8);
         s.Rect(SvgX(340), SvgY(-230) + 30, 30, 10, "#F4EEE3", 5);
-        s.Path("M" + Num(SvgX(-130) - 260) + " " + Num(SvgY(-140)) + " Q" + Num(SvgX(-130)) +
-                   " " + Num(SvgY(120)) + " " + Num(SvgX(-130) + 260) + " " + Num(SvgY(-140)) +
-                   "Z",
+        s.Path("M" + Num(SvgX(-130) - 260) + " " + Num(SvgY(-140)) + " Q" + Num(SvgX(-130)) + " " +
+                   Num(SvgY(120)) + " " + Num(SvgX(-130) + 260) + " " + Num(SvgY(-140)) + "Z",
                "#B3A4DD");
     }
     return s.Text();
@@ -319,7 +351,9 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
-std::string EmojiRef(const char* code) { return std::string("emoji/") + code + ".svg"; }
+std::string EmojiRef(const char* code) {
+    return std::string("emoji/") + code + ".svg";
+}
 
 // The finished room as one picture: the backdrop with every item placed.
 std::string RoomCover(const RoomRecipe& r, const std::string& backdrop, const fs::path& emojiDir) {
@@ -350,7 +384,8 @@ std::vector<int> Prices(const RoomRecipe& r) {
         sum += weights.back();
     }
     std::vector<int> prices;
-    for (double w : weights) prices.push_back(int(std::lround(r.totalPrice * w / sum / 1000)) * 1000);
+    for (double w : weights)
+        prices.push_back(int(std::lround(r.totalPrice * w / sum / 1000)) * 1000);
     return prices;
 }
 
@@ -371,13 +406,37 @@ struct MapRecipe {
 
 const std::vector<MapRecipe>& Maps() {
     static const std::vector<MapRecipe> maps = {
-        {"Flower Meadow", "meadow", 11, "#BFE8F7", "#9ED27E", "#7CC46A", "#6AB35B",
+        {"Flower Meadow",
+         "meadow",
+         11,
+         "#BFE8F7",
+         "#9ED27E",
+         "#7CC46A",
+         "#6AB35B",
          {"1f3e1", "1f333", "26f2", "1f3a0", "1f33b"}},
-        {"Sunny Coast", "coast", 22, "#9FDCF5", "#F7DFA6", "#F2CF86", "#3FA7D6",
+        {"Sunny Coast",
+         "coast",
+         22,
+         "#9FDCF5",
+         "#F7DFA6",
+         "#F2CF86",
+         "#3FA7D6",
          {"26f5", "1f3d6", "1f41a", "1f980", "1f3dd"}},
-        {"Autumn Woods", "woods", 33, "#FCE3C0", "#E9A25B", "#D9823F", "#B9683A",
+        {"Autumn Woods",
+         "woods",
+         33,
+         "#FCE3C0",
+         "#E9A25B",
+         "#D9823F",
+         "#B9683A",
          {"1f344", "1f98a", "1f43f", "1f3d5", "1f341"}},
-        {"Snowy Peaks", "snow", 44, "#CFE6F7", "#EAF3FA", "#DCEAF5", "#FFFFFF",
+        {"Snowy Peaks",
+         "snow",
+         44,
+         "#CFE6F7",
+         "#EAF3FA",
+         "#DCEAF5",
+         "#FFFFFF",
          {"26c4", "1f384", "1f3d4", "1f6f7", "1f3f0"}},
     };
     return maps;
@@ -466,16 +525,17 @@ std::string MapBackground(const MapRecipe& m) {
     // Flowers or pebbles or snow dots scattered on the ground.
     for (int i = 0; i < 60; ++i) {
         const double x = rng.Range(0.f, 3240.f), y = rng.Range(1300.f, 1900.f);
-        const char* colour = theme == "meadow" ? (i % 2 ? "#FF8FA3" : "#FFE27A")
+        const char* colour = theme == "meadow"  ? (i % 2 ? "#FF8FA3" : "#FFE27A")
                              : theme == "coast" ? "#FFFFFF"
                              : theme == "woods" ? "#F2C14E"
                                                 : "#E5EEF6";
         s.Circle(x, y, theme == "coast" ? 5 : 9, colour, theme == "coast" ? 0.5 : 1);
     }
     // The winding path the tiles follow, across the middle screen's width.
-    std::string path = "M1560 1920 C1300 1720 2000 1620 1860 1390 S1320 1180 1480 960 S1960 720 "
-                       "1760 500 L1660 520 C1860 720 1380 950 1380 980 S1760 1400 1720 1400 S1150 "
-                       "1720 1380 1920Z";
+    std::string path =
+        "M1560 1920 C1300 1720 2000 1620 1860 1390 S1320 1180 1480 960 S1960 720 "
+        "1760 500 L1660 520 C1860 720 1380 950 1380 980 S1760 1400 1720 1400 S1150 "
+        "1720 1380 1920Z";
     s.Path(path, theme == "snow" ? "#DCE7F0" : (theme == "coast" ? "#F7E2B0" : "#EAD3A8"), 0.9);
     return s.Text();
 }
@@ -486,7 +546,9 @@ struct Output {
     std::map<std::string, std::string> files;  // path under the content root -> bytes
 };
 
-std::string JsonText(const nlohmann::json& j) { return j.dump(2) + "\n"; }
+std::string JsonText(const nlohmann::json& j) {
+    return j.dump(2) + "\n";
+}
 
 Output Generate(const fs::path& emojiDir) {
     Output out;
@@ -683,10 +745,10 @@ int Shots(const fs::path& content, const fs::path& out) {
             const std::string tile =
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 240 240\"><rect x=\"0\" "
                 "y=\"0\" width=\"240\" height=\"240\" rx=\"28\" fill=\"" +
-                FormatHexColor(k == 2 ? t.unlockedColor : t.lockedColor).substr(0, 7) +
-                "\"/>" + (k == 2 ? "<rect x=\"6\" y=\"6\" width=\"228\" height=\"228\" rx=\"24\" "
-                                   "fill=\"none\" stroke=\"#7CFC00\" stroke-width=\"12\"/>"
-                                 : "") +
+                FormatHexColor(k == 2 ? t.unlockedColor : t.lockedColor).substr(0, 7) + "\"/>" +
+                (k == 2 ? "<rect x=\"6\" y=\"6\" width=\"228\" height=\"228\" rx=\"24\" "
+                          "fill=\"none\" stroke=\"#7CFC00\" stroke-width=\"12\"/>"
+                        : "") +
                 "</svg>";
             const std::string ref = "tile" + std::to_string(k);
             fs::path tmp = out / (ref + ".svg");

@@ -28,7 +28,9 @@ constexpr int kMusicRate = 22050;
 // Every clip is scaled to this peak: about −3 dBFS, well clear of clipping.
 constexpr double kPeak = 0.70;
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 struct Voice {
     // Partials as (multiple of the pitch, level, decay per second).
@@ -187,13 +189,13 @@ std::string Win() {
 struct Song {
     uint64_t seed;
     double bpm;
-    int root;                               // MIDI note of the key
-    std::vector<std::vector<int>> chords;   // one per bar, semitones above the root
-    std::vector<int> scale;                 // melody notes, semitones above the root
+    int root;                              // MIDI note of the key
+    std::vector<std::vector<int>> chords;  // one per bar, semitones above the root
+    std::vector<int> scale;                // melody notes, semitones above the root
     int bars;
     const Voice* lead;
     double leadGain;
-    int stepsPerBeat;                       // melody grid
+    int stepsPerBeat;  // melody grid
 };
 
 // Four beats to a bar; the chord progression repeats until `bars` is reached. The melody walks
@@ -237,8 +239,8 @@ std::string Music(const Song& s) {
             }
             const double len = step * (onBeat ? 1.6 : 0.9);
             const double gain = s.leadGain * (onBeat ? 1.0 : 0.75);
-            t.Note(*s.lead, NoteHz(s.root + 12 + s.scale[size_t(degree)]), at + k * step, len,
-                   gain, true);
+            t.Note(*s.lead, NoteHz(s.root + 12 + s.scale[size_t(degree)]), at + k * step, len, gain,
+                   true);
         }
     }
     return t.Wav();
@@ -262,26 +264,54 @@ std::vector<Clip> Clips() {
         // I–V–vi–IV in F, unhurried: the home screen and decoration rooms.
         {"music_lobby.wav",
          [] {
-             return Music({11, 84, 65, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
-                           kMajorPent, 8, &kBell, 0.32, 2});
+             return Music({11,
+                           84,
+                           65,
+                           {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
+                           kMajorPent,
+                           8,
+                           &kBell,
+                           0.32,
+                           2});
          }},
         // Bouncier, for the level collection.
         {"music_select.wav",
          [] {
-             return Music({23, 108, 67, {{0, 4, 7}, {5, 9, 12}, {9, 12, 16}, {7, 11, 14}},
-                           kMajor, 8, &kMallet, 0.36, 2});
+             return Music({23,
+                           108,
+                           67,
+                           {{0, 4, 7}, {5, 9, 12}, {9, 12, 16}, {7, 11, 14}},
+                           kMajor,
+                           8,
+                           &kMallet,
+                           0.36,
+                           2});
          }},
         // Calm play music: long chords, a sparse melody.
         {"music_bg1.wav",
          [] {
-             return Music({37, 72, 62, {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
-                           kMajorPent, 6, &kBell, 0.26, 1});
+             return Music({37,
+                           72,
+                           62,
+                           {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
+                           kMajorPent,
+                           6,
+                           &kBell,
+                           0.26,
+                           1});
          }},
         // A second play theme, a little wistful.
         {"music_bg2.wav",
          [] {
-             return Music({41, 90, 62, {{0, 3, 7}, {5, 9, 12}, {0, 3, 7}, {-2, 2, 5}},
-                           kDorian, 8, &kMallet, 0.3, 2});
+             return Music({41,
+                           90,
+                           62,
+                           {{0, 3, 7}, {5, 9, 12}, {0, 3, 7}, {-2, 2, 5}},
+                           kDorian,
+                           8,
+                           &kMallet,
+                           0.3,
+                           2});
          }},
     };
 }
@@ -328,9 +358,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "synth: cannot write %s\n", path.string().c_str());
             ++bad;
         } else {
-            std::printf("%s  %.2f s\n", path.string().c_str(),
-                        double(bytes.size() - 44) / 2 /
-                            (std::string(c.file).rfind("music", 0) == 0 ? kMusicRate : kEffectRate));
+            std::printf(
+                "%s  %.2f s\n", path.string().c_str(),
+                double(bytes.size() - 44) / 2 /
+                    (std::string(c.file).rfind("music", 0) == 0 ? kMusicRate : kEffectRate));
         }
     }
     return bad == 0 ? 0 : 1;

@@ -15,7 +15,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(hc::testing::TestsDir()) / "data/assets/content";
+const std::filesystem::path kContent =
+    std::filesystem::path(hc::testing::TestsDir()) / "data/assets/content";
 
 void SleepAMoment() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

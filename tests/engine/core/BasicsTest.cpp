@@ -36,7 +36,8 @@ TEST_F(HarnessTest, WorldValuesComposeThroughTheHierarchy) {
     EXPECT_NEAR(w.y, 20.f, 1e-4);
     c->transform().SetPosition({0, 0, 0});
     EXPECT_NEAR(c->transform().position().x, 0.f, 1e-4);
-    EXPECT_NEAR(p->transform().InverseTransformPoint(p->transform().TransformPoint({3, 4, 0})).y, 4.f, 1e-4);
+    EXPECT_NEAR(p->transform().InverseTransformPoint(p->transform().TransformPoint({3, 4, 0})).y,
+                4.f, 1e-4);
     EXPECT_NEAR(c->transform().eulerAngles().z, 90.f, 1e-3);
 }
 
@@ -52,7 +53,13 @@ TEST_F(HarnessTest, RectTransformPlacesItsRectangleByAnchorsPivotAndSize) {
         Vec3 expectLocal;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {-100, -50, 200, 100}, {0, 0, 0}},
+        {{0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {-100, -50, 200, 100},
+         {0, 0, 0}},
         {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, {0, 0, 200, 100}, {-530, -940, 0}},
         {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 100}, {-200, -100, 200, 100}, {540, 960, 0}},
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {-520, -940, 1040, 1880}, {0, 0, 0}},
@@ -135,7 +142,10 @@ TEST(ClockTest, LocalMidnightFollowsTheTimeZone) {
         EXPECT_EQ(clock.LocalMidnightUnix(), c.midnight) << c.tz;
         EXPECT_EQ(clock.Today(), c.date) << c.tz;
     }
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

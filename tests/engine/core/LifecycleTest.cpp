@@ -14,7 +14,9 @@ protected:
     std::vector<std::string> log;
     // Shut the engine down while the list the hooks write to is still alive.
     void TearDown() override { h.engine.Shutdown(); }
-    Recorder* Add(SceneObject* o, const std::string& tag) { return o->AddComponent<Recorder>(log, tag); }
+    Recorder* Add(SceneObject* o, const std::string& tag) {
+        return o->AddComponent<Recorder>(log, tag);
+    }
 };
 
 TEST_F(LifecycleTest, HooksRunInTheDocumentedOrderOverAComponentsLife) {
@@ -30,7 +32,8 @@ TEST_F(LifecycleTest, HooksRunInTheDocumentedOrderOverAComponentsLife) {
     Destroy(o);
     EXPECT_THAT(log, ElementsAre("a.disable", "a.enable"));
     h.Step();
-    EXPECT_THAT(log, ElementsAre("a.disable", "a.enable", "a.update", "a.late", "a.disable", "a.destroy"));
+    EXPECT_THAT(
+        log, ElementsAre("a.disable", "a.enable", "a.update", "a.late", "a.disable", "a.destroy"));
 }
 
 TEST_F(LifecycleTest, AComponentOnAnInactiveObjectIsCreatedWhenItFirstBecomesActive) {
@@ -174,8 +177,8 @@ TEST_F(LifecycleTest, TheFrameRunsItsPhasesInOrder) {
         explicit PhaseSpy(Engine&) {}
         std::vector<std::string>* log = nullptr;
         void OnPhase(FramePhase p) override {
-            static const char* names[] = {"platform", "input", "pointer", "routines",
-                                          "tweens", "endOfFrame", "render"};
+            static const char* names[] = {"platform", "input",      "pointer", "routines",
+                                          "tweens",   "endOfFrame", "render"};
             log->push_back(names[int(p)]);
         }
     };
@@ -287,8 +290,12 @@ TEST(EngineServiceTest, ServicesHearPauseAndFocusBeforeComponents) {
     struct Spy : EngineService {
         explicit Spy(Engine&) {}
         std::vector<std::string>* log = nullptr;
-        void OnApplicationPause(bool p) override { log->push_back(p ? "service.pause" : "service.resume"); }
-        void OnApplicationFocus(bool f) override { log->push_back(f ? "service.focus" : "service.blur"); }
+        void OnApplicationPause(bool p) override {
+            log->push_back(p ? "service.pause" : "service.resume");
+        }
+        void OnApplicationFocus(bool f) override {
+            log->push_back(f ? "service.focus" : "service.blur");
+        }
     };
     h.engine.Service<Spy>().log = &log;
     h.Make("a")->AddComponent<Recorder>(log, "a");

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "tests/engine/input/InputFixture.h"
 #include "engine/core/BuildPaths.h"
+#include "tests/engine/input/InputFixture.h"
 
 using namespace hc;
 using namespace hc::input;

@@ -81,7 +81,8 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirCallerAndDieWithIt) {
     };
     RoutineHandle hnd = owner->StartRoutine(outer(steps));
     h.Step();
-    EXPECT_THAT(steps, ::testing::ElementsAre("outer.begin", "inner.begin", "inner.end", "outer.after"));
+    EXPECT_THAT(steps,
+                ::testing::ElementsAre("outer.begin", "inner.begin", "inner.end", "outer.after"));
     owner->StopRoutine(hnd);
     h.StepSeconds(11);
     EXPECT_EQ(steps.size(), 4u);
@@ -89,13 +90,14 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirCallerAndDieWithIt) {
 
 TEST_F(RoutineTest, ARoutineMayStopItselfOrDeactivateItsOwnObject) {
     RoutineHandle self;
-    self = owner->StartRoutine([](Owner* o, RoutineHandle* me, std::vector<std::string>& s) -> Routine {
-        co_await NextFrame();
-        s.push_back("stopping");
-        o->StopRoutine(*me);
-        co_await NextFrame();
-        s.push_back("after stop");
-    }(owner, &self, steps));
+    self = owner->StartRoutine(
+        [](Owner* o, RoutineHandle* me, std::vector<std::string>& s) -> Routine {
+            co_await NextFrame();
+            s.push_back("stopping");
+            o->StopRoutine(*me);
+            co_await NextFrame();
+            s.push_back("after stop");
+        }(owner, &self, steps));
     Owner* second = h.Make("second")->AddComponent<Owner>();
     second->StartRoutine([](Owner* o, std::vector<std::string>& s) -> Routine {
         co_await NextFrame();

@@ -51,7 +51,8 @@ TEST(DefaultDataDirectory, FollowsXdgDataHomeElseHome) {
     ScopedEnv home("HOME", "/home/player");
     for (const DirCase& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(DefaultDataDirectory(), std::filesystem::path(c.expected)) << c.xdg.value_or("(unset)");
+        EXPECT_EQ(DefaultDataDirectory(), std::filesystem::path(c.expected))
+            << c.xdg.value_or("(unset)");
     }
 }
 

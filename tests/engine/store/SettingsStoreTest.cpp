@@ -106,12 +106,14 @@ TYPED_TEST(SettingsStoreTest, ValuesComeBackExactly) {
     SettingsStore& s = this->store();
     for (size_t i = 0; i < ints.size(); ++i) s.SetInt("int" + std::to_string(i), ints[i]);
     for (size_t i = 0; i < floats.size(); ++i) s.SetFloat("float" + std::to_string(i), floats[i]);
-    for (size_t i = 0; i < strings.size(); ++i) s.SetString("string" + std::to_string(i), strings[i]);
+    for (size_t i = 0; i < strings.size(); ++i)
+        s.SetString("string" + std::to_string(i), strings[i]);
     s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     s.SetString("null-view", std::string_view{});
 
     this->NowAndAfterReopen([&](SettingsStore& st) {
-        for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(st.GetInt("int" + std::to_string(i), 42), ints[i]);
+        for (size_t i = 0; i < ints.size(); ++i)
+            EXPECT_EQ(st.GetInt("int" + std::to_string(i), 42), ints[i]);
         for (size_t i = 0; i < floats.size(); ++i) {
             // Bit patterns, so -0 and 0 and any lost precision all show.
             EXPECT_EQ(std::bit_cast<uint32_t>(st.GetFloat("float" + std::to_string(i), 42)),
@@ -119,7 +121,8 @@ TYPED_TEST(SettingsStoreTest, ValuesComeBackExactly) {
                 << "float " << i << " = " << floats[i];
         }
         for (size_t i = 0; i < strings.size(); ++i) {
-            EXPECT_EQ(st.GetString("string" + std::to_string(i), "default"), strings[i]) << "string " << i;
+            EXPECT_EQ(st.GetString("string" + std::to_string(i), "default"), strings[i])
+                << "string " << i;
         }
         EXPECT_TRUE(std::isnan(st.GetFloat("nan", 42)));
         EXPECT_EQ(st.GetString("null-view", "default"), "");
@@ -155,7 +158,8 @@ TYPED_TEST(SettingsStoreTest, KeysAreCaseSensitiveAndTakenVerbatim) {
         for (size_t i = 0; i < keys.size(); ++i) {
             const bool deleted = keys[i] == "%" || keys[i] == "_" || keys[i] == "VOLUME";
             EXPECT_EQ(st.HasKey(keys[i]), !deleted) << "key [" << keys[i] << "]";
-            EXPECT_EQ(st.GetInt(keys[i], -1), deleted ? -1 : int(i) + 100) << "key [" << keys[i] << "]";
+            EXPECT_EQ(st.GetInt(keys[i], -1), deleted ? -1 : int(i) + 100)
+                << "key [" << keys[i] << "]";
         }
         EXPECT_FALSE(st.HasKey("x"));
     });
@@ -169,7 +173,9 @@ TYPED_TEST(SettingsStoreTest, LastWriteDecidesTheKeysType) {
         if (kind == kFloat) st.SetFloat(key, float(seed) + 0.5f);
         if (kind == kString) st.SetString(key, std::to_string(seed));
     };
-    const auto key = [](int first, int second) { return "k" + std::to_string(first) + std::to_string(second); };
+    const auto key = [](int first, int second) {
+        return "k" + std::to_string(first) + std::to_string(second);
+    };
 
     SettingsStore& s = this->store();
     for (int first = 0; first < kKinds; ++first) {

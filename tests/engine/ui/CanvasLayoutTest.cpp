@@ -18,7 +18,7 @@ TEST(CanvasScalerTest, ExpandKeepsTheReferenceInsideBothAxes) {
         Vec2 canvas;
     } cases[] = {
         {{1080, 1920}, 1.f, {1080, 1920}},
-        {{1080, 2400}, 1.f, {1080, 2400}},          // 9:20 phone: taller canvas
+        {{1080, 2400}, 1.f, {1080, 2400}},              // 9:20 phone: taller canvas
         {{1536, 2048}, 2048.f / 1920.f, {1440, 1920}},  // 3:4 tablet: wider canvas
         {{540, 960}, 0.5f, {1080, 1920}},
         {{1920, 1080}, 1080.f / 1920.f, {1920.f * 1920.f / 1080.f, 1920}},  // landscape
@@ -87,17 +87,25 @@ TEST_F(CanvasLayoutTest, AnchoredCornersAndCentreLandWhereTheScreenSays) {
         {{540, 960}, {1, 0}, {430, 15}, {530, 65}},
         {{540, 960}, {0.5f, 0.5f}, {220, 455}, {320, 505}},
         // 3:4 tablet, factor 16/15: 200 × 100 units are 213.33 × 106.67 pixels.
-        {{1536, 2048}, {1, 1}, {1536 - 220 * 16.f / 15, 2048 - 130 * 16.f / 15},
+        {{1536, 2048},
+         {1, 1},
+         {1536 - 220 * 16.f / 15, 2048 - 130 * 16.f / 15},
          {1536 - 20 * 16.f / 15, 2048 - 30 * 16.f / 15}},
-        {{1536, 2048}, {0, 0}, {20 * 16.f / 15, 30 * 16.f / 15}, {220 * 16.f / 15, 130 * 16.f / 15}},
-        {{1536, 2048}, {0.5f, 0.5f}, {768 - 100 * 16.f / 15, 1024 - 50 * 16.f / 15},
+        {{1536, 2048},
+         {0, 0},
+         {20 * 16.f / 15, 30 * 16.f / 15},
+         {220 * 16.f / 15, 130 * 16.f / 15}},
+        {{1536, 2048},
+         {0.5f, 0.5f},
+         {768 - 100 * 16.f / 15, 1024 - 50 * 16.f / 15},
          {768 + 100 * 16.f / 15, 1024 + 50 * 16.f / 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " anchor "
                                           << c.anchor.x << "," << c.anchor.y);
         Canvas* canvas = MakeCanvas(c.screen);
-        const Vec2 inset = c.anchor == Vec2(0.5f) ? Vec2(0) : (Vec2(1) - 2.f * c.anchor) * Vec2(20, 30);
+        const Vec2 inset =
+            c.anchor == Vec2(0.5f) ? Vec2(0) : (Vec2(1) - 2.f * c.anchor) * Vec2(20, 30);
         RectTransform* rt = MakeElement(canvas, c.anchor, inset, {200, 100});
         const auto w = rt->GetWorldCorners();
         EXPECT_NEAR(w[0].x, c.lowerLeft.x, 0.01f);

@@ -29,13 +29,16 @@ bool Covers(const std::vector<ConvexRegion>& pieces, Vec2 p) {
 }
 
 TEST(FillRegionsTest, AreaMatchesTheAmountForEveryMethodAndOrigin) {
-    const FillMethod methods[] = {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360};
-    const FillOrigin origins[] = {FillOrigin::Left, FillOrigin::Right, FillOrigin::Bottom, FillOrigin::Top};
+    const FillMethod methods[] = {FillMethod::Horizontal, FillMethod::Vertical,
+                                  FillMethod::Radial360};
+    const FillOrigin origins[] = {FillOrigin::Left, FillOrigin::Right, FillOrigin::Bottom,
+                                  FillOrigin::Top};
     for (FillMethod m : methods)
         for (FillOrigin o : origins)
             for (bool cw : {true, false})
                 for (float amount : {0.f, 0.1f, 0.25f, 0.5f, 0.6f, 0.99f, 1.f}) {
-                    SCOPED_TRACE(::testing::Message() << int(m) << " " << int(o) << " " << cw << " " << amount);
+                    SCOPED_TRACE(::testing::Message()
+                                 << int(m) << " " << int(o) << " " << cw << " " << amount);
                     const auto pieces = FillRegions(m, o, cw, amount);
                     if (m != FillMethod::Radial360 && amount < 1) {
                         // Radial area in the square is not linear in the angle except at
@@ -51,15 +54,20 @@ TEST(FillRegionsTest, AreaMatchesTheAmountForEveryMethodAndOrigin) {
                 }
     // Radial at multiples of 1/8 turn covers exactly that share of the square.
     for (float amount : {0.125f, 0.25f, 0.375f, 0.5f, 0.75f, 0.875f})
-        EXPECT_NEAR(Area(FillRegions(FillMethod::Radial360, FillOrigin::Top, true, amount)), amount, 1e-5f);
+        EXPECT_NEAR(Area(FillRegions(FillMethod::Radial360, FillOrigin::Top, true, amount)), amount,
+                    1e-5f);
 }
 
 TEST(FillRegionsTest, OriginsAndDirectionPickTheRightSide) {
     // Horizontal from the right shows the right part; vertical from the top the upper part.
-    EXPECT_TRUE(Covers(FillRegions(FillMethod::Horizontal, FillOrigin::Right, true, 0.3f), {0.9f, 0.5f}));
-    EXPECT_FALSE(Covers(FillRegions(FillMethod::Horizontal, FillOrigin::Right, true, 0.3f), {0.5f, 0.5f}));
-    EXPECT_TRUE(Covers(FillRegions(FillMethod::Vertical, FillOrigin::Top, true, 0.3f), {0.5f, 0.9f}));
-    EXPECT_FALSE(Covers(FillRegions(FillMethod::Vertical, FillOrigin::Bottom, true, 0.3f), {0.5f, 0.9f}));
+    EXPECT_TRUE(
+        Covers(FillRegions(FillMethod::Horizontal, FillOrigin::Right, true, 0.3f), {0.9f, 0.5f}));
+    EXPECT_FALSE(
+        Covers(FillRegions(FillMethod::Horizontal, FillOrigin::Right, true, 0.3f), {0.5f, 0.5f}));
+    EXPECT_TRUE(
+        Covers(FillRegions(FillMethod::Vertical, FillOrigin::Top, true, 0.3f), {0.5f, 0.9f}));
+    EXPECT_FALSE(
+        Covers(FillRegions(FillMethod::Vertical, FillOrigin::Bottom, true, 0.3f), {0.5f, 0.9f}));
     // Radial from the top, a quarter: clockwise is the upper right quadrant, else upper left.
     const auto cw = FillRegions(FillMethod::Radial360, FillOrigin::Top, true, 0.25f);
     EXPECT_TRUE(Covers(cw, {0.75f, 0.75f}));
@@ -81,7 +89,8 @@ TEST(ClipConvexTest, CutEdgesInterpolateTextureCoordinatesAndColour) {
     const Rect r{0, 0, 200, 100};
     Polygon quad = QuadPolygon(r, {1, 1, 1, 1});
     quad[1].color = quad[2].color = {0, 0, 0, 1};
-    const auto pieces = MapRegions(FillRegions(FillMethod::Horizontal, FillOrigin::Left, true, 0.25f), r);
+    const auto pieces =
+        MapRegions(FillRegions(FillMethod::Horizontal, FillOrigin::Left, true, 0.25f), r);
     const Polygon cut = ClipConvex(quad, pieces[0]);
     ASSERT_EQ(cut.size(), 4u);
     float maxX = 0, maxU = 0;
@@ -111,9 +120,9 @@ TEST(RoundedRectTest, TrianglesCoverTheShapeAndCornersAreCut) {
     EXPECT_NEAR(area, exact, exact * 0.005f);
     EXPECT_TRUE(RoundedRectContains(r, 40, {150, 50}));
     EXPECT_TRUE(RoundedRectContains(r, 40, {40, 2}));
-    EXPECT_FALSE(RoundedRectContains(r, 40, {3, 3}));      // the cut-off corner
+    EXPECT_FALSE(RoundedRectContains(r, 40, {3, 3}));  // the cut-off corner
     EXPECT_FALSE(RoundedRectContains(r, 40, {301, 50}));
-    EXPECT_TRUE(RoundedRectContains(r, 500, {150, 50}));   // radius clamps to a pill
+    EXPECT_TRUE(RoundedRectContains(r, 500, {150, 50}));  // radius clamps to a pill
     EXPECT_FALSE(RoundedRectContains(r, 500, {2, 10}));
     // A feathered edge adds a fading ring outside; the inside stays opaque.
     const auto soft = RoundedRectTriangles(r, 40, {0, 0, 0, 1}, 20);

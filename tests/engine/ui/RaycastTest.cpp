@@ -96,22 +96,24 @@ TEST_F(RaycastTest, AlphaThresholdUsesThePicture) {
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><circle cx="50" cy="50" r="50" fill="#f00"/></svg>)"));
     Image* circle = Box(&c->sceneObject(), {200, 200}, {300, 0}, "Circle");
     circle->sprite = Sprite::FromVector(art, "circle");
-    auto hitsAt = [&](Vec2 canvasPoint) { return RaycastAll(c->CanvasToScreen(canvasPoint)).size(); };
+    auto hitsAt = [&](Vec2 canvasPoint) {
+        return RaycastAll(c->CanvasToScreen(canvasPoint)).size();
+    };
     const Vec2 centre{540, 960};
     struct Case {
         float threshold;
         Vec2 offset;
         size_t hits;
     } cases[] = {
-        {0, {-350, 0}, 1},     {0, {-250, 0}, 1},      // no threshold: the whole rectangle
-        {0.5f, {-350, 0}, 1},  {0.5f, {-250, 0}, 0},   // the faint half lets taps through
-        {0.2f, {-250, 0}, 1},
-        {0, {300 - 95, 95}, 1},                         // circle's box corner, no threshold
-        {0.5f, {300 - 95, 95}, 0},                      // outside the circle itself
-        {0.5f, {300, 0}, 1}, {0.5f, {300 + 90, 0}, 1},
+        {0, {-350, 0}, 1},         {0, {-250, 0}, 1},       // no threshold: the whole rectangle
+        {0.5f, {-350, 0}, 1},      {0.5f, {-250, 0}, 0},    // the faint half lets taps through
+        {0.2f, {-250, 0}, 1},      {0, {300 - 95, 95}, 1},  // circle's box corner, no threshold
+        {0.5f, {300 - 95, 95}, 0},                          // outside the circle itself
+        {0.5f, {300, 0}, 1},       {0.5f, {300 + 90, 0}, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.threshold << " at " << k.offset.x << "," << k.offset.y);
+        SCOPED_TRACE(::testing::Message()
+                     << k.threshold << " at " << k.offset.x << "," << k.offset.y);
         raster->alphaHitTestMinimumThreshold = circle->alphaHitTestMinimumThreshold = k.threshold;
         EXPECT_EQ(hitsAt(centre + k.offset), k.hits);
     }

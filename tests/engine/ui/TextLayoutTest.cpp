@@ -45,7 +45,9 @@ TEST(TextLayoutTest, MissingGlyphsComeFromTheFallbackAndBadBytesDoNotStopLayout)
     // U+2605 BLACK STAR is not in Quicksand but is in DejaVu Sans.
     EXPECT_TRUE(a->UsesFallback(0x2605));
     EXPECT_NE(a->Glyph(0x2605), nullptr);
-    EXPECT_EQ(DecodeUtf8("a\xff" "b"), (std::vector<uint32_t>{'a', 0xfffd, 'b'}));
+    EXPECT_EQ(DecodeUtf8("a\xff"
+                         "b"),
+              (std::vector<uint32_t>{'a', 0xfffd, 'b'}));
     EXPECT_EQ(DecodeUtf8("\xc3\xa9"), (std::vector<uint32_t>{0xe9}));
     const TextLayout l = LayoutText(*a, "ok \xe2\x98\x85 \xf0", 0, 1);
     EXPECT_GE(l.glyphs.size(), 3u);

@@ -47,7 +47,9 @@ protected:
                 if (img.Pixel(x, kSize - 1 - y)[channel] > 127) ++n;
         return n;
     }
-    static const uint8_t* At(const render::Image& img, int x, int y) { return img.Pixel(x, kSize - 1 - y); }
+    static const uint8_t* At(const render::Image& img, int x, int y) {
+        return img.Pixel(x, kSize - 1 - y);
+    }
 
     Canvas* canvas = nullptr;
 };
@@ -109,7 +111,8 @@ TEST_F(UiDrawTest, FillsCoverTheirShareOfTheImageForColourRasterAndVector) {
             const int channel = 1;  // green in every variant
             const render::Image f = Frame();
             EXPECT_NEAR(Count(f, channel), 10000 * c.amount, 10000 * 0.015 + 10);
-            EXPECT_EQ(Count(f, channel, 0, 0, kSize, 49) + Count(f, channel, 0, 151, kSize, kSize), 0);
+            EXPECT_EQ(Count(f, channel, 0, 0, kSize, 49) + Count(f, channel, 0, 151, kSize, kSize),
+                      0);
             if (c.amount > 0 && c.amount < 1) {
                 EXPECT_GT(At(f, int(c.in.x), int(c.in.y))[channel], 200);
                 EXPECT_LT(At(f, int(c.out.x), int(c.out.y))[channel], 50);
@@ -141,7 +144,10 @@ TEST_F(UiDrawTest, GroupAlphaMultipliesDownTheTree) {
     SceneObject* inner = Element({200, 200}, outer);
     inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
     Square({1, 1, 1, 1}, inner);
-    Square({1, 1, 1, 1}, outer, {20, 20})->sceneObject().GetComponent<RectTransform>()->SetAnchoredPosition({-80, -80});
+    Square({1, 1, 1, 1}, outer, {20, 20})
+        ->sceneObject()
+        .GetComponent<RectTransform>()
+        ->SetAnchoredPosition({-80, -80});
     const render::Image f = Frame();
     EXPECT_NEAR(At(f, 100, 100)[0], 64, 3);  // 0.25 over black
     EXPECT_NEAR(At(f, 20, 20)[0], 128, 3);   // only the outer group

@@ -4,11 +4,11 @@
 // the parts put pixels where they are laid out.
 #include <gtest/gtest.h>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TestPaths.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::ui {
 namespace {
@@ -16,11 +16,14 @@ namespace {
 const Color kCream = Color::FromHex(0xFFF6E5);
 const Color kInk = Color::FromHex(0x2B2D42);
 
-std::string Emoji(const char* code) { return std::string(hc::ArtDir()) + "/@twemoji/svg/" + code + ".svg"; }
+std::string Emoji(const char* code) {
+    return std::string(hc::ArtDir()) + "/@twemoji/svg/" + code + ".svg";
+}
 
 class Showcase : public hc::testing::HarnessTest {
 protected:
-    SceneObject* Rect(SceneObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, const char* name = "Rect") {
+    SceneObject* Rect(SceneObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                      const char* name = "Rect") {
         SceneObject* o = h.Make(name, parent);
         auto* rt = o->AddComponent<RectTransform>();
         rt->SetAnchors(anchor, anchor);
@@ -29,15 +32,16 @@ protected:
         rt->sizeDelta = size;
         return o;
     }
-    RoundedRect* Panel(SceneObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color c, float radius) {
+    RoundedRect* Panel(SceneObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color c,
+                       float radius) {
         auto* p = Rect(parent, anchor, pos, size, "Panel")->AddComponent<RoundedRect>();
         p->color = c;
         p->cornerRadius = radius;
         p->shadowColor = Color(0.17f, 0.18f, 0.26f, 0.28f);
         return p;
     }
-    Label* Text(SceneObject* parent, const std::string& s, float size, FontStyle style, TextAnchor a,
-                Color c = kInk) {
+    Label* Text(SceneObject* parent, const std::string& s, float size, FontStyle style,
+                TextAnchor a, Color c = kInk) {
         SceneObject* o = h.Make("Text", parent);
         auto* rt = o->AddComponent<RectTransform>();
         rt->StretchToParent();
@@ -86,7 +90,8 @@ TEST_F(Showcase, WritesTheScreenshot) {
     sign->transform().SetPosition({-0.4f, -4.0f, 0});
     sign->transform().SetLocalScale(Vec3(0.01f));
     sign->AddComponent<Canvas>()->SetRenderMode(RenderMode::WorldSpace);
-    Panel(sign, {0.5f, 0.5f}, {0, 0}, {420, 110}, Color::FromHex(0x8D5B3A), 24)->shadowSoftness = 18;
+    Panel(sign, {0.5f, 0.5f}, {0, 0}, {420, 110}, Color::FromHex(0x8D5B3A), 24)->shadowSoftness =
+        18;
     Text(sign, "Meadow Cottage", 46, FontStyle::Bold, TextAnchor::MiddleCenter, kCream);
 
     // The overlay HUD on a 1080 × 1920 reference.
@@ -125,17 +130,21 @@ TEST_F(Showcase, WritesTheScreenshot) {
     star->AddComponent<Image>()->sprite = Icon("2b50");
     Text(Rect(&top->sceneObject(), {1, 1}, {-130, -36}, {150, 80}), "3/5", 56, FontStyle::Bold,
          TextAnchor::MiddleRight);
-    RoundedRect* track = Panel(&top->sceneObject(), {1, 0}, {-40, 40}, {250, 34}, kInk.WithAlpha(0.12f), 17);
+    RoundedRect* track =
+        Panel(&top->sceneObject(), {1, 0}, {-40, 40}, {250, 34}, kInk.WithAlpha(0.12f), 17);
     track->shadowColor = {};
-    RoundedRect* bar = Panel(&track->sceneObject(), {0.5f, 0.5f}, {0, 0}, {250, 34}, Color::FromHex(0x84B59F), 17);
+    RoundedRect* bar =
+        Panel(&track->sceneObject(), {0.5f, 0.5f}, {0, 0}, {250, 34}, Color::FromHex(0x84B59F), 17);
     bar->shadowColor = {};
     bar->fillAmount = 0.6f;
 
     // The item tray at the bottom, with emoji icons and names.
     RoundedRect* tray = Panel(hud, {0.5f, 0}, {0, 40}, {1000, 260}, kCream, 56);
-    const char* items[][2] = {{"1f431", "Cat"}, {"1f338", "Blossom"}, {"1f352", "Cherries"}, {"1f4a1", "Lamp"}};
+    const char* items[][2] = {
+        {"1f431", "Cat"}, {"1f338", "Blossom"}, {"1f352", "Cherries"}, {"1f4a1", "Lamp"}};
     for (int i = 0; i < 4; ++i) {
-        SceneObject* slot = Rect(&tray->sceneObject(), {0, 0.5f}, {40 + 240.f * float(i), 0}, {200, 210}, "Slot");
+        SceneObject* slot =
+            Rect(&tray->sceneObject(), {0, 0.5f}, {40 + 240.f * float(i), 0}, {200, 210}, "Slot");
         auto* tile = slot->AddComponent<RoundedRect>();
         tile->color = Color::FromHex(0xF3E3C3);
         tile->cornerRadius = 36;

@@ -30,7 +30,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_TRUE(CommandLine::Parse({}, err).paintingCache);
     ASSERT_TRUE(c.today.has_value());
     EXPECT_EQ(*c.today, (hc::LocalDate{2027, 3, 1}));
-    EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress, "out.json");
+    EXPECT_EQ(CommandLine::Parse({"--export-progress", "out.json"}, err).exportProgress,
+              "out.json");
     EXPECT_EQ(CommandLine::Parse({"--import-progress", "in.json"}, err).importProgress, "in.json");
     EXPECT_EQ(err, "");
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/services/Init.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/Init.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace hc::game::testing {

@@ -32,9 +32,9 @@ TEST_F(ContentPathsTest, OrderOfChoice) {
     std::string error;
     EXPECT_EQ(FindContentDir("", root_ / "build", root_ / "source/content", error),
               root_ / "build/content");
-    EXPECT_EQ(FindContentDir((root_ / "mine").string(), root_ / "build",
-                             root_ / "source/content", error),
-              root_ / "mine");
+    EXPECT_EQ(
+        FindContentDir((root_ / "mine").string(), root_ / "build", root_ / "source/content", error),
+        root_ / "mine");
     fs::remove(root_ / "build/content/catalogue.json");
     EXPECT_EQ(FindContentDir("", root_ / "build", root_ / "source/content", error),
               root_ / "source/content");

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -13,7 +14,6 @@
 #include "game/framework/Events.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TestPaths.h"
-#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::game;

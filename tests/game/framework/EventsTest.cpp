@@ -69,7 +69,7 @@ TEST_F(EventsTest, AddingTwiceRunsTwiceAndRemovingTakesOneRegistration) {
     held.push_back(Events::Win.Add(a, &Listener::OnWin));
     held.push_back(Events::Win.Add(b, &Listener::OnWin));
     held.push_back(Events::Win.Add(a, &Listener::OnWin));
-    Events::Win.Remove(a, &Listener::OnWin);  // the last-added one
+    Events::Win.Remove(a, &Listener::OnWin);      // the last-added one
     Events::Win.Remove(b, &Listener::OnWinOnce);  // not registered: nothing
     Events::OnWin();
     EXPECT_THAT(calls, ElementsAre("a.win", "b.win"));

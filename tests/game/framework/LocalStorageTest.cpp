@@ -36,8 +36,8 @@ TEST(LocalStorageTest, AFreshInstallationReadsZerosAndEmptyStrings) {
 }
 
 TEST(LocalStorageTest, TheFacadeAndDirectReadsSeeTheSameValueOnBothStores) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("hc-localstorage-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hc-localstorage-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         std::shared_ptr<SettingsStore> sqlite = SqliteStore::Open(dir);

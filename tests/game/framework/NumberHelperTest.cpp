@@ -9,11 +9,21 @@ namespace {
 
 TEST(NumberHelperTest, ShortensWithTheMagnitudeSuffix) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"},           {-5, "-5"},          {7, "7"},          {999, "999"},
-        {1000, "1K"},       {1234, "1.23K"},     {1500000, "1.5M"}, {999999, "1000K"},
+        {0, "0"},
+        {-5, "-5"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1K"},
+        {1234, "1.23K"},
+        {1500000, "1.5M"},
+        {999999, "1000K"},
         // 1015 / 1000 is 1.01499998 in single precision, so it rounds down.
-        {50000, "50K"},     {1005, "1K"},        {1015, "1.01K"},   {2500000000, "2.5B"},
-        {1000000000000, "1T"}, {3000000000000000, "3Q"},
+        {50000, "50K"},
+        {1005, "1K"},
+        {1015, "1.01K"},
+        {2500000000, "2.5B"},
+        {1000000000000, "1T"},
+        {3000000000000000, "3Q"},
     };
     for (auto [n, text] : cases) EXPECT_EQ(NumberHelper::numberFormat(n), text) << n;
 }
@@ -32,9 +42,9 @@ TEST(MathTest, HelpersFollowTheirTable) {
     EXPECT_EQ(Math::Lerp(10.f, 20.f, 0.25f), 12.5f);
     EXPECT_EQ(Math::Range(5, 0, 3), 3);
     EXPECT_EQ(Math::Max(2, 2), 2);
-    const std::pair<int, const char*> ordinals[] = {{1, "st"}, {2, "nd"}, {3, "rd"}, {4, "th"},
-                                                    {11, "th"}, {12, "th"}, {13, "th"},
-                                                    {21, "st"}, {111, "th"}, {122, "nd"}};
+    const std::pair<int, const char*> ordinals[] = {{1, "st"},   {2, "nd"},  {3, "rd"},  {4, "th"},
+                                                    {11, "th"},  {12, "th"}, {13, "th"}, {21, "st"},
+                                                    {111, "th"}, {122, "nd"}};
     for (auto [n, s] : ordinals) EXPECT_EQ(Math::Position(n), s) << n;
     EXPECT_EQ(Math::GetTriangle(4.f), 10.f);
     EXPECT_NEAR(Math::InverceTriangle(10.f), 4.f, 1e-5);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/DataAssets.h"
-#include "game/level/AnalyticsEvents.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/AnalyticsEvents.h"
 #include "game/level/LevelManager.h"
 #include "tests/support/Harness.h"
 

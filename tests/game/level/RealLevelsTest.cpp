@@ -2,9 +2,9 @@
 // completes the first level only through simulated fingers.
 #include <gtest/gtest.h>
 
+#include "engine/core/BuildPaths.h"
 #include "game/Autoplay.h"
 #include "tests/game/level/LevelFixture.h"
-#include "engine/core/BuildPaths.h"
 
 using namespace hc;
 using namespace hc::game;

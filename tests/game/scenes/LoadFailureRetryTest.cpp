@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/BuildPaths.h"
 #include "game/content/ContentPaths.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/LevelManager.h"
@@ -11,7 +12,6 @@
 #include "game/screens/PopupLoadFailed.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/app/GameFixture.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {

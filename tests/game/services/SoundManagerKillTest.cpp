@@ -15,10 +15,10 @@
 #include "engine/core/Core.h"
 #include "engine/core/FrameDriver.h"
 #include "engine/store/SettingsStore.h"
-#include "game/services/SoundManager.h"
-#include "game/services/VibrationManager.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "tests/support/TestPaths.h"
 
 namespace hc::game {
@@ -57,7 +57,8 @@ bool VibrateAt(int i) {
 }
 
 TEST(SoundManagerKillTest, EveryReportedWriteSurvivesSigkill) {
-    const auto dir = std::filesystem::path(hc::testing::BinaryDir()) / "kill-test" / std::to_string(getpid());
+    const auto dir =
+        std::filesystem::path(hc::testing::BinaryDir()) / "kill-test" / std::to_string(getpid());
     std::filesystem::remove_all(dir);
     for (int killAfter : {1, 7, 40}) {
         int fds[2], goes[2];

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/services/Init.h"
+#include "engine/core/BuildPaths.h"
 #include "game/framework/Button.h"
 #include "game/framework/LocalStorage.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/services/Init.h"
 #include "tests/game/app/GameFixture.h"
 #include "tests/support/TestPaths.h"
-#include "engine/core/BuildPaths.h"
 
 namespace hc::game::testing {
 namespace {
