@@ -104,4 +104,33 @@ TEST_F(DeepZoomTest, TheRescaleSwapsAFactorOfFiveWithoutChangingThePicture) {
               1000);
 }
 
+// Rescaled, the whole painting is drawn five times larger about its origin and the camera moves
+// out with it: far from the middle the camera bounds follow, so the same point stays in view.
+TEST_F(DeepZoomTest, TheRescaleKeepsAPointFarFromThePaintingsMiddleInView) {
+    auto level = SmallLevel();
+    level.isFixScale = true;
+    level.scaleLimit = 100000;
+    AddLevel("3", level);
+    StartPlay();
+    h.StepSeconds(1.5);
+    LevelView* v = View();
+    v->SetEnabled(false);
+    v->pinchZoom->SetEnabled(false);
+    const float zoom = 10010;
+    v->transform().SetLocalScale(Vec3(zoom));
+    v->transform().SetPosition({-300 * zoom, -300 * zoom, 0});
+    scene.camera->transform().SetPosition({0, 0, -10});
+    h.Step(2);
+    auto underCamera = [&] {
+        return Vec2(v->fixScaleNode->transform().InverseTransformPoint(
+            scene.camera->transform().position()));
+    };
+    ASSERT_LT(glm::length(underCamera() - Vec2(300, 300)), 0.01f);
+    v->SetEnabled(true);
+    h.Step(3);
+    ASSERT_EQ(v->fixScaleNode->transform().localScale().x, LevelView::kFixScaleFactor);
+    EXPECT_LT(glm::length(underCamera() - Vec2(300, 300)), 0.01f)
+        << underCamera().x << ", " << underCamera().y;
+}
+
 }  // namespace
