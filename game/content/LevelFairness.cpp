@@ -66,7 +66,8 @@ double VisibleShare(const Disc& item, const std::vector<Disc>& over,
 
 int SpreadCell(double x, double y) {
     const double half = kPaintingSize / 2;
-    const int c = std::clamp(int((x + half) / kPaintingSize * kSpreadColumns), 0, kSpreadColumns - 1);
+    const int c =
+        std::clamp(int((x + half) / kPaintingSize * kSpreadColumns), 0, kSpreadColumns - 1);
     const int r = std::clamp(int((y + half) / kPaintingSize * kSpreadRows), 0, kSpreadRows - 1);
     return r * kSpreadColumns + c;
 }
@@ -85,9 +86,11 @@ std::vector<ItemFairness> MeasureItems(const LevelContent& level) {
         // A nested picture's backdrop is an opaque frame over everything drawn before it.
         if (l.backdrop && (!l.parent.empty() || l.scale != 1.f)) {
             const LevelContent::Placement pl = level.LayerPlacement(l.name);
-            const double hw = pl.scale * l.backdrop->size.x / 2, hh = pl.scale * l.backdrop->size.y / 2;
-            boxes.push_back({{pl.offset.x - hw, pl.offset.y - hh, pl.offset.x + hw, pl.offset.y + hh},
-                             l.backdrop->sortingOrder});
+            const double hw = pl.scale * l.backdrop->size.x / 2,
+                         hh = pl.scale * l.backdrop->size.y / 2;
+            boxes.push_back(
+                {{pl.offset.x - hw, pl.offset.y - hh, pl.offset.x + hw, pl.offset.y + hh},
+                 l.backdrop->sortingOrder});
         }
     }
     for (const HiddenItem& it : level.items) all.push_back(InPainting(level, it.layer, it.placed));
@@ -118,8 +121,8 @@ std::vector<std::string> CheckFairness(const LevelContent& level, const std::str
     const std::vector<ItemFairness> items = MeasureItems(level);
     std::map<std::pair<std::string, int>, size_t> cells;
     for (const ItemFairness& f : items) {
-        const std::string where = file + ": items[" + std::to_string(f.index) + "] (kind \"" +
-                                  f.name + "\"): ";
+        const std::string where =
+            file + ": items[" + std::to_string(f.index) + "] (kind \"" + f.name + "\"): ";
         if (f.visibleShare < kMinVisibleShare)
             problems.push_back(where + "only " + Number(100 * f.visibleShare, 0) +
                                "% shows past the pictures over it (at least " +

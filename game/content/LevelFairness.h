@@ -40,9 +40,9 @@ double VisibleShare(const Disc& item, const std::vector<Disc>& over,
 int SpreadCell(double x, double y);
 
 struct ItemFairness {
-    size_t index = 0;   // into items
-    std::string name;   // the item's kind
-    double size = 0;    // width in painting units
+    size_t index = 0;  // into items
+    std::string name;  // the item's kind
+    double size = 0;   // width in painting units
     double visibleShare = 0;
     double fingerSize = 0;  // side of the square of its visible area on screen at scaleLimit
 };

@@ -58,7 +58,20 @@ protected:
 TEST_F(ContentCheckTest, ShippedContentPassesWithEveryFeatureCounted) {
     const Result r = Check(kContent);
     ASSERT_EQ(r.code, 0) << (r.lines.empty() ? "" : r.lines.front());
-    ASSERT_EQ(r.lines.size(), 1u);
+    ASSERT_EQ(r.lines.size(), 3u);
+    // The paintings are crowded: every level holds at least 1000 pictures, 1500 on average.
+    int least = 0, mean = 0, most = 0;
+    char leastFile[128] = {}, mostFile[128] = {};
+    ASSERT_EQ(std::sscanf(r.lines[0].c_str(),
+                          "contentcheck: objects per level: min %d (%127[^)]), mean %d, max %d "
+                          "(%127[^)])",
+                          &least, leastFile, &mean, &most, mostFile),
+              5)
+        << r.lines[0];
+    EXPECT_GE(least, 1000) << leastFile;
+    EXPECT_GE(mean, 1500);
+    EXPECT_GE(most, mean);
+    EXPECT_EQ(r.lines[1].rfind("contentcheck: fairness: ", 0), 0u) << r.lines[1];
     const std::string& last = r.lines.back();
     EXPECT_EQ(last.rfind("contentcheck: ok: ", 0), 0u) << last;
     int levels, specials, rooms, maps, days, clips, items;

@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kHalf = 512;
 constexpr int kLayerStride = 40000;  // sorting orders: layer base + 10 per prop, items in between
-constexpr double kTapSize = 190;
-constexpr double kEdgeBand = 72;  // painting units along the edges where no item lies     //
-                                  // painting units an item should span on screen to be tapped
+constexpr double kTapSize = 190;     // painting units an item should span on screen to be tapped
+constexpr double kEdgeBand = 72;     // painting units along the edges where no item lies
+constexpr const char* kDeepNode = "deep";  // the deep-zoom rescale's layer
 
 double Rnd(hc::Random& r, double a, double b) {
     return a + (b - a) * double(r.Value());
@@ -170,13 +170,13 @@ double ShareAt(const std::vector<Prop>& props, double x, double y, double size, 
 // its kind (`cells`).
 bool PlaceAmong(const Ground& ground, const std::vector<Placed>& taken, double size,
                 const std::set<int>& cells, hc::Random& r, Placed& out,
-                const hc::content::Box* within = nullptr) {
+                const hc::content::Box* within = nullptr,
+                double minShare = hc::content::kMinVisibleShare + kShareMargin) {
     const std::vector<Prop>& props = ground.props;
     std::vector<size_t> hosts;
     for (size_t i = 0; i < props.size(); ++i)
         if (props[i].host && props[i].size >= size * 1.1) hosts.push_back(i);
     if (hosts.empty()) return false;
-    const double minShare = hc::content::kMinVisibleShare + kShareMargin;
     for (int attempt = 0; attempt < 2000; ++attempt) {
         const Prop& h = props[hosts[size_t(r.Range(0, int(hosts.size())))]];
         const int mode = r.Range(0, 10);  // 0..4 on/inside, 5..8 behind, 9 among
@@ -524,7 +524,8 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         if (QuestArt(type).empty()) return fail("quest: \"" + type + "\" is not a collecting type");
         for (int c = 0; c < 2; ++c) {
             Placed p{};
-            if (!PlaceAmong(Ground{props}, taken, Rnd(rng, 40, 56), {}, rng, p))
+            // A quest item is a prize to spot once it shows: nearly all of it in sight.
+            if (!PlaceAmong(Ground{props}, taken, Rnd(rng, 40, 56), {}, rng, p, nullptr, 0.92))
                 return fail("quest: no room for a " + type + " spot");
             taken.push_back(p);
             Json s;
@@ -550,8 +551,10 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
     }
     j["scaleLimit"] = Round(std::max(limit, 2.0), 2);
     j["isFixScale"] = !nested.empty();
-    // The rescale resizes the whole painting (no layer named): the node it swaps sits at scale 1.
-    j["fixScaleNode"] = "";
+    // The rescale swaps its factor on a node at scale 1 whose origin is the innermost picture's
+    // centre, where the deep zoom heads: the camera moves out by the factor about that point,
+    // so the nearer it looks, the less the rescale moves anything.
+    j["fixScaleNode"] = nested.empty() ? "" : kDeepNode;
     j["flag"] = Num2(0, -150);
     Json layers = Json::array();
     for (size_t li = 0; li < layerOrder.size(); ++li) {
@@ -573,12 +576,25 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         l["props"] = ps;
         layers.push_back(l);
     }
+    // The rescale's node: a layer at scale 1 over the innermost picture's centre, holding the
+    // nested pictures (their placement in the painting is unchanged).
+    double deepX = 0, deepY = 0;
+    if (nested.size() >= 2) {
+        deepX = Round(nested[0].x + nested[0].scale * nested[1].x, 2);
+        deepY = Round(nested[0].y + nested[0].scale * nested[1].y, 2);
+        Json l;
+        l["name"] = kDeepNode;
+        l["position"] = Num2(deepX, deepY);
+        l["props"] = Json::array();
+        layers.push_back(l);
+    }
     for (size_t k = 0; k < nested.size(); ++k) {
         const Nested& s = nested[k];
+        const bool top = s.parent.empty() && nested.size() >= 2;
         Json l;
         l["name"] = s.layer;
-        l["parent"] = s.parent;
-        l["position"] = Num2(s.x, s.y);
+        l["parent"] = top ? kDeepNode : s.parent;
+        l["position"] = top ? Num2(s.x - deepX, s.y - deepY) : Num2(s.x, s.y);
         l["scale"] = Round(s.scale / (1024.0 / 1024.0), 6);
         const std::string file = dir + s.layer + ".svg";
         out.files[file] = FramedScene(s.scene);

@@ -386,8 +386,8 @@ TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
 namespace {
 
 // The shipped fifth level (the first two have no hint button), hinted item after item in its own
-// order, among them one close to the painting's bottom edge: each ends framed in the screen's
-// free part.
+// order, among them one low in the painting, under the HUD at the fitted zoom: each ends framed
+// in the screen's free part.
 TEST_F(HintCameraTest, EveryItemOfAShippedLevelIsHintedIntoTheFreePart) {
     loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
     game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
@@ -403,7 +403,9 @@ TEST_F(HintCameraTest, EveryItemOfAShippedLevelIsHintedIntoTheFreePart) {
     float lowest = 0;
     for (auto& item : View()->GetCollectableItems())
         if (item) lowest = std::min(lowest, item->transform().localPosition().y);
-    ASSERT_LT(lowest, -470) << "an item near the bottom edge";
+    // Items keep clear of the painting's outer band, but the lowest lies where the HUD's bottom
+    // strip covers it at the fitted zoom.
+    ASSERT_LT(lowest, -370) << "an item near the bottom edge";
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(HintAndCheckTheFraming());
