@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraShapeTest,
 
 namespace {
 
+// The frame in which a level arrives already shows it framed as every later frame does, with the
+// painting's top edge at the screen's top: no first frame drawn off its place, then a jump.
+TEST_F(CameraTest, TheFrameALevelArrivesInShowsItFramed) {
+    UseScreen({1080, 1920});
+    AddLevel("3", SmallLevel());
+    BuildScene();
+    ASSERT_TRUE(WaitForLoad());
+    EXPECT_NEAR(PaintingTop(), screen.y, 2);
+    const Vec3 first = scene.camera->transform().position();
+    h.Step(3);
+    EXPECT_NEAR(PaintingTop(), screen.y, 2);
+    EXPECT_NEAR(scene.camera->transform().position().y, first.y, 0.01f);
+}
+
 // Forty wheel notches out leave the fitted painting as it is; fingers pinching out stop at the
 // fit too, and a painting found smaller eases back up to it.
 TEST_F(CameraTest, ZoomingOutStopsAtTheFittedPainting) {
