@@ -218,6 +218,28 @@ TEST_F(ContentCheckTest, SeveralFaultsAreAllReported) {
     EXPECT_EQ(r.lines[2], "contentcheck: 2 problems");
 }
 
+// A hidden item buried under a prop drawn over it is named with its level, index and kind: it
+// shows neither the share nor the part a finger needs.
+TEST_F(ContentCheckTest, AnItemBuriedUnderAPropIsNamedWithItsLevelAndIndex) {
+    json j = ReadJson(dir_ / "levels/Level5.json");
+    const json item = j["items"][0];
+    json prop = {{"art", "emoji/1f333.svg"},
+                 {"position", item["position"]},
+                 {"scale", item["scale"].get<double>() * 1.2},
+                 {"sortingOrder", item["sortingOrder"].get<int>() + 1}};
+    for (auto& layer : j["layers"])
+        if (layer["name"] == item.value("layer", "")) layer["props"].push_back(prop);
+    WriteJson(dir_ / "levels/Level5.json", j);
+    const Result r = Check(dir_);
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.lines.size(), 3u) << ::testing::PrintToString(r.lines);
+    const std::string where =
+        "levels/Level5.json: items[0] (kind \"" + item["name"].get<std::string>() + "\"): ";
+    EXPECT_EQ(r.lines[0].rfind(where + "only 0% shows", 0), 0u) << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind(where + "its visible part is 0 units across", 0), 0u) << r.lines[1];
+    EXPECT_EQ(r.lines[2], "contentcheck: 2 problems");
+}
+
 TEST(ContentCheckTool, CommandLine) {
     std::ostringstream out, err;
     EXPECT_EQ(hc::content::RunContentCheck({}, out, err), 2);
