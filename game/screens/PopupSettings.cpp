@@ -24,6 +24,8 @@ void PopupSettings::RefreshToggles() {
         t->SetEnable(VibrationManager::instance ? VibrationManager::instance->IsEnable() : false);
     if (ToggleSetting* t = toggleReducedMotion.get()) t->SetEnable(ComfortManager::ReducedMotion());
     if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(ComfortManager::LeftHanded());
+    if (ToggleSetting* t = toggleLargerText.get()) t->SetEnable(ComfortManager::LargerText());
+    if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(ComfortManager::SearchedHere());
 }
 
 void PopupSettings::OnStart() {
@@ -85,6 +87,20 @@ void PopupSettings::OnToggleLeftHandedClicked() {
     if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(comfort->leftHanded);
 }
 
+void PopupSettings::OnToggleLargerTextClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetLargerText(!comfort->largerText);
+    if (ToggleSetting* t = toggleLargerText.get()) t->SetEnable(comfort->largerText);
+}
+
+void PopupSettings::OnToggleSearchedHereClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetSearchedHere(!comfort->searchedHere);
+    if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(comfort->searchedHere);
+}
+
 void PopupSettings::OnSetupPrivacyClicked() {
     GameServices::OpenPrivacySettings();
 }
@@ -143,6 +159,10 @@ void PopupSettings::OnImportProgressClicked() {
             comfort->SetReducedMotion(comfortFlag(StoredKeys::kIsReducedMotionOn));
         if (comfort->leftHanded != comfortFlag(StoredKeys::kIsLeftHandedOn))
             comfort->SetLeftHanded(comfortFlag(StoredKeys::kIsLeftHandedOn));
+        if (comfort->largerText != comfortFlag(StoredKeys::kIsLargerTextOn))
+            comfort->SetLargerText(comfortFlag(StoredKeys::kIsLargerTextOn));
+        if (comfort->searchedHere != comfortFlag(StoredKeys::kIsSearchedHereOn))
+            comfort->SetSearchedHere(comfortFlag(StoredKeys::kIsSearchedHereOn));
     }
     RefreshToggles();
     if (onProgressImported) onProgressImported();
