@@ -1,10 +1,12 @@
 // Where the player has looked closely during this play of a level: the painting's square as a grid
 // of cells, each counted as searched once it has been in view at a zoom of kMinZoom or more for
-// kDwellSeconds in all. With the comfort switch on, the searched cells are drawn as one light wash
-// over the painting (a small texture stretched over the square, soft at its edges), so at deep
-// zoom the player sees what is still unsearched. The texture changes only when a cell becomes
-// searched; with nothing searched, or the switch off, nothing is drawn. The renderer has no cache
-// key, so the painting's tiles never hold it, and it sorts above every painting layer.
+// kDwellSeconds in all. With the comfort switch on, the searched part is drawn as light ruling over
+// the painting: thin white lines on a grid of the painting's units, so at deep zoom the player
+// sees what is still unsearched. It reads by pattern as well as by lightness, and the lines cover
+// a small share of the pixels, so items under them read as before and the layer costs little
+// fill. Each line is one quad per run of searched cells inside the view, all in one batched draw;
+// with nothing searched, or the switch off, nothing is drawn. The renderer has no
+// cache key, so the painting's tiles never hold it, and it sorts above every painting layer.
 #pragma once
 
 #include <functional>
@@ -21,8 +23,10 @@ public:
     static constexpr int kCells = 128;  // across and up the painting's square
     static constexpr float kMinZoom = 3;
     static constexpr float kDwellSeconds = 1;
-    // The wash: light enough that items under it read as before.
-    static constexpr float kWashAlpha = 0.3f;
+    // The lines: kLineSpacingPixels to twice that apart on screen, kLinePixels thick.
+    static constexpr double kLineSpacingPixels = 24;
+    static constexpr double kLinePixels = 2;
+    static constexpr float kLineAlpha = 0.6f;
     // Above the painting layers' sorting orders, below the guide's and the hint's hands.
     static constexpr int kSortingOrder = 800000;
 
@@ -48,10 +52,10 @@ protected:
 private:
     int CellOf(float local) const;
     std::vector<float> dwell_ = std::vector<float>(size_t(kCells) * kCells, 0.f);
-    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(size_t(kCells) * kCells * 4, 0);
     int searchedCount_ = 0;
-    bool dirty_ = false;
-    std::shared_ptr<Sprite> sprite_;
+    int minX_ = kCells, minY_ = kCells, maxX_ = -1, maxY_ = -1;  // the searched cells' box
+    std::vector<render::TexVertex> vertices_;
+    std::vector<uint32_t> indices_;
 };
 
 }  // namespace hc::game

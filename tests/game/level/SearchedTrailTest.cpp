@@ -99,19 +99,21 @@ TEST_F(SearchedTrailTest, TheSwitchShowsTheWashAtOnceAndItOnlyLightensThePaintin
     ComfortManager::instance->SetSearchedHere(true);
     rs.RenderFrame();
     const render::Image on = rs.LastFrame();
-    // Over the painting (between the HUD's bars) every pixel is a little lighter, none much.
-    int lighter = 0, checked = 0;
-    int most = 0;
-    for (int y = 300; y < 700; y += 3)
-        for (int x = 60; x < 400; x += 3) {
+    // Over the searched view (between the HUD's bars): a light screen of dots, lighter where it
+    // shows and covering only a small share of the pixels, so items under it read as before.
+    int dotted = 0, darker = 0, checked = 0;
+    for (int y = 300; y < 700; ++y)
+        for (int x = 60; x < 400; ++x) {
             const uint8_t* a = off.Pixel(x, y);
             const uint8_t* b = on.Pixel(x, y);
-            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(b[c]) - int(a[c])));
-            lighter += b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 6;
+            const int before = a[0] + a[1] + a[2], after = b[0] + b[1] + b[2];
+            dotted += after > before + 12;
+            darker += after < before - 12;
             ++checked;
         }
-    EXPECT_GT(lighter, checked * 9 / 10) << "the wash covers the searched view";
-    EXPECT_LE(most, int(SearchedTrail::kWashAlpha * 255) + 2) << "never more than lightly";
+    EXPECT_GT(dotted, checked / 50) << "the pattern shows over the searched view";
+    EXPECT_LT(dotted, checked / 4) << "never more than lightly";
+    EXPECT_EQ(darker, 0);
 
     ComfortManager::instance->SetSearchedHere(false);
     rs.RenderFrame();
