@@ -37,6 +37,9 @@ void PopupSettings::OnEnable() {
     if (IndicatorManager* indicators = IndicatorManager::instance.get())
         indicators->ShowRoot(false);
     Node::OnEnable();
+    // A switch changed elsewhere (an import, a key) shows here at once.
+    if (ComfortManager* comfort = ComfortManager::instance.get())
+        comfort_ = comfort->changed.Connect([this] { RefreshToggles(); });
     RefreshToggles();
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
@@ -48,6 +51,7 @@ void PopupSettings::OnEnable() {
 }
 
 void PopupSettings::OnDisable() {
+    comfort_ = Connection();
     Node::OnDisable();
     if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(true);
 }

@@ -54,6 +54,9 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Connection comfort_;
 };
 
 }  // namespace hc::game
