@@ -39,8 +39,9 @@ bool Label::Layout(float ppu) {
     GlyphAtlas* atlas = AtlasFor(fontSize * textScale, ppu);
     if (!atlas) return false;
     TextLayout layout = LayoutText(*atlas, text, wrapPx, lineSpacing);
+    // Fitting: inside the rectangle, and no word cut in two by the wrap.
     auto fits = [&](const TextLayout& l) {
-        return l.height <= r.height * ppu + 0.5f && l.width <= r.width * ppu + 0.5f;
+        return l.height <= r.height * ppu + 0.5f && l.width <= r.width * ppu + 0.5f && !l.brokeWord;
     };
     // Enlarged text gives way down to the label's own size; best fit goes further.
     const bool enlarged = textScale > 1;

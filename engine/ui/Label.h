@@ -43,7 +43,8 @@ public:
     float appliedFontSize() const { return appliedSize_; }
     // Bounds of the drawn glyphs in local space after the last layout (empty before).
     Rect TextBounds() const { return bounds_; }
-    // The last layout's block was wider or taller than the rectangle (false before any).
+    // The last layout's block was wider or taller than the rectangle, or the wrap had to cut a
+    // word in two (false before any layout).
     bool overflowed() const { return overflowed_; }
 
     void DrawGraphic(UiPainter& painter) override;

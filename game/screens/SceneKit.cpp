@@ -112,8 +112,11 @@ Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Ve
         SceneObject* area = Stretch(o, "Caption");
         if (!look.icon.empty())
             area->GetComponent<RectTransform>()->SetOffsetMin({size.y * 0.7f, 0});
-        Label(area, look.text, look.fontSize, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter,
-              look.textColor);
+        // A caption too long for its button gives way a little rather than break a word.
+        ui::Label* caption = Label(area, look.text, look.fontSize, ui::FontStyle::Bold,
+                                   ui::TextAnchor::MiddleCenter, look.textColor);
+        caption->bestFit = true;
+        caption->minFontSize = look.fontSize * 0.7f;
     }
     Button* b = o->AddComponent<Button>();
     b->buttonScale.onPointerDown = {0.92, 0.08};

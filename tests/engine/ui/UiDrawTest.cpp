@@ -245,6 +245,9 @@ TEST_F(UiDrawTest, TheTextScaleGrowsLabelsOnlyAsFarAsTheirRectanglesAllow) {
         {"Hello", {180, 45}, false, 30.5f, 38.5f, false},          // the height stops it on the way
         {"A long caption", {120, 30}, false, 29.5f, 30.5f, true},  // own size, still too big
         {"A long caption", {120, 30}, true, 4.f, 29.f, false},     // best fit goes below it
+        // A word wider than the box would fit only cut in two: that is no fit either.
+        {"Wonderful", {100, 120}, false, 29.5f, 30.5f, true},
+        {"Wonderful", {100, 120}, true, 4.f, 29.f, false},
     };
     SetTextScale(1.3f);
     for (const Case& c : cases) {

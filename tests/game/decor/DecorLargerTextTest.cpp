@@ -30,9 +30,9 @@ public:
             const std::filesystem::path dir =
                 std::filesystem::path(hc::testing::BinaryDir()) / "screens";
             std::filesystem::create_directories(dir);
-            EXPECT_TRUE(rs.Screenshot((dir / ("text_decor_" + screen +
-                                              (larger ? "_larger.png" : "_normal.png")))
-                                          .string()));
+            EXPECT_TRUE(rs.Screenshot(
+                (dir / ("text_decor_" + screen + (larger ? "_larger.png" : "_normal.png")))
+                    .string()));
             const LabelCount c = CountLabels(h.engine);
             EXPECT_GT(c.drawn, 0) << screen;
             EXPECT_TRUE(c.overflowing.empty())
