@@ -69,7 +69,7 @@ std::optional<size_t> StoredTypeOf(std::string_view key) {
          {StoredKeys::kHintQty, StoredKeys::kIsSoundOn, StoredKeys::kIsMusicOn,
           StoredKeys::kIsVibrateOn, StoredKeys::kIsShowTutorial, StoredKeys::kIsTutorialComplete,
           StoredKeys::kIsReducedMotionOn, StoredKeys::kIsLeftHandedOn, StoredKeys::kIsLargerTextOn,
-          StoredKeys::kIsSearchedHereOn})
+          StoredKeys::kIsSearchedHereOn, StoredKeys::kIsShapeMarksOn})
         if (key == k) return kInt;
     // "Level" + digits + a per-level suffix.
     constexpr std::string_view kLevel = "Level";

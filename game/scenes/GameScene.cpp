@@ -33,7 +33,7 @@ namespace {
 // pill with its knob at the left and "OFF", so a switched-off row reads as off at a glance.
 ToggleSetting* SettingRow(SceneObject* card, float y, const char* icon, const char* offIcon,
                           const char* caption, std::function<void()> onClick) {
-    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 120});
+    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 112});
     Panel(row, palette::kWhite, 36, false);
     Label(Rect(row, "Caption", at::kLeft, {150, 0}, {400, 100}), caption, type::kButton,
           ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
@@ -113,46 +113,58 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });
 
-    popup->toggleSound = SettingRow(card, -160, "1f50a", "1f507", "Sound", [self]() {
+    // The rows, one every kRowStep units down the card.
+    constexpr float kRowStep = 120;
+    popup->toggleSound = SettingRow(card, -150, "1f50a", "1f507", "Sound", [self]() {
         if (self) self->OnToggleSoundClicked();
     });
-    popup->toggleMusic = SettingRow(card, -292, "1f3b5", "", "Music", [self]() {
+    popup->toggleMusic = SettingRow(card, -150 - kRowStep, "1f3b5", "", "Music", [self]() {
         if (self) self->OnToggleMusicClicked();
     });
-    popup->toggleVibration = SettingRow(card, -424, "1f4f3", "", "Vibration", [self]() {
-        if (self) self->OnToggleVibrationClicked();
-    });
+    popup->toggleVibration =
+        SettingRow(card, -150 - 2 * kRowStep, "1f4f3", "", "Vibration", [self]() {
+            if (self) self->OnToggleVibrationClicked();
+        });
 
     // Comfort: a heading, then rows like the sound rows.
-    Label(Rect(card, "Comfort", at::kTop, {0, -560}, {820, 60}), "Comfort", type::kCaption,
+    Label(Rect(card, "Comfort", at::kTop, {0, -508}, {820, 56}), "Comfort", type::kCaption,
           ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
-    popup->toggleReducedMotion = SettingRow(card, -630, "1f40c", "", "Reduced motion", [self]() {
-        if (self) self->OnToggleReducedMotionClicked();
-    });
-    popup->toggleLeftHanded = SettingRow(card, -762, "1f448", "", "Left-handed", [self]() {
-        if (self) self->OnToggleLeftHandedClicked();
-    });
-    popup->toggleLargerText = SettingRow(card, -894, "1f520", "", "Larger text", [self]() {
-        if (self) self->OnToggleLargerTextClicked();
-    });
-    popup->toggleSearchedHere = SettingRow(card, -1026, "1f463", "", "Searched here", [self]() {
-        if (self) self->OnToggleSearchedHereClicked();
-    });
+    constexpr float kComfortTop = -566;
+    popup->toggleReducedMotion =
+        SettingRow(card, kComfortTop, "1f40c", "", "Reduced motion", [self]() {
+            if (self) self->OnToggleReducedMotionClicked();
+        });
+    popup->toggleLeftHanded =
+        SettingRow(card, kComfortTop - kRowStep, "1f448", "", "Left-handed", [self]() {
+            if (self) self->OnToggleLeftHandedClicked();
+        });
+    popup->toggleLargerText =
+        SettingRow(card, kComfortTop - 2 * kRowStep, "1f520", "", "Larger text", [self]() {
+            if (self) self->OnToggleLargerTextClicked();
+        });
+    popup->toggleSearchedHere =
+        SettingRow(card, kComfortTop - 3 * kRowStep, "1f463", "", "Searched here", [self]() {
+            if (self) self->OnToggleSearchedHereClicked();
+        });
+    popup->toggleShapeMarks =
+        SettingRow(card, kComfortTop - 4 * kRowStep, "1f441", "", "Colour-blind", [self]() {
+            if (self) self->OnToggleShapeMarksClicked();
+        });
 
     // Carrying progress: one fixed file in the data folder, its path shown under the buttons.
     popup->transferFile = ProgressTransfer::DefaultFile(Engine::Current().store());
     popup->gameVersion = GameVersion();
     popup->onProgressImported = [] { Engine::Current().scenes().Load(kLoadingScene); };
-    MakeButton(card, "Export progress", at::kTop, {-210, -1170}, {400, 120},
+    MakeButton(card, "Export progress", at::kTop, {-210, -1176}, {400, 120},
                Look(palette::kTeal, "Export progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnExportProgressClicked();
                });
-    MakeButton(card, "Import progress", at::kTop, {210, -1170}, {400, 120},
+    MakeButton(card, "Import progress", at::kTop, {210, -1176}, {400, 120},
                Look(palette::kTeal, "Import progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnImportProgressClicked();
                });
-    for (auto [name, y, slot] : {std::tuple{"TransferFile", -1300.f, &popup->transferFileText},
-                                 std::tuple{"TransferStatus", -1365.f, &popup->transferStatus}}) {
+    for (auto [name, y, slot] : {std::tuple{"TransferFile", -1304.f, &popup->transferFileText},
+                                 std::tuple{"TransferStatus", -1368.f, &popup->transferStatus}}) {
         ui::Label* l = Label(Rect(card, name, at::kTop, {0, y}, {820, 60}), "", type::kCaption,
                              ui::FontStyle::Regular);
         l->bestFit = true;

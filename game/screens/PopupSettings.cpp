@@ -26,6 +26,7 @@ void PopupSettings::RefreshToggles() {
     if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(ComfortManager::LeftHanded());
     if (ToggleSetting* t = toggleLargerText.get()) t->SetEnable(ComfortManager::LargerText());
     if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(ComfortManager::SearchedHere());
+    if (ToggleSetting* t = toggleShapeMarks.get()) t->SetEnable(ComfortManager::ShapeMarks());
 }
 
 void PopupSettings::OnStart() {
@@ -105,6 +106,13 @@ void PopupSettings::OnToggleSearchedHereClicked() {
     if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(comfort->searchedHere);
 }
 
+void PopupSettings::OnToggleShapeMarksClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetShapeMarks(!comfort->shapeMarks);
+    if (ToggleSetting* t = toggleShapeMarks.get()) t->SetEnable(comfort->shapeMarks);
+}
+
 void PopupSettings::OnSetupPrivacyClicked() {
     GameServices::OpenPrivacySettings();
 }
@@ -167,6 +175,8 @@ void PopupSettings::OnImportProgressClicked() {
             comfort->SetLargerText(comfortFlag(StoredKeys::kIsLargerTextOn));
         if (comfort->searchedHere != comfortFlag(StoredKeys::kIsSearchedHereOn))
             comfort->SetSearchedHere(comfortFlag(StoredKeys::kIsSearchedHereOn));
+        if (comfort->shapeMarks != comfortFlag(StoredKeys::kIsShapeMarksOn))
+            comfort->SetShapeMarks(comfortFlag(StoredKeys::kIsShapeMarksOn));
     }
     RefreshToggles();
     if (onProgressImported) onProgressImported();

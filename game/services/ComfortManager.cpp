@@ -19,6 +19,8 @@ void ComfortManager::OnCreate() {
         IsFlagSet(store.GetInt(StoredKeys::kIsLargerTextOn, StoredKeys::kComfortSettingDefault));
     searchedHere =
         IsFlagSet(store.GetInt(StoredKeys::kIsSearchedHereOn, StoredKeys::kComfortSettingDefault));
+    shapeMarks =
+        IsFlagSet(store.GetInt(StoredKeys::kIsShapeMarksOn, StoredKeys::kComfortSettingDefault));
     ui::SetTextScale(largerText ? kLargerTextScale : 1.f);
     ownsTextScale_ = true;
 }
@@ -51,6 +53,12 @@ void ComfortManager::SetLargerText(bool value) {
 void ComfortManager::SetSearchedHere(bool value) {
     searchedHere = value;
     Engine::Current().store().SetInt(StoredKeys::kIsSearchedHereOn, value ? 1 : 0);
+    changed.Raise();
+}
+
+void ComfortManager::SetShapeMarks(bool value) {
+    shapeMarks = value;
+    Engine::Current().store().SetInt(StoredKeys::kIsShapeMarksOn, value ? 1 : 0);
     changed.Raise();
 }
 

@@ -180,7 +180,12 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsSearchedHereOn, -1), 1);
     EXPECT_TRUE(ComfortManager::SearchedHere());
     EXPECT_TRUE(Shows(popup->toggleSearchedHere.get()));
-    EXPECT_EQ(heard, 4) << "each change is told at once";
+    EXPECT_FALSE(Shows(popup->toggleShapeMarks.get()));
+    popup->OnToggleShapeMarksClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsShapeMarksOn, -1), 1);
+    EXPECT_TRUE(ComfortManager::ShapeMarks());
+    EXPECT_TRUE(Shows(popup->toggleShapeMarks.get()));
+    EXPECT_EQ(heard, 5) << "each change is told at once";
     popup->OnToggleLeftHandedClicked();
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 0);
     EXPECT_FALSE(ComfortManager::LeftHanded());
@@ -198,6 +203,7 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     EXPECT_TRUE(ComfortManager::LargerText());
     EXPECT_FLOAT_EQ(ui::TextScale(), ComfortManager::kLargerTextScale);
     EXPECT_FALSE(ComfortManager::SearchedHere());
+    EXPECT_TRUE(ComfortManager::ShapeMarks());
     popup->Deactivate();
     ui->ShowPopupSettings();
     h.Step(1);
@@ -205,6 +211,7 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     EXPECT_FALSE(Shows(popup->toggleLeftHanded.get()));
     EXPECT_TRUE(Shows(popup->toggleLargerText.get()));
     EXPECT_FALSE(Shows(popup->toggleSearchedHere.get()));
+    EXPECT_TRUE(Shows(popup->toggleShapeMarks.get()));
 }
 
 // Left-handed, a popup's close button sits at the mirror image of its place, in the card's top
