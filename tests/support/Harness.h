@@ -6,14 +6,33 @@
 
 #include <memory>
 
+#include "engine/assets/DataAssets.h"
 #include "engine/core/Core.h"
 #include "engine/core/FrameDriver.h"
+#include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
 
 namespace hc::testing {
 
 // 2026-03-14 12:00:00 UTC, a Saturday.
 inline constexpr int64_t kFixedNow = 1773489600;
+
+// Puts back the process-wide folders pictures and data are read from, which a test may point at
+// a temporary content tree, so that the next test in the same process reads the shipped ones.
+class ResourceRootsGuard {
+public:
+    ResourceRootsGuard() : data_(ResourcesRoot()), sprites_(Sprite::ResourceRoot()) {}
+    ~ResourceRootsGuard() {
+        SetResourcesRoot(data_);
+        Sprite::SetResourceRoot(sprites_);
+    }
+    ResourceRootsGuard(const ResourceRootsGuard&) = delete;
+    ResourceRootsGuard& operator=(const ResourceRootsGuard&) = delete;
+
+private:
+    std::filesystem::path data_;
+    std::filesystem::path sprites_;
+};
 
 class Harness {
 public:
@@ -33,6 +52,7 @@ public:
         return CreateObject(name, parent);
     }
 
+    ResourceRootsGuard roots;  // first made, last undone
     LogCapture log;
     std::shared_ptr<MemoryStore> store;
     std::shared_ptr<FixedClock> clock;
