@@ -172,6 +172,19 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // With the colour-blind marks on, an ink ring inside its edge keeps the yellow button apart
+    // from a light painting, for any colour vision.
+    SceneObject* edge = Stretch(&hint->sceneObject(), "Ring");
+    Panel(edge, palette::kInk, 80, false)->raycastTarget = false;
+    SceneObject* face = Stretch(edge, "Face");
+    face->GetComponent<RectTransform>()->SetOffsetMin({8, 8});
+    face->GetComponent<RectTransform>()->SetOffsetMax({-8, -8});
+    Panel(face, palette::kSunshine, 72, false)->raycastTarget = false;
+    edge->SetAsFirstSibling();  // under the bulb and the badges
+    edge->SetActive(false);
+    auto* edgeMark = hint->sceneObject().AddComponent<ShapeMark>();
+    edgeMark->mark = Ref<SceneObject>(edge);
+    edgeMark->Show(true);
     // H on the window's keyboard presses it.
     hint->sceneObject().AddComponent<KeyShortcut>()->key = SDLK_h;
     // Pulses while the button offers the video.

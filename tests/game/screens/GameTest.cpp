@@ -265,9 +265,10 @@ TEST_F(GameHudTest, ScreenshotsOfTheHudMidLevelAndOfAHintInFlight) {
     EXPECT_GT(PixelsLike(f, arrow->sceneObject(), kit::palette::kCoral), 200);
 }
 
-// With the colour-blind marks switched on (at once, mid-level), a finished card wears a frame and
-// the bar a bead at its fill's end: both show in a grey-scale picture, where the bar's yellow and
-// cream are close to one grey. Unfinished cards do not change; switched off, the marks go.
+// With the colour-blind marks switched on (at once, mid-level), a finished card wears a frame, the
+// bar a bead at its fill's end and the hint button an ink ring: all show in a grey-scale picture,
+// where the bar's and the button's yellow are close to the cream's grey. Unfinished cards do not
+// change; switched off, the marks go.
 TEST_F(GameHudTest, ColourBlindMarksShowFinishedCardsAndTheBarsEndInGreyScale) {
     if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
     ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<ComfortManager>();
@@ -293,6 +294,8 @@ TEST_F(GameHudTest, ColourBlindMarksShowFinishedCardsAndTheBarsEndInGreyScale) {
     ASSERT_TRUE(appleTile && keysTile);
     EXPECT_GT(FrameDifference(plain, marked, *appleTile), 0.05f) << "the finished card's frame";
     EXPECT_LT(FrameDifference(plain, marked, *keysTile), 0.005f) << "an unfinished card as it was";
+    ASSERT_TRUE(Hud().hintButton->activeInHierarchy());
+    EXPECT_GT(FrameDifference(plain, marked, *Hud().hintButton), 0.04f) << "the hint's ink ring";
     // The bead stands where a third of the bar is filled, an ink ring that grey scale keeps.
     SceneObject* bead = Hud().sceneObject().FindChild("ProgressTrack/FillMark");
     ASSERT_TRUE(bead);
