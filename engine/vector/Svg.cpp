@@ -690,7 +690,10 @@ private:
         if (v == "currentColor") return Paint{Paint::Kind::Current, s.color};
         if (v.starts_with("url(")) {
             std::string id = UrlId(v);
-            std::string_view fallback = Trim(v.substr(v.find(')') + 1));
+            // Whatever follows the closing bracket is the fallback; an unclosed url( has none.
+            const size_t close = v.find(')');
+            std::string_view fallback =
+                close == std::string_view::npos ? std::string_view{} : Trim(v.substr(close + 1));
             if (const XmlElement* g = Lookup(id);
                 g && (g->name == "linearGradient" || g->name == "radialGradient")) {
                 if (auto c = GradientColor(*g, 0)) {
