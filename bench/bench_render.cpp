@@ -11,7 +11,9 @@
 // on the last line, at zoom 20 estimated from every 8th of its 720 tiles to keep the run short.
 // The earlier "window" line gives cairo only the visible part of the painting as its view box,
 // which is what an engine smart enough to cull by view would pay per frame. HC_BENCH_PNG=dir
-// writes both sides' frames for a look.
+// writes both sides' frames for a look. The "searched here" lines time steady cached frames with
+// the game's trail over the painting (half of it searched) shown and hidden, in turn, and the
+// render pass's CPU time for each.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,6 +36,8 @@
 #include "game/content/LevelFairness.h"
 #include "game/content/LevelFormat.h"
 #include "game/level/LevelContentBuilder.h"
+#include "game/level/SearchedTrail.h"
+#include "game/services/ComfortManager.h"
 
 #ifdef HC_HAVE_RSVG
 #include <cairo.h>
@@ -212,6 +216,60 @@ Cached TimeCached(const std::vector<Instance>& painting, double zoom, int frames
     c.zoomWorst = zooming.empty() ? 0 : *std::max_element(zooming.begin(), zooming.end());
     c.ok = rig.ok;
     return c;
+}
+
+// The game's "searched here" trail over the cached painting, its left half searched and the
+// view's cells tracked as in play: steady frames with the switch on and off taken in turn on one
+// rig, so the machine's load drifts alike for both. Medians, milliseconds.
+struct Trail {
+    double on = 0, off = 0, passOn = 0, passOff = 0;
+    bool ok = false;
+};
+
+// `cpuOnly`: on the null device, so only the CPU's share is timed (the tracking, the lines'
+// vertices and the recording of the draw), with no rasteriser behind it.
+Trail TimeTrail(const std::vector<Instance>& painting, double zoom, int frames,
+                bool cpuOnly = false) {
+    Trail r;
+    Rig rig(painting, !cpuOnly, zoom);
+    if (!rig.ok) return r;
+    if (cpuOnly) rig.rs.UseNull(kWidth, kHeight);
+    auto* comfort = CreateObject("ComfortManager")->AddComponent<game::ComfortManager>();
+    SceneObject* o = CreateObject("searchedHere", &rig.marker->sceneObject());
+    o->transform().SetLocalPosition({float(kPainting / 2), float(kPainting / 2), 0});
+    auto* t = o->AddComponent<game::SearchedTrail>();
+    t->size = float(kPainting);
+    t->sortingOrder = game::SearchedTrail::kSortingOrder;
+    t->zoom = [zoom] { return float(zoom); };
+    const float h = float(kPainting / 2);
+    t->Look({-h, -h}, {0, h}, game::SearchedTrail::kMinZoom, 2);
+    rig.Warm();
+    rig.rs.useTileCache = true;
+    comfort->SetSearchedHere(true);
+    rig.Frames(3);  // the tiles and the trail's texture
+    std::vector<double> on, off, passOn, passOff;
+    for (int f = 0; f < 2 * frames && rig.ok; ++f) {
+        const bool shown = f % 2 == 0;
+        comfort->SetSearchedHere(shown);
+        const auto t0 = Clock::now();
+        const double ms =
+            cpuOnly ? (rig.engine.Step(1.0 / 60),
+                       std::chrono::duration<double, std::milli>(Clock::now() - t0).count())
+                    : rig.Frame();
+        (shown ? on : off).push_back(ms);
+        (shown ? passOn : passOff).push_back(rig.rs.stats().milliseconds);
+    }
+    if (const char* dir = std::getenv("HC_BENCH_PNG")) {
+        comfort->SetSearchedHere(true);
+        rig.Frame();
+        rig.rs.Screenshot(std::string(dir) + "/searched-zoom" + std::to_string(int(zoom)) + ".png");
+    }
+    r.on = Median(on);
+    r.off = Median(off);
+    r.passOn = Median(passOn);
+    r.passOff = Median(passOff);
+    r.ok = rig.ok;
+    return r;
 }
 
 // The shipped level with the most placed pictures, as the game's level builder makes it, and
@@ -474,6 +532,22 @@ int main() {
             result[z][2] / result[z][0]);
     }
 
+    // The "searched here" trail on the cached frames.
+    Trail trail[2];
+    for (int z = 0; z < 2; ++z) {
+        trail[z] = TimeTrail(painting, zooms[z], 30);
+        if (!trail[z].ok) return 1;
+        const Trail& t = trail[z];
+        std::printf(
+            "zoom %g, searched here (half the painting searched): frame %.2f ms on, %.2f off "
+            "(%+.2f); render pass CPU %.3f on, %.3f off (%+.3f)\n",
+            zooms[z], t.on, t.off, t.on - t.off, t.passOn, t.passOff, t.passOn - t.passOff);
+        const Trail cpu = TimeTrail(painting, zooms[z], 200, true);
+        std::printf(
+            "  CPU only (null device, step and render pass): %.3f ms on, %.3f off (%+.3f)\n",
+            cpu.on, cpu.off, cpu.on - cpu.off);
+    }
+
     // Sixteen times the emoji on the same painting, at zoom 1.
     const std::vector<Instance> big = MakePainting(16 * kInstances);
     int bigDrawn = 0;
@@ -510,6 +584,8 @@ int main() {
         "empty=%.2f\n",
         cached[0].steady, cached[0].pan, cached[1].steady, cached[1].pan, bigCached.steady,
         result[0][1]);
+    std::printf("searched here zoom1 on=%.2f off=%.2f zoom20 on=%.2f off=%.2f\n", trail[0].on,
+                trail[0].off, trail[1].on, trail[1].off);
     std::printf("shipped steady=%.2f empty=%.2f ratio=%.2f\n", shipped.steady, shipped.empty,
                 shipped.empty > 0 ? shipped.steady / shipped.empty : 0.0);
     std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n",

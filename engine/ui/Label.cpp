@@ -6,6 +6,18 @@
 
 namespace hc::ui {
 
+namespace {
+float textScale = 1;
+}
+
+void SetTextScale(float scale) {
+    textScale = std::isfinite(scale) && scale > 0 ? scale : 1.f;
+}
+
+float TextScale() {
+    return textScale;
+}
+
 GlyphAtlas* Label::AtlasFor(float size, float ppu) const {
     const int px = std::max(1, int(std::lround(size * ppu)));
     return FontLibrary::Instance().Atlas(font, style, px);
@@ -19,19 +31,23 @@ bool Label::Layout(float ppu) {
            std::to_string(fontSize) + ',' + std::to_string(wordWrap) + ',' +
            std::to_string(lineSpacing) + ',' + std::to_string(bestFit) + ',' +
            std::to_string(minFontSize) + ',' + std::to_string(r.width) + ',' +
-           std::to_string(r.height) + ',' + std::to_string(ppu);
+           std::to_string(r.height) + ',' + std::to_string(ppu) + ',' + std::to_string(textScale);
     if (key == key_ && laid_.atlas) return true;
     key_ = key;
     laid_ = {};
     const float wrapPx = wordWrap ? r.width * ppu : 0;
-    GlyphAtlas* atlas = AtlasFor(fontSize, ppu);
+    GlyphAtlas* atlas = AtlasFor(fontSize * textScale, ppu);
     if (!atlas) return false;
     TextLayout layout = LayoutText(*atlas, text, wrapPx, lineSpacing);
+    // Fitting: inside the rectangle, and no word cut in two by the wrap.
     auto fits = [&](const TextLayout& l) {
-        return l.height <= r.height * ppu + 0.5f && l.width <= r.width * ppu + 0.5f;
+        return l.height <= r.height * ppu + 0.5f && l.width <= r.width * ppu + 0.5f && !l.brokeWord;
     };
-    if (bestFit && !fits(layout)) {
-        int lo = std::max(1, int(std::lround(std::min(minFontSize, fontSize) * ppu)));
+    // Enlarged text gives way down to the label's own size; best fit goes further.
+    const bool enlarged = textScale > 1;
+    if ((bestFit || enlarged) && !fits(layout)) {
+        const float floor = bestFit ? std::min(minFontSize, fontSize) : fontSize;
+        int lo = std::max(1, int(std::lround(floor * ppu)));
         int hi = atlas->pixelSize() - 1;
         GlyphAtlas* best = FontLibrary::Instance().Atlas(font, style, lo);
         while (lo <= hi && best) {
@@ -51,6 +67,7 @@ bool Label::Layout(float ppu) {
             layout = LayoutText(*atlas, text, wrapPx, lineSpacing);
         }
     }
+    overflowed_ = !fits(layout);
     laid_.atlas = atlas;
     laid_.layout = std::move(layout);
     laid_.pixelsPerUnit = ppu;
@@ -60,13 +77,13 @@ bool Label::Layout(float ppu) {
 
 float Label::PreferredWidth() {
     const float ppu = lastPpu_ > 0 ? lastPpu_ : 1.f;
-    GlyphAtlas* atlas = AtlasFor(fontSize, ppu);
+    GlyphAtlas* atlas = AtlasFor(fontSize * textScale, ppu);
     return atlas ? LayoutText(*atlas, text, 0, lineSpacing).width / ppu : 0;
 }
 
 float Label::PreferredHeight() {
     const float ppu = lastPpu_ > 0 ? lastPpu_ : 1.f;
-    GlyphAtlas* atlas = AtlasFor(fontSize, ppu);
+    GlyphAtlas* atlas = AtlasFor(fontSize * textScale, ppu);
     const RectTransform* rt = rectTransform();
     const float wrap = wordWrap && rt ? rt->rect().width * ppu : 0;
     return atlas ? LayoutText(*atlas, text, wrap, lineSpacing).height / ppu : 0;

@@ -10,6 +10,13 @@
 
 namespace hc::ui {
 
+// A factor on every label's size for the whole process (larger text for reading comfort; 1 by
+// default). Labels lay out again at once. A label whose enlarged text does not fit its rectangle
+// shrinks towards its own size (or its minFontSize when it fits by best fit anyway), so a
+// layout keeps its shape.
+void SetTextScale(float scale);
+float TextScale();
+
 class Label : public Graphic {
 public:
     Label() {
@@ -36,6 +43,9 @@ public:
     float appliedFontSize() const { return appliedSize_; }
     // Bounds of the drawn glyphs in local space after the last layout (empty before).
     Rect TextBounds() const { return bounds_; }
+    // The last layout's block was wider or taller than the rectangle, or the wrap had to cut a
+    // word in two (false before any layout).
+    bool overflowed() const { return overflowed_; }
 
     void DrawGraphic(UiPainter& painter) override;
 
@@ -53,6 +63,7 @@ private:
     std::string key_;
     float appliedSize_ = 0;
     float lastPpu_ = 0;
+    bool overflowed_ = false;
     Rect bounds_;
 };
 

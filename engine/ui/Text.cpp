@@ -250,6 +250,8 @@ TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float maxWidth, 
             if (lastBreak != SIZE_MAX) {
                 carried.assign(line.begin() + std::ptrdiff_t(lastBreak) + 1, line.end());
                 line.resize(lastBreak);
+            } else {
+                out.brokeWord = true;
             }
             while (!line.empty() && IsBreakable(line.back().cp)) line.pop_back();
             lines.emplace_back();

@@ -110,6 +110,7 @@ struct TextLayout {
     std::vector<float> lineWidths;
     float width = 0, height = 0;  // of the block
     int pixelSize = 0;
+    bool brokeWord = false;  // a word wider than the line was cut inside
 };
 
 // Lays out UTF-8 text. maxWidth <= 0: no wrapping (only '\n' breaks lines). lineSpacing scales

@@ -25,8 +25,9 @@ bool HomeDecorItemUI::CanAfford() const {
 }
 
 void HomeDecorItemUI::CheckPriceColor() {
-    if (priceImage)
-        priceImage->color = CanAfford() ? priceImageColorActive : priceImageColorInactive;
+    const bool afford = CanAfford();
+    if (priceImage) priceImage->color = afford ? priceImageColorActive : priceImageColorInactive;
+    if (ShapeMark* m = dearMark.get()) m->Show(!afford);
 }
 
 void HomeDecorItemUI::HandleClick() {

@@ -9,6 +9,7 @@
 #include "engine/ui/UI.h"
 #include "game/framework/Node.h"
 #include "game/framework/Text.h"
+#include "game/services/ShapeMark.h"
 
 namespace hc::game {
 
@@ -18,6 +19,9 @@ public:
 
     Ref<ui::Image> iconImage;
     Ref<ui::Graphic> priceImage;
+    // Too dear, with the colour-blind marks on: a lock in the coin's place and the price struck
+    // through, so the state reads by shape as well as by the label's grey.
+    Ref<ShapeMark> dearMark;
     hc::Color priceImageColorInactive{0.72f, 0.74f, 0.78f, 1};
     hc::Color priceImageColorActive{1, 1, 1, 1};
     Ref<ui::Label> price;

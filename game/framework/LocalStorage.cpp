@@ -68,7 +68,8 @@ std::optional<size_t> StoredTypeOf(std::string_view key) {
     for (const char* k :
          {StoredKeys::kHintQty, StoredKeys::kIsSoundOn, StoredKeys::kIsMusicOn,
           StoredKeys::kIsVibrateOn, StoredKeys::kIsShowTutorial, StoredKeys::kIsTutorialComplete,
-          StoredKeys::kIsReducedMotionOn, StoredKeys::kIsLeftHandedOn})
+          StoredKeys::kIsReducedMotionOn, StoredKeys::kIsLeftHandedOn, StoredKeys::kIsLargerTextOn,
+          StoredKeys::kIsSearchedHereOn, StoredKeys::kIsShapeMarksOn})
         if (key == k) return kInt;
     // "Level" + digits + a per-level suffix.
     constexpr std::string_view kLevel = "Level";

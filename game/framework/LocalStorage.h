@@ -55,10 +55,14 @@ inline constexpr const char* kIsTipHintShown = "IsTipHintShown";        // int f
 inline constexpr const char* kIsTipQuestShown = "IsTipQuestShown";      // int flag, 0
 inline constexpr const char* kIsTipCompassShown = "IsTipCompassShown";  // int flag, 0
 inline constexpr int kSettingOnDefault = 1;
-// Comfort switches: flights and glides become short fades, and the HUD's column of buttons
-// moves to the left edge.
+// Comfort switches: flights and glides become short fades, the HUD's column of buttons moves to
+// the left edge, every label is larger, the painting shows where it was searched closely, and
+// states shown by colour (found, too dear, claimed, how far a bar is filled) show by a shape too.
 inline constexpr const char* kIsReducedMotionOn = "isReducedMotionOn";  // int flag, 0
 inline constexpr const char* kIsLeftHandedOn = "isLeftHandedOn";        // int flag, 0
+inline constexpr const char* kIsLargerTextOn = "isLargerTextOn";        // int flag, 0
+inline constexpr const char* kIsSearchedHereOn = "isSearchedHereOn";    // int flag, 0
+inline constexpr const char* kIsShapeMarksOn = "isShapeMarksOn";        // int flag, 0
 inline constexpr int kComfortSettingDefault = 0;
 
 // Per-level keys: the level's address ("Level" + its number) followed by one of these.

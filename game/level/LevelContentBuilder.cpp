@@ -18,6 +18,7 @@
 #include "game/level/LevelData.h"
 #include "game/level/LevelView.h"
 #include "game/level/PinchZoom.h"
+#include "game/level/SearchedTrail.h"
 #include "game/level/Tutorial1.h"
 #include "game/quests/DailyQuestItemList.h"
 
@@ -213,6 +214,20 @@ LevelView* Instantiate(const content::LevelContent& l, const std::map<std::strin
         c->type = *type;
         quests->list.emplace_back(c);
     }
+    // Where the player has searched closely: over every painting layer, inside its frame.
+    auto* trail = CreateObject("searchedHere", painting)->AddComponent<SearchedTrail>();
+    trail->size = content::kPaintingSize;
+    trail->sortingOrder = SearchedTrail::kSortingOrder;
+    trail->zoom = [view = Ref<LevelView>(view),
+                   trailObject = Ref<SceneObject>(&trail->sceneObject()),
+                   pinch = Ref<PinchZoom>(pinch)]() -> float {
+        // The view's scale against the fitted one, times what the painting carries below the
+        // view (the deep-zoom rescale moves scale from the view to a node inside it).
+        if (!view || !trailObject || !pinch || !(pinch->minScale > 0)) return 0.f;
+        const float inView = trailObject->transform().lossyScale().x /
+                             std::max(view->transform().lossyScale().x, 1e-30f);
+        return view->transform().localScale().x / pinch->minScale * inView;
+    };
     if (!l.fixScaleNode.empty())
         if (auto it = layers.find(l.fixScaleNode); it != layers.end()) fixNode = it->second;
     view->fixScaleNode = Ref<SceneObject>(fixNode);

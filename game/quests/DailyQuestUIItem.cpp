@@ -43,6 +43,7 @@ void DailyQuestUIItem::InitData(const DailyQuestItem& itemData) {
     Show(btnGoto, !claimed && !done);
     Show(btnClaim, done);
     Show(btnComplete, claimed);
+    if (ShapeMark* m = claimedMark.get()) m->Show(claimed);
     const float bar = target > 0 ? float(c) / float(target) : (done ? 1.f : 0.f);
     if (fill) fill->fillAmount = std::clamp(bar, 0.f, 1.f);
     if (progressTxt) {
@@ -62,6 +63,7 @@ void DailyQuestUIItem::ClaimQuest() {
     if (c == InitDailyQuest::kClaimed || c < target) return;  // not done, or claimed already
     Show(btnClaim, false);
     Show(btnComplete, true);
+    if (ShapeMark* m = claimedMark.get()) m->Show(true);
     if (progressTxt) progressTxt->text = "Done";
     quests->ClaimQuest(type, point);
 }

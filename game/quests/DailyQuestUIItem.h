@@ -5,6 +5,7 @@
 #include "engine/ui/UI.h"
 #include "game/framework/Node.h"
 #include "game/quests/DailyQuestTable.h"
+#include "game/services/ShapeMark.h"
 
 namespace hc::game {
 
@@ -18,6 +19,8 @@ public:
     Ref<ui::RoundedRect> fill;
     Ref<ui::Label> progressTxt;  // "3/15" beside the bar; optional
     Ref<SceneObject> btnGoto, btnClaim, btnComplete;
+    // The claimed state by shape, for the colour-blind marks (optional).
+    Ref<ShapeMark> claimedMark;
     DailyQuestType type = DailyQuestType::FindBalloon;
     int point = 0;
     int target = 0;

@@ -33,7 +33,7 @@ namespace {
 // pill with its knob at the left and "OFF", so a switched-off row reads as off at a glance.
 ToggleSetting* SettingRow(SceneObject* card, float y, const char* icon, const char* offIcon,
                           const char* caption, std::function<void()> onClick) {
-    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 140});
+    SceneObject* row = Rect(card, caption, at::kTop, {0, y}, {820, 112});
     Panel(row, palette::kWhite, 36, false);
     Label(Rect(row, "Caption", at::kLeft, {150, 0}, {400, 100}), caption, type::kButton,
           ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
@@ -108,59 +108,77 @@ SceneObject* BuildLoadingOverlay(SceneObject* canvas) {
 PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     SceneObject* card = nullptr;
     Button* close = nullptr;
-    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1650}, "Settings", &card, &close);
+    SceneObject* root = PopupFrame(canvas, "PopupSettings", {900, 1800}, "Settings", &card, &close);
     auto* popup = root->AddComponent<PopupSettings>();
     Ref<PopupSettings> self(popup);
     close->pointerClick.AddListener([self]() { Close(self.get()); });
 
-    popup->toggleSound = SettingRow(card, -190, "1f50a", "1f507", "Sound", [self]() {
+    // The rows, one every kRowStep units down the card.
+    constexpr float kRowStep = 120;
+    popup->toggleSound = SettingRow(card, -150, "1f50a", "1f507", "Sound", [self]() {
         if (self) self->OnToggleSoundClicked();
     });
-    popup->toggleMusic = SettingRow(card, -350, "1f3b5", "", "Music", [self]() {
+    popup->toggleMusic = SettingRow(card, -150 - kRowStep, "1f3b5", "", "Music", [self]() {
         if (self) self->OnToggleMusicClicked();
     });
-    popup->toggleVibration = SettingRow(card, -510, "1f4f3", "", "Vibration", [self]() {
-        if (self) self->OnToggleVibrationClicked();
-    });
+    popup->toggleVibration =
+        SettingRow(card, -150 - 2 * kRowStep, "1f4f3", "", "Vibration", [self]() {
+            if (self) self->OnToggleVibrationClicked();
+        });
 
     // Comfort: a heading, then rows like the sound rows.
-    Label(Rect(card, "Comfort", at::kTop, {0, -625}, {820, 70}), "Comfort", type::kCaption,
+    Label(Rect(card, "Comfort", at::kTop, {0, -508}, {820, 56}), "Comfort", type::kCaption,
           ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
-    popup->toggleReducedMotion = SettingRow(card, -700, "1f40c", "", "Reduced motion", [self]() {
-        if (self) self->OnToggleReducedMotionClicked();
-    });
-    popup->toggleLeftHanded = SettingRow(card, -860, "1f448", "", "Left-handed", [self]() {
-        if (self) self->OnToggleLeftHandedClicked();
-    });
+    constexpr float kComfortTop = -566;
+    popup->toggleReducedMotion =
+        SettingRow(card, kComfortTop, "1f40c", "", "Reduced motion", [self]() {
+            if (self) self->OnToggleReducedMotionClicked();
+        });
+    popup->toggleLeftHanded =
+        SettingRow(card, kComfortTop - kRowStep, "1f448", "", "Left-handed", [self]() {
+            if (self) self->OnToggleLeftHandedClicked();
+        });
+    popup->toggleLargerText =
+        SettingRow(card, kComfortTop - 2 * kRowStep, "1f520", "", "Larger text", [self]() {
+            if (self) self->OnToggleLargerTextClicked();
+        });
+    popup->toggleSearchedHere =
+        SettingRow(card, kComfortTop - 3 * kRowStep, "1f463", "", "Searched here", [self]() {
+            if (self) self->OnToggleSearchedHereClicked();
+        });
+    popup->toggleShapeMarks =
+        SettingRow(card, kComfortTop - 4 * kRowStep, "1f441", "", "Colour-blind", [self]() {
+            if (self) self->OnToggleShapeMarksClicked();
+        });
 
     // Carrying progress: one fixed file in the data folder, its path shown under the buttons.
     popup->transferFile = ProgressTransfer::DefaultFile(Engine::Current().store());
     popup->gameVersion = GameVersion();
     popup->onProgressImported = [] { Engine::Current().scenes().Load(kLoadingScene); };
-    MakeButton(card, "Export progress", at::kTop, {-210, -1025}, {400, 120},
+    MakeButton(card, "Export progress", at::kTop, {-210, -1176}, {400, 120},
                Look(palette::kTeal, "Export progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnExportProgressClicked();
                });
-    MakeButton(card, "Import progress", at::kTop, {210, -1025}, {400, 120},
+    MakeButton(card, "Import progress", at::kTop, {210, -1176}, {400, 120},
                Look(palette::kTeal, "Import progress", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnImportProgressClicked();
                });
-    for (auto [name, y, slot] : {std::tuple{"TransferFile", -1135.f, &popup->transferFileText},
-                                 std::tuple{"TransferStatus", -1210.f, &popup->transferStatus}}) {
-        ui::Label* l = Label(Rect(card, name, at::kTop, {0, y}, {820, 70}), "", type::kCaption,
+    for (auto [name, y, slot] : {std::tuple{"TransferFile", -1304.f, &popup->transferFileText},
+                                 std::tuple{"TransferStatus", -1368.f, &popup->transferStatus}}) {
+        ui::Label* l = Label(Rect(card, name, at::kTop, {0, y}, {820, 60}), "", type::kCaption,
                              ui::FontStyle::Regular);
         l->bestFit = true;
         *slot = l;
     }
 
     // Privacy: the services' dialog once consent is answered, else the two pages.
-    SceneObject* privacy = Rect(card, "BtnSettingPrivacy", at::kBottom, {0, 260}, {820, 130});
+    SceneObject* privacy = Rect(card, "BtnSettingPrivacy", at::kBottom, {0, 230}, {820, 130});
     MakeButton(privacy, "Privacy Settings", at::kCenter, {0, 0}, {820, 130},
                Look(palette::kTeal, "Privacy Settings", "1f6e1", palette::kWhite, type::kBody),
                [self]() {
                    if (self) self->OnSetupPrivacyClicked();
                });
-    SceneObject* pages = Rect(card, "BtnPrivacyTermOfUse", at::kBottom, {0, 260}, {820, 130});
+    SceneObject* pages = Rect(card, "BtnPrivacyTermOfUse", at::kBottom, {0, 230}, {820, 130});
     MakeButton(pages, "Privacy Policy", at::kLeft, {0, 0}, {400, 130},
                Look(palette::kTeal, "Privacy Policy", "", palette::kWhite, type::kBody), [self]() {
                    if (self) self->OnPrivacyPolicyClicked();
@@ -172,7 +190,7 @@ PopupSettings* BuildPopupSettings(SceneObject* canvas) {
     popup->btnSettingPrivacy = privacy;
     popup->btnPrivacyTermOfUse = pages;
 
-    MakeButton(card, "Rate", at::kBottom, {0, 70}, {820, 140},
+    MakeButton(card, "Rate", at::kBottom, {0, 60}, {820, 140},
                Look(palette::kSunshine, "Rate the game", "2b50", palette::kInk), []() {
                    if (UiManager* ui = UiManager::instance.get()) ui->ShowPopupRate();
                });

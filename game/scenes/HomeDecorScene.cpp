@@ -53,7 +53,9 @@ ButtonLook Look(Color fill, const std::string& text, const std::string& icon = "
     return look;
 }
 
-// A card of the shop: a cream tile with the item's icon and its price on a coloured label.
+// A card of the shop: a cream tile with the item's icon and its price on a coloured label led by a
+// coin; grey when the balance does not reach it, and with the colour-blind marks also locked and
+// struck through.
 HomeDecorItemUI* MakeCard(SceneObject& parent) {
     SceneObject* o = Rect(&parent, "Card", at::kCenter, {0, 0}, kCardSize);
     auto* card = o->AddComponent<HomeDecorItemUI>();
@@ -71,9 +73,22 @@ HomeDecorItemUI* MakeCard(SceneObject& parent) {
     card->priceImage = Ref<ui::Graphic>(pill);
     card->priceImageColorActive = palette::kSunshine;
     card->priceImageColorInactive = palette::kGrey;
-    Icon(tag, "1fa99", at::kLeft, {14, 0}, 64)->raycastTarget = false;
+    ui::Image* coin = Icon(tag, "1fa99", at::kLeft, {14, 0}, 64);
+    coin->raycastTarget = false;
+    // Too dear: a lock on a white disc in the coin's place and the price struck through.
+    SceneObject* locked = Stretch(tag, "Locked");
+    SceneObject* disc = Rect(locked, "Disc", at::kLeft, {10, 0}, {72, 72});
+    Panel(disc, palette::kWhite, 36, false)->raycastTarget = false;
+    Icon(disc, "1f512", at::kCenter, {0, 0}, 56)->raycastTarget = false;
     ui::Label* amount = Label(Rect(tag, "Amount", at::kRight, {-18, 0}, {170, 90}), "",
                               type::kCounter, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter);
+    SceneObject* strike = Rect(locked, "Strike", at::kRight, {-24, 0}, {158, 7});
+    Panel(strike, palette::kInk.WithAlpha(0.8f), 3, false)->raycastTarget = false;
+    locked->SetActive(false);
+    auto* dear = o->AddComponent<ShapeMark>();
+    dear->mark = Ref<SceneObject>(locked);
+    dear->plain = Ref<SceneObject>(&coin->sceneObject());
+    card->dearMark = Ref<ShapeMark>(dear);
     card->price = Ref<ui::Label>(amount);
     Ref<HomeDecorItemUI> self(card);
     button->pointerClick.AddListener([self]() {

@@ -42,6 +42,7 @@ void CollectableItemUi::SetData(CollectableItemDataPtr d, int total) {
         foundImage->sceneObject().SetActive(false);
     }
     TotalItem = total;
+    if (ShapeMark* m = foundMark.get()) m->Show(false);
     if (number) number->text = Fraction(NumberItemFound(), TotalItem);
 }
 
@@ -50,6 +51,7 @@ void CollectableItemUi::ChangeNumberFound() {
     if (found >= TotalItem) {
         if (number) number->sceneObject().SetActive(false);
         if (checkMark) checkMark->SetActive(true);
+        if (ShapeMark* m = foundMark.get()) m->Show(true);
         // A small pop so the finished kind catches the eye.
         SetScale(1.15);
         Sequence(Scale(0.25, 1)->SetEase(Ease::OutBack));

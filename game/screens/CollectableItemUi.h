@@ -7,6 +7,7 @@
 #include "game/framework/Node.h"
 #include "game/framework/Text.h"
 #include "game/level/LevelData.h"
+#include "game/services/ShapeMark.h"
 
 namespace hc::game {
 
@@ -20,6 +21,8 @@ public:
     Ref<ui::Image> foundImage;
     CollectableItemDataPtr data;
     Ref<SceneObject> checkMark;
+    // The card's found state by shape, for the colour-blind marks (optional).
+    Ref<ShapeMark> foundMark;
     Ref<ui::Label> number;
     int TotalItem = 0;
     Ref<Game> game;

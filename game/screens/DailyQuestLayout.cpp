@@ -5,7 +5,9 @@
 #include "game/quests/BtnCloseDailyQuestPopup.h"
 #include "game/quests/DailyQuestUI.h"
 #include "game/quests/DailyQuestUIItem.h"
+#include "game/screens/FillMark.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ShapeMark.h"
 
 namespace hc::game {
 
@@ -17,9 +19,10 @@ constexpr Vec2 kCardSize{980, 1460};
 constexpr float kRowWidth = 900, kRowHeight = 200;
 constexpr float kBarWidth = 760;
 
-// The rows' buttons carry body-size text.
-ButtonLook RowLook(Color fill, const std::string& text) {
-    return Look(fill, text, "", palette::kWhite, type::kBody);
+// A row's button, in body-size text: its state reads by its icon and word as well as by its
+// colour.
+ButtonLook RowLook(Color fill, const std::string& text, const std::string& icon) {
+    return Look(fill, text, icon, palette::kWhite, type::kBody);
 }
 
 // A bar: a grey track with a fill of `color` from the left.
@@ -77,18 +80,27 @@ DailyQuestUIItem* BuildDailyQuestRow(SceneObject& parent) {
     SceneObject* count = Rect(o, "Count", at::kCenter, {136, -58}, {112, 50});
     row->progressTxt = Label(count, "0/0", type::kCaption, ui::FontStyle::Bold,
                              ui::TextAnchor::MiddleCenter, palette::kInk.WithAlpha(0.75f));
+    // Claimed, with the colour-blind marks on: a check on a white disc over the type's icon.
+    SceneObject* stamp = Rect(o, "ClaimedMark", at::kCenter, {-302, 56}, {70, 70});
+    Panel(stamp, palette::kWhite, 35, false)->raycastTarget = false;
+    Icon(stamp, "2705", at::kCenter, {0, 0}, 56)->raycastTarget = false;
+    stamp->SetActive(false);
+    auto* claimed = o->AddComponent<ShapeMark>();
+    claimed->mark = Ref<SceneObject>(stamp);
+    row->claimedMark = Ref<ShapeMark>(claimed);
 
-    const Vec2 at{326, 0}, size{200, 124};
-    Button* go = MakeButton(o, "BtnGoto", at::kCenter, at, size, RowLook(palette::kTeal, "Go"), [] {
-        if (auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true))
-            board->ClosePopup();
-    });
-    Button* claim =
-        MakeButton(o, "BtnClaim", at::kCenter, at, size, RowLook(palette::kCoral, "Claim"), [self] {
-            if (self) self->ClaimQuest();
+    const Vec2 at{322, 0}, size{236, 124};
+    Button* go =
+        MakeButton(o, "BtnGoto", at::kCenter, at, size, RowLook(palette::kTeal, "Go", "25b6"), [] {
+            if (auto* board = Engine::Current().FindObjectOfType<DailyQuestUI>(true))
+                board->ClosePopup();
         });
+    Button* claim = MakeButton(o, "BtnClaim", at::kCenter, at, size,
+                               RowLook(palette::kCoral, "Claim", "1f381"), [self] {
+                                   if (self) self->ClaimQuest();
+                               });
     Button* done = MakeButton(o, "BtnComplete", at::kCenter, at, size,
-                              RowLook(palette::kLeaf, "Done"), nullptr);
+                              RowLook(palette::kLeaf, "Done", "2705"), nullptr);
     row->btnGoto = &go->sceneObject();
     row->btnClaim = &claim->sceneObject();
     row->btnComplete = &done->sceneObject();
@@ -125,6 +137,8 @@ DailyQuestUI* BuildDailyQuestBoard(SceneObject* canvas) {
         Label(Rect(section, "Total", at::kTopRight, {-40, -22}, {240, 60}), "0/30", type::kCounter,
               ui::FontStyle::Bold, ui::TextAnchor::MiddleRight, palette::kTeal);
     board->fill = Bar(section, "Bar", at::kTop, {0, -164}, {kBarWidth, 34}, palette::kSunshine);
+    if (SceneObject* track = board->fill->sceneObject().parent())
+        AddFillMark(*track, *board->fill, 48);
     const float left = -kBarWidth / 2;
     const int steps[3] = {DailyQuestUI::Step1, DailyQuestUI::Step2, DailyQuestUI::Step3};
     const int hints[3] = {DailyQuestUI::HintStep1, DailyQuestUI::HintStep2,

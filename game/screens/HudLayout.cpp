@@ -14,6 +14,7 @@
 #include "game/quests/DailyQuestUI.h"
 #include "game/screens/BtnCompass.h"
 #include "game/screens/DailyQuestLayout.h"
+#include "game/screens/FillMark.h"
 #include "game/screens/Game.h"
 #include "game/screens/GuideLayout.h"
 #include "game/screens/LevelCollection.h"
@@ -26,6 +27,7 @@
 #include "game/screens/VideoOverlay.h"
 #include "game/screens/Win.h"
 #include "game/screens/WinLayout.h"
+#include "game/services/ShapeMark.h"
 
 namespace hc::game {
 
@@ -35,6 +37,7 @@ namespace {
 
 constexpr float kStripHeight = 300;
 constexpr float kCardHeight = 250;
+constexpr float kFoundFrameWidth = 12;
 const Color kReadyRed = Color::FromHex(0xE5383B);
 
 CollectableItemUi* MakeCard(SceneObject& row) {
@@ -42,6 +45,17 @@ CollectableItemUi* MakeCard(SceneObject& row) {
     auto* card = o->AddComponent<CollectableItemUi>();
     SceneObject* tile = Rect(o, "Tile", at::kTop, {0, 0}, {Game::kCardWidth, 180});
     Panel(tile, palette::kWhite, kCornerRadius, true)->raycastTarget = false;
+    // Found, with the colour-blind marks on: a green frame inside the tile, beside the check.
+    SceneObject* frame = Stretch(tile, "FoundFrame");
+    Panel(frame, palette::kLeaf, kCornerRadius, false)->raycastTarget = false;
+    SceneObject* inside = Stretch(frame, "Inside");
+    inside->GetComponent<RectTransform>()->SetOffsetMin({kFoundFrameWidth, kFoundFrameWidth});
+    inside->GetComponent<RectTransform>()->SetOffsetMax({-kFoundFrameWidth, -kFoundFrameWidth});
+    Panel(inside, palette::kWhite, kCornerRadius - kFoundFrameWidth, false)->raycastTarget = false;
+    frame->SetActive(false);
+    auto* found = o->AddComponent<ShapeMark>();
+    found->mark = Ref<SceneObject>(frame);
+    card->foundMark = Ref<ShapeMark>(found);
     SceneObject* art = Rect(tile, "Silhouette", at::kCenter, {0, 0}, {150, 150});
     auto* svg = art->AddComponent<ui::Image>();
     svg->preserveAspect = true;
@@ -147,6 +161,7 @@ Game* BuildHudScreen(SceneObject* canvas) {
     progress->raycastTarget = false;
     progress->fillAmount = 0;
     game->levelProgress = barFill->AddComponent<Node>();
+    AddFillMark(*track, *progress, 40);
 
     // The right column above the strip: hint, compass and quests (at the left edge for the
     // left-handed layout, below).
@@ -157,6 +172,19 @@ Game* BuildHudScreen(SceneObject* canvas) {
                                    if (self) self->OnHintButtonClicked();
                                });
     game->hintButton = &hint->sceneObject();
+    // With the colour-blind marks on, an ink ring inside its edge keeps the yellow button apart
+    // from a light painting, for any colour vision.
+    SceneObject* edge = Stretch(&hint->sceneObject(), "Ring");
+    Panel(edge, palette::kInk, 80, false)->raycastTarget = false;
+    SceneObject* face = Stretch(edge, "Face");
+    face->GetComponent<RectTransform>()->SetOffsetMin({8, 8});
+    face->GetComponent<RectTransform>()->SetOffsetMax({-8, -8});
+    Panel(face, palette::kSunshine, 72, false)->raycastTarget = false;
+    edge->SetAsFirstSibling();  // under the bulb and the badges
+    edge->SetActive(false);
+    auto* edgeMark = hint->sceneObject().AddComponent<ShapeMark>();
+    edgeMark->mark = Ref<SceneObject>(edge);
+    edgeMark->Show(true);
     // H on the window's keyboard presses it.
     hint->sceneObject().AddComponent<KeyShortcut>()->key = SDLK_h;
     // Pulses while the button offers the video.

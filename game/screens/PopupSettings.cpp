@@ -24,6 +24,9 @@ void PopupSettings::RefreshToggles() {
         t->SetEnable(VibrationManager::instance ? VibrationManager::instance->IsEnable() : false);
     if (ToggleSetting* t = toggleReducedMotion.get()) t->SetEnable(ComfortManager::ReducedMotion());
     if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(ComfortManager::LeftHanded());
+    if (ToggleSetting* t = toggleLargerText.get()) t->SetEnable(ComfortManager::LargerText());
+    if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(ComfortManager::SearchedHere());
+    if (ToggleSetting* t = toggleShapeMarks.get()) t->SetEnable(ComfortManager::ShapeMarks());
 }
 
 void PopupSettings::OnStart() {
@@ -35,6 +38,9 @@ void PopupSettings::OnEnable() {
     if (IndicatorManager* indicators = IndicatorManager::instance.get())
         indicators->ShowRoot(false);
     Node::OnEnable();
+    // A switch changed elsewhere (an import, a key) shows here at once.
+    if (ComfortManager* comfort = ComfortManager::instance.get())
+        comfort_ = comfort->changed.Connect([this] { RefreshToggles(); });
     RefreshToggles();
     const bool answered = HasAnswered(GameServices::GetConsentState());
     if (SceneObject* b = btnSettingPrivacy.get()) b->SetActive(answered);
@@ -46,6 +52,7 @@ void PopupSettings::OnEnable() {
 }
 
 void PopupSettings::OnDisable() {
+    comfort_ = Connection();
     Node::OnDisable();
     if (IndicatorManager* indicators = IndicatorManager::instance.get()) indicators->ShowRoot(true);
 }
@@ -83,6 +90,27 @@ void PopupSettings::OnToggleLeftHandedClicked() {
     if (!comfort) return;
     comfort->SetLeftHanded(!comfort->leftHanded);
     if (ToggleSetting* t = toggleLeftHanded.get()) t->SetEnable(comfort->leftHanded);
+}
+
+void PopupSettings::OnToggleLargerTextClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetLargerText(!comfort->largerText);
+    if (ToggleSetting* t = toggleLargerText.get()) t->SetEnable(comfort->largerText);
+}
+
+void PopupSettings::OnToggleSearchedHereClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetSearchedHere(!comfort->searchedHere);
+    if (ToggleSetting* t = toggleSearchedHere.get()) t->SetEnable(comfort->searchedHere);
+}
+
+void PopupSettings::OnToggleShapeMarksClicked() {
+    ComfortManager* comfort = ComfortManager::instance.get();
+    if (!comfort) return;
+    comfort->SetShapeMarks(!comfort->shapeMarks);
+    if (ToggleSetting* t = toggleShapeMarks.get()) t->SetEnable(comfort->shapeMarks);
 }
 
 void PopupSettings::OnSetupPrivacyClicked() {
@@ -143,6 +171,12 @@ void PopupSettings::OnImportProgressClicked() {
             comfort->SetReducedMotion(comfortFlag(StoredKeys::kIsReducedMotionOn));
         if (comfort->leftHanded != comfortFlag(StoredKeys::kIsLeftHandedOn))
             comfort->SetLeftHanded(comfortFlag(StoredKeys::kIsLeftHandedOn));
+        if (comfort->largerText != comfortFlag(StoredKeys::kIsLargerTextOn))
+            comfort->SetLargerText(comfortFlag(StoredKeys::kIsLargerTextOn));
+        if (comfort->searchedHere != comfortFlag(StoredKeys::kIsSearchedHereOn))
+            comfort->SetSearchedHere(comfortFlag(StoredKeys::kIsSearchedHereOn));
+        if (comfort->shapeMarks != comfortFlag(StoredKeys::kIsShapeMarksOn))
+            comfort->SetShapeMarks(comfortFlag(StoredKeys::kIsShapeMarksOn));
     }
     RefreshToggles();
     if (onProgressImported) onProgressImported();

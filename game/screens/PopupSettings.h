@@ -1,10 +1,11 @@
 // The settings popup: sound, music and vibration switches and the comfort switches, reduced
-// motion and the left-handed layout (each press stores the new value and
-// acts at once), and the privacy buttons — the services' own privacy dialog once the player has
-// answered the consent question, else the privacy-policy and terms pages in the browser — and
-// the carrying of progress: "Export progress" writes everything stored to one file in the data
-// folder, "Import progress" replaces everything by that file's values; the popup shows the
-// file's path and, after a press, what happened in one line.
+// motion, the left-handed layout, larger text, the "searched here" trail and the colour-blind
+// marks (each press stores the new value and acts at once), and the privacy buttons — the
+// services' own privacy dialog once the player has answered the consent question, else the
+// privacy-policy and terms pages in the browser — and the carrying of progress: "Export progress"
+// writes everything stored to one file in the data folder, "Import progress" replaces everything by
+// that file's values; the popup shows the file's path and, after a press, what happened in one
+// line.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +25,8 @@ inline constexpr const char* kTermsOfUsePath = "/terms-of-use/";
 class PopupSettings : public Node {
 public:
     Ref<ToggleSetting> toggleSound, toggleMusic, toggleVibration;
-    Ref<ToggleSetting> toggleReducedMotion, toggleLeftHanded;
+    Ref<ToggleSetting> toggleReducedMotion, toggleLeftHanded, toggleLargerText, toggleSearchedHere;
+    Ref<ToggleSetting> toggleShapeMarks;
     Ref<SceneObject> btnSettingPrivacy, btnPrivacyTermOfUse;
     // The export and import file (empty when this run keeps no data folder), the game's version
     // written into exports, the labels for the path and for the last result, and what follows
@@ -39,6 +41,9 @@ public:
     void OnToggleVibrationClicked();
     void OnToggleReducedMotionClicked();
     void OnToggleLeftHandedClicked();
+    void OnToggleLargerTextClicked();
+    void OnToggleSearchedHereClicked();
+    void OnToggleShapeMarksClicked();
     void OnSetupPrivacyClicked();
     void OnPrivacyPolicyClicked();
     void OnTermOfUseClicked();
@@ -52,6 +57,9 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Connection comfort_;
 };
 
 }  // namespace hc::game

@@ -101,8 +101,8 @@ Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Ve
     SceneObject* o = Rect(parent, name, anchor, position, size);
     Panel(o, look.fill, look.radius < 0 ? size.y / 2 : look.radius);
     const bool iconOnly = look.text.empty() && !look.icon.empty();
+    const float iconSize = std::min(size.y * (iconOnly ? 0.62f : 0.56f), size.x * 0.7f);
     if (!look.icon.empty()) {
-        const float iconSize = std::min(size.y * (iconOnly ? 0.62f : 0.56f), size.x * 0.7f);
         if (iconOnly)
             Icon(o, look.icon, at::kCenter, {0, 0}, iconSize);
         else
@@ -110,10 +110,17 @@ Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 anchor, Ve
     }
     if (!look.text.empty()) {
         SceneObject* area = Stretch(o, "Caption");
-        if (!look.icon.empty())
-            area->GetComponent<RectTransform>()->SetOffsetMin({size.y * 0.7f, 0});
-        Label(area, look.text, look.fontSize, ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter,
-              look.textColor);
+        // Beside the icon, a small gap clear of its right edge, and clear of the pill's round end.
+        if (!look.icon.empty()) {
+            area->GetComponent<RectTransform>()->SetOffsetMin(
+                {size.y * 0.3f + iconSize + size.y * 0.06f, 0});
+            area->GetComponent<RectTransform>()->SetOffsetMax({-size.y * 0.2f, 0});
+        }
+        // A caption too long for its button gives way a little rather than break a word.
+        ui::Label* caption = Label(area, look.text, look.fontSize, ui::FontStyle::Bold,
+                                   ui::TextAnchor::MiddleCenter, look.textColor);
+        caption->bestFit = true;
+        caption->minFontSize = look.fontSize * 0.7f;
     }
     Button* b = o->AddComponent<Button>();
     b->buttonScale.onPointerDown = {0.92, 0.08};

@@ -28,10 +28,12 @@ TEST(TextLayoutTest, WrapsAtSpacesAndKeepsEveryLineInsideTheWidth) {
     EXPECT_EQ(GlyphsPerLine(l), (std::vector<int>{10, 10}));
     for (const PlacedGlyph& g : l.glyphs) EXPECT_LE(g.x + float(g.glyph->width), maxWidth + 2);
     EXPECT_NEAR(l.lineWidths[0], l.lineWidths[1], 1);
-    // A word wider than the line breaks inside it, and nothing is lost.
+    EXPECT_FALSE(l.brokeWord);
+    // A word wider than the line breaks inside it, says so, and nothing is lost.
     const TextLayout tight = LayoutText(*a, "under", word * 0.6f, 1);
     EXPECT_GE(tight.lineWidths.size(), 2u);
     EXPECT_EQ(tight.glyphs.size(), 5u);
+    EXPECT_TRUE(tight.brokeWord);
     // Explicit line breaks and line spacing.
     const TextLayout two = LayoutText(*a, "a\nb", 0, 1);
     const TextLayout spaced = LayoutText(*a, "a\nb", 0, 1.5f);

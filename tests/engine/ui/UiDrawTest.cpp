@@ -230,5 +230,47 @@ TEST_F(UiDrawTest, TextInksInsideItsRectangleWhereAligned) {
     EXPECT_LT(label->appliedFontSize(), 30 * 180 / oneLine + 1);
 }
 
+// The process-wide text scale: a label grows by it where its rectangle has room, gives way down
+// to its own size where it has not (or further, to its minimum, with best fit), and says when even
+// that overflows.
+TEST_F(UiDrawTest, TheTextScaleGrowsLabelsOnlyAsFarAsTheirRectanglesAllow) {
+    struct Case {
+        const char* text;
+        Vec2 box;
+        bool bestFit;
+        float lo, hi;  // the applied size, in units
+        bool overflows;
+    } cases[] = {
+        {"Hi", {180, 120}, false, 38.5f, 39.5f, false},            // room for all of 1.3 × 30
+        {"Hello", {180, 45}, false, 30.5f, 38.5f, false},          // the height stops it on the way
+        {"A long caption", {120, 30}, false, 29.5f, 30.5f, true},  // own size, still too big
+        {"A long caption", {120, 30}, true, 4.f, 29.f, false},     // best fit goes below it
+        // A word wider than the box would fit only cut in two: that is no fit either.
+        {"Wonderful", {100, 120}, false, 29.5f, 30.5f, true},
+        {"Wonderful", {100, 120}, true, 4.f, 29.f, false},
+    };
+    SetTextScale(1.3f);
+    for (const Case& c : cases) {
+        SceneObject* box = Element(c.box);
+        auto* label = box->AddComponent<Label>();
+        label->text = c.text;
+        label->fontSize = 30;
+        label->bestFit = c.bestFit;
+        label->minFontSize = 4;
+        Frame();
+        EXPECT_GE(label->appliedFontSize(), c.lo) << c.text;
+        EXPECT_LE(label->appliedFontSize(), c.hi) << c.text;
+        EXPECT_EQ(label->overflowed(), c.overflows) << c.text;
+        DestroyImmediate(box);
+    }
+    SetTextScale(1);
+    SceneObject* box = Element({180, 120});
+    auto* label = box->AddComponent<Label>();
+    label->text = "Hi";
+    label->fontSize = 30;
+    Frame();
+    EXPECT_NEAR(label->appliedFontSize(), 30, 0.5f) << "back to its own size";
+}
+
 }  // namespace
 }  // namespace hc::ui

@@ -1,13 +1,15 @@
 // The decoration scene drawn offscreen on a 9:16 phone, written to screens/decor_*.png beside the
 // tests to be looked at: the room at its normal size, decoration mode with three cards (the
-// dearest one greyed), a star on its way into the room, and the completion panel. Each shot
-// checks what it shows.
+// dearest one greyed, and locked with the colour-blind marks on, in grey scale too), a star on its
+// way into the room, and the completion panel. Each shot checks what it shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/decor/DecorFixture.h"
+#include "tests/support/Pixels.h"
 
 using namespace hc;
 using namespace hc::game;
@@ -86,6 +88,7 @@ TEST_F(HomeDecorScreenshotTest, TheRoomAtItsNormalSize) {
 
 TEST_F(HomeDecorScreenshotTest, DecorationModeWithThreeCardsOneTooDear) {
     h.store->SetInt("RoomDecorCoin", 17500);  // the cards cost 14000, 17000 and 18000
+    h.Make("ComfortManager")->AddComponent<ComfortManager>();
     Start();
     OpenShop();
     const render::Image f = Shot("shop");
@@ -96,6 +99,36 @@ TEST_F(HomeDecorScreenshotTest, DecorationModeWithThreeCardsOneTooDear) {
     EXPECT_GT(PixelsLike(f, cards[2]->priceImage->sceneObject(), kit::palette::kGrey), 1500)
         << "too dear: grey";
     EXPECT_EQ(cards[2]->price->text, "18000");
+    ASSERT_TRUE(cards[0]->dearMark && cards[2]->dearMark);
+    SceneObject* locked = cards[2]->dearMark->mark.get();
+    SceneObject* coin = cards[2]->dearMark->plain.get();
+    ASSERT_TRUE(locked && coin);
+    EXPECT_FALSE(locked->activeSelf()) << "marks off: the plain shop, a coin on every card";
+    EXPECT_TRUE(coin->activeSelf());
+
+    // With the colour-blind marks switched on, at once: too dear also reads by shape, a lock in
+    // place of the coin and the price struck through, and the difference holds in grey scale.
+    ComfortManager::instance->SetShapeMarks(true);
+    const render::Image grey = Grey(Shot("shop_marks"));
+    EXPECT_TRUE(render::WritePng(
+        grey, std::string(hc::testing::BinaryDir()) + "/screens/decor_shop_marks_grey.png"));
+    EXPECT_TRUE(locked->activeSelf());
+    EXPECT_FALSE(coin->activeSelf());
+    EXPECT_FALSE(cards[0]->dearMark->mark->activeSelf()) << "an affordable card keeps its coin";
+    EXPECT_TRUE(cards[0]->dearMark->plain->activeSelf());
+    SceneObject* disc = locked->FindChild("Disc");
+    ASSERT_TRUE(disc);
+    EXPECT_GT(MeanDifference(grey, *disc, *cards[0]->dearMark->plain), 0.08f)
+        << "the lock is no coin, in grey too";
+    EXPECT_LT(MeanDifference(grey, *cards[1]->dearMark->plain, *cards[0]->dearMark->plain), 0.03f)
+        << "two coins look alike";
+    SceneObject* strike = locked->FindChild("Strike");
+    ASSERT_TRUE(strike);
+    EXPECT_GT(DarkPixelsIn(grey, *strike, 0.3f), 100) << "the struck price";
+    ComfortManager::instance->SetShapeMarks(false);
+    h.Step();
+    EXPECT_FALSE(locked->activeSelf()) << "and off again at once";
+    EXPECT_TRUE(coin->activeSelf());
     EXPECT_TRUE(Find("UnlockBox"));
     EXPECT_EQ(Ui().unlockText->text, "Unlock 0/8 items");
     EXPECT_FALSE(Find("BtnPlay")) << "the menu is hidden in decoration mode";

@@ -16,6 +16,7 @@
 #include "game/quests/InitDailyQuest.h"
 #include "game/screens/DailyQuestLayout.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/quests/QuestTables.h"
 #include "tests/game/screens/HudFixture.h"
 
@@ -426,6 +427,7 @@ protected:
 TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheRewardBanner) {
     if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
     auto& rs = h.engine.Service<RenderService>();
+    game::ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<game::ComfortManager>();
     StartGame();
     ASSERT_EQ(View()->levelData->name, "3");
     // Frames between the pictures are not drawn: the software renderer is slow.
@@ -493,6 +495,26 @@ TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheReward
     for (const auto& l : looks)
         EXPECT_LT(Distance(PixelAt(board, PixelOf(*l.button) + Vec2(0, 22)), l.color), 0.2f)
             << l.button->name();
+
+    // With the colour-blind marks switched on, at once: the claimed row also wears a check over
+    // its icon and the points bar a bead at 10 of 30, both plain in grey scale; the row that can
+    // be claimed and the one still to do look as they did.
+    comfort->SetShapeMarks(true);
+    const render::Image greyBoard = Grey(board), marked = Grey(shoot("quest_board_marks"));
+    EXPECT_TRUE(render::WritePng(
+        marked,
+        (std::filesystem::path(BinaryDir()) / "screens/quest_board_marks_grey.png").string()));
+    ASSERT_TRUE(rows[0]->claimedMark && rows[1]->claimedMark && rows[2]->claimedMark);
+    EXPECT_TRUE(rows[0]->claimedMark->showing());
+    EXPECT_FALSE(rows[1]->claimedMark->showing());
+    EXPECT_FALSE(rows[2]->claimedMark->showing());
+    EXPECT_GT(FrameDifference(greyBoard, marked, *rows[0]->claimedMark->mark), 0.15f);
+    EXPECT_LT(FrameDifference(greyBoard, marked, rows[1]->sceneObject()), 0.01f);
+    EXPECT_LT(FrameDifference(greyBoard, marked, rows[2]->sceneObject()), 0.01f);
+    SceneObject* bead = Board().fill->sceneObject().parent()->FindChild("FillMark");
+    ASSERT_TRUE(bead);
+    EXPECT_GT(FrameDifference(greyBoard, marked, *bead), 0.2f);
+    comfort->SetShapeMarks(false);
 
     // Claiming reaches 15 points: the banner, with its text once the box has opened.
     Claim(2);

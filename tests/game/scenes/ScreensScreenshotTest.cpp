@@ -116,7 +116,7 @@ TEST_F(ScreensScreenshot, SettingsPopup) {
     ui->popupSettings = BuildPopupSettings(&ui->sceneObject());
     ui->ShowPopupSettings();
     const render::Image f = Shoot("popup_settings");
-    ExpectNear(At(f, 540, 960 + 825 - 20), kit::palette::kCream, "card top");
+    ExpectNear(At(f, 540, 960 + 900 - 20), kit::palette::kCream, "card top");
 }
 
 // Pixels of the no-sign red (the emoji's #DD2E44) inside the icon of a switch's shown look.
@@ -149,7 +149,7 @@ TEST_F(ScreensScreenshot, SettingsPopupShowsEachSwitchedOffRowWithItsOffIcon) {
     EXPECT_EQ(RedInIcon(f, popup->toggleSound.get()), 0);
     EXPECT_EQ(RedInIcon(f, popup->toggleVibration.get()), 0);
     // Consent answered: the one privacy button, teal, in place of the two page buttons.
-    ExpectNear(At(f, 540 - 300, 960 - 825 + 325), kit::palette::kTeal, "privacy settings button");
+    ExpectNear(At(f, 540 - 300, 960 - 900 + 295), kit::palette::kTeal, "privacy settings button");
 
     popup->OnToggleSoundClicked();
     popup->OnToggleVibrationClicked();

@@ -7,6 +7,7 @@
 #include "game/framework/LocalStorage.h"
 #include "game/level/Indicator.h"
 #include "game/screens/SceneKit.h"
+#include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
 
 using namespace hc;
@@ -262,6 +263,53 @@ TEST_F(GameHudTest, ScreenshotsOfTheHudMidLevelAndOfAHintInFlight) {
     Indicator* arrow = IndicatorManager::instance->indicator.get();
     ASSERT_TRUE(arrow && arrow->sceneObject().activeInHierarchy());
     EXPECT_GT(PixelsLike(f, arrow->sceneObject(), kit::palette::kCoral), 200);
+}
+
+// With the colour-blind marks switched on (at once, mid-level), a finished card wears a frame, the
+// bar a bead at its fill's end and the hint button an ink ring: all show in a grey-scale picture,
+// where the bar's and the button's yellow are close to the cream's grey. Unfinished cards do not
+// change; switched off, the marks go.
+TEST_F(GameHudTest, ColourBlindMarksShowFinishedCardsAndTheBarsEndInGreyScale) {
+    if (!UseOffscreen()) GTEST_SKIP() << "no offscreen device here";
+    ComfortManager* comfort = h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    AddLevel("3", SmallLevel());
+    StartGame();
+    ASSERT_EQ(Cards().size(), 2u);
+    CollectableItemUi* apple = Cards()[0]->data->id == "1" ? Cards()[0] : Cards()[1];
+    CollectableItemUi* keys = apple == Cards()[0] ? Cards()[1] : Cards()[0];
+    FindItem(*ItemOfKind("1"));
+    h.StepSeconds(1.2);
+    ASSERT_TRUE(apple->checkMark->activeSelf());
+    ASSERT_TRUE(apple->foundMark && keys->foundMark);
+    const render::Image plain = Grey(Shot("hud_marks_off"));
+    EXPECT_FALSE(apple->foundMark->mark->activeSelf()) << "marks off: the plain card";
+
+    comfort->SetShapeMarks(true);
+    const render::Image f = Shot("hud_marks");
+    const render::Image marked = Grey(f);
+    EXPECT_TRUE(render::WritePng(
+        marked, std::string(hc::testing::BinaryDir()) + "/screens/hud_marks_grey.png"));
+    SceneObject* appleTile = apple->sceneObject().FindChild("Tile");
+    SceneObject* keysTile = keys->sceneObject().FindChild("Tile");
+    ASSERT_TRUE(appleTile && keysTile);
+    EXPECT_GT(FrameDifference(plain, marked, *appleTile), 0.05f) << "the finished card's frame";
+    EXPECT_LT(FrameDifference(plain, marked, *keysTile), 0.005f) << "an unfinished card as it was";
+    ASSERT_TRUE(Hud().hintButton->activeInHierarchy());
+    EXPECT_GT(FrameDifference(plain, marked, *Hud().hintButton), 0.04f) << "the hint's ink ring";
+    // The bead stands where a third of the bar is filled, an ink ring that grey scale keeps.
+    SceneObject* bead = Hud().sceneObject().FindChild("ProgressTrack/FillMark");
+    ASSERT_TRUE(bead);
+    EXPECT_GT(DarkPixelsIn(marked, *bead), 80);
+    EXPECT_GT(FrameDifference(plain, marked, *bead), 0.2f);
+    SceneObject& bar = Hud().levelProgress->sceneObject();
+    const auto track = bar.GetComponent<RectTransform>()->GetWorldCorners();
+    const float third = track[0].x + (track[2].x - track[0].x) / 3;
+    EXPECT_NEAR(PixelOf(*bead).x, third, 2.f);
+
+    comfort->SetShapeMarks(false);
+    const render::Image off = Grey(Shot("hud_marks_off_again"));
+    EXPECT_LT(FrameDifference(plain, off, *appleTile), 0.005f) << "off again at once";
+    EXPECT_LT(FrameDifference(plain, off, *bead), 0.005f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/screens/SceneKit.h"
 #include "game/services/ComfortManager.h"
 #include "tests/game/screens/HudFixture.h"
+#include "tests/support/LabelCheck.h"
 #include "tests/support/TestPaths.h"
 
 using namespace hc;
@@ -472,6 +473,29 @@ TEST_F(HomeShots, AFreshMap) {
     render::Image f = Shoot("home_fresh_map");
     EXPECT_TRUE(Near(AtMap(f, {-250 - 132, -520}), kLawn)) << "the current tile's outline";
     EXPECT_TRUE(Near(AtMap(f, {240 + 60, -280 + 60}), kLocked)) << "a locked tile";
+}
+
+// Larger text on the home screen (screens/text_home_*.png): no label overflows at either size, and
+// most are larger with it on.
+TEST_F(HomeShots, NoLabelOfTheHomeScreenOverflowsAtEitherSize) {
+    RealMaps(2);
+    CompleteLevels(3);
+    h.Make("ComfortManager")->AddComponent<ComfortManager>();
+    StartScene();
+    PressHome();
+    h.StepSeconds(2.2);
+    for (bool larger : {false, true}) {
+        ComfortManager::instance->SetLargerText(larger);
+        h.Step(3);
+        Shoot(std::string("text_home_") + (larger ? "larger" : "normal"));
+        const LabelCount c = CountLabels(h.engine);
+        EXPECT_GT(c.drawn, 3);
+        EXPECT_TRUE(c.overflowing.empty()) << "overflowing" << c.List();
+        if (larger)
+            EXPECT_GE(c.enlarged * 2, c.drawn) << c.enlarged << " of " << c.drawn;
+        else
+            EXPECT_EQ(c.enlarged, 0);
+    }
 }
 
 TEST_F(HomeShots, AMapWithThreeLevelsUncovered) {

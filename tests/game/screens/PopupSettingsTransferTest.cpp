@@ -51,6 +51,7 @@ TEST_F(PopupSettingsTransferTest, ExportThenImportBringsEveryValueBackAndStartsT
     h.store->SetInt("RoomDecorCoin", 150000);
     h.store->SetInt("hint_qty", 4);
     OpenPopup();
+    popup->OnToggleShapeMarksClicked();  // colour-blind marks on, in the file
     EXPECT_EQ(popup->transferFileText->text, "File: " + popup->transferFile.string());
     PressButton("Export progress");
     EXPECT_EQ(popup->transferStatus->text, "Progress exported");
@@ -63,6 +64,8 @@ TEST_F(PopupSettingsTransferTest, ExportThenImportBringsEveryValueBackAndStartsT
     ASSERT_FALSE(SoundManager::instance->IsSoundEnable());
     popup->OnToggleReducedMotionClicked();  // reduced motion on, not in the file
     ASSERT_TRUE(ComfortManager::ReducedMotion());
+    popup->OnToggleShapeMarksClicked();
+    ASSERT_FALSE(ComfortManager::ShapeMarks());
     PressButton("Import progress");
     EXPECT_EQ(popup->transferStatus->text, "Progress imported");
     // The sound manager, switched off since, takes the file's (absent, so on) switch and stores it.
@@ -74,6 +77,8 @@ TEST_F(PopupSettingsTransferTest, ExportThenImportBringsEveryValueBackAndStartsT
     EXPECT_TRUE(popup->toggleSound->onNode->activeSelf());
     EXPECT_FALSE(ComfortManager::ReducedMotion());
     EXPECT_TRUE(popup->toggleReducedMotion->offNode->activeSelf());
+    EXPECT_TRUE(ComfortManager::ShapeMarks()) << "the file's switch, at once";
+    EXPECT_TRUE(popup->toggleShapeMarks->onNode->activeSelf());
     EXPECT_EQ(reloads, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "engine/input/InputService.h"
+#include "engine/ui/Label.h"
 #include "game/framework/LocalStorage.h"
 #include "game/level/IndicatorManager.h"
 #include "game/scenes/GameScene.h"
@@ -169,23 +170,48 @@ TEST_F(PopupSettingsTest, ComfortSwitchesStoreActAtOnceAndSurviveARestart) {
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 1);
     EXPECT_TRUE(ComfortManager::LeftHanded());
     EXPECT_TRUE(Shows(popup->toggleLeftHanded.get()));
-    EXPECT_EQ(heard, 2) << "each change is told at once";
+    EXPECT_FALSE(Shows(popup->toggleLargerText.get()));
+    EXPECT_FALSE(Shows(popup->toggleSearchedHere.get()));
+    popup->OnToggleLargerTextClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLargerTextOn, -1), 1);
+    EXPECT_FLOAT_EQ(ui::TextScale(), ComfortManager::kLargerTextScale) << "every label, at once";
+    EXPECT_TRUE(Shows(popup->toggleLargerText.get()));
+    popup->OnToggleSearchedHereClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsSearchedHereOn, -1), 1);
+    EXPECT_TRUE(ComfortManager::SearchedHere());
+    EXPECT_TRUE(Shows(popup->toggleSearchedHere.get()));
+    EXPECT_FALSE(Shows(popup->toggleShapeMarks.get()));
+    popup->OnToggleShapeMarksClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsShapeMarksOn, -1), 1);
+    EXPECT_TRUE(ComfortManager::ShapeMarks());
+    EXPECT_TRUE(Shows(popup->toggleShapeMarks.get()));
+    EXPECT_EQ(heard, 5) << "each change is told at once";
     popup->OnToggleLeftHandedClicked();
     EXPECT_EQ(h.store->GetInt(StoredKeys::kIsLeftHandedOn, -1), 0);
     EXPECT_FALSE(ComfortManager::LeftHanded());
+    popup->OnToggleSearchedHereClicked();
+    EXPECT_EQ(h.store->GetInt(StoredKeys::kIsSearchedHereOn, -1), 0);
 
     // A new run reads the stored switches.
     DestroyImmediate(&comfort.sceneObject());
     EXPECT_FALSE(ComfortManager::ReducedMotion()) << "no manager: the plain game";
+    EXPECT_FLOAT_EQ(ui::TextScale(), 1.f);
     BuildPersistentManagers();
     ASSERT_TRUE(ComfortManager::instance);
     EXPECT_TRUE(ComfortManager::ReducedMotion());
     EXPECT_FALSE(ComfortManager::LeftHanded());
+    EXPECT_TRUE(ComfortManager::LargerText());
+    EXPECT_FLOAT_EQ(ui::TextScale(), ComfortManager::kLargerTextScale);
+    EXPECT_FALSE(ComfortManager::SearchedHere());
+    EXPECT_TRUE(ComfortManager::ShapeMarks());
     popup->Deactivate();
     ui->ShowPopupSettings();
     h.Step(1);
     EXPECT_TRUE(Shows(popup->toggleReducedMotion.get()));
     EXPECT_FALSE(Shows(popup->toggleLeftHanded.get()));
+    EXPECT_TRUE(Shows(popup->toggleLargerText.get()));
+    EXPECT_FALSE(Shows(popup->toggleSearchedHere.get()));
+    EXPECT_TRUE(Shows(popup->toggleShapeMarks.get()));
 }
 
 // Left-handed, a popup's close button sits at the mirror image of its place, in the card's top
