@@ -491,8 +491,9 @@ void TransformSegment(Segment& s, const Affine& m) {
 // ---- style ---------------------------------------------------------------------------------
 
 struct Paint {
-    enum class Kind { None, Color, Current } kind = Kind::None;
+    enum class Kind { None, Color, Current, Server } kind = Kind::None;
     Color color;
+    const XmlElement* server = nullptr;  // Server: the gradient element
 };
 
 struct Style {  // inherited properties
@@ -510,6 +511,7 @@ struct Style {  // inherited properties
 struct Local {  // properties that apply to this element only
     double opacity = 1;
     std::string clipPath;
+    std::string mask;
     bool display = true;
 };
 
@@ -574,6 +576,7 @@ public:
             doc_.error = failure_;
             doc_.shapes.clear();
             doc_.clips.clear();
+            doc_.groups.clear();
             return false;
         }
         if (doc_.viewBox.Empty()) {
@@ -590,9 +593,9 @@ private:
     struct Context {
         Affine ctm;
         Style style;
-        double opacity = 1;
         std::vector<int> clips;
         std::string id;
+        bool mask = false;  // inside a mask's content
     };
 
     void Skip(const std::string& what) { ++skipped_[what]; }
@@ -692,12 +695,8 @@ private:
             std::string id = UrlId(v);
             std::string_view fallback = Trim(v.substr(v.find(')') + 1));
             if (const XmlElement* g = Lookup(id);
-                g && (g->name == "linearGradient" || g->name == "radialGradient")) {
-                if (auto c = GradientColor(*g, 0)) {
-                    Skip("<" + g->name + "> (drawn as its mean colour)");
-                    return Paint{Paint::Kind::Color, *c};
-                }
-            }
+                g && (g->name == "linearGradient" || g->name == "radialGradient"))
+                return Paint{Paint::Kind::Server, {}, g};
             if (!fallback.empty()) return ParsePaint(fallback, s);
             Skip("paint server url(#" + id + ")");
             return Paint{};
@@ -706,34 +705,97 @@ private:
         return std::nullopt;
     }
 
-    // The mean of a gradient's stop colours, following href to the stops.
-    std::optional<Color> GradientColor(const XmlElement& g, int depth) {
-        Color sum{0, 0, 0, 0};
-        int n = 0;
-        for (const XmlElement& stop : g.children) {
-            if (stop.name != "stop") continue;
-            std::map<std::string, std::string> props;
-            if (auto* a = stop.Attribute("stop-color")) props["stop-color"] = *a;
-            if (auto* a = stop.Attribute("stop-opacity")) props["stop-opacity"] = *a;
-            if (auto* st = stop.Attribute("style"))
-                ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
-            Color c{0, 0, 0, 1};
-            if (auto it = props.find("stop-color"); it != props.end())
-                if (auto pc = ParseColor(it->second)) c = *pc;
-            if (auto it = props.find("stop-opacity"); it != props.end())
-                c.a *= float(ParseOpacity(it->second, 1));
-            sum.r += c.r, sum.g += c.g, sum.b += c.b, sum.a += c.a;
-            ++n;
+    // A gradient element with what it takes from the gradients its href chain names: each
+    // attribute from the first element that has it, the stops from the first that has any.
+    GradientSource ReadGradient(const XmlElement& g) {
+        std::vector<const XmlElement*> chain{&g};
+        while (chain.size() < 16) {
+            const std::string* href = chain.back()->Attribute("href");
+            if (!href) href = chain.back()->Attribute("xlink:href");
+            const XmlElement* next =
+                href && href->starts_with("#") ? Lookup(href->substr(1)) : nullptr;
+            if (!next || std::find(chain.begin(), chain.end(), next) != chain.end() ||
+                (next->name != "linearGradient" && next->name != "radialGradient"))
+                break;
+            chain.push_back(next);
         }
-        if (n == 0) {
-            const std::string* href = g.Attribute("href");
-            if (!href) href = g.Attribute("xlink:href");
-            if (href && depth < 8 && href->starts_with("#"))
-                if (const XmlElement* other = Lookup(href->substr(1)))
-                    return GradientColor(*other, depth + 1);
-            return std::nullopt;
+        auto attr = [&](const char* key) -> const std::string* {
+            for (const XmlElement* e : chain)
+                if (const std::string* a = e->Attribute(key)) return a;
+            return nullptr;
+        };
+        GradientSource src;
+        src.kind = g.name == "radialGradient" ? Gradient::Kind::Radial : Gradient::Kind::Linear;
+        if (const std::string* u = attr("gradientUnits"))
+            src.userSpace = Trim(*u) == "userSpaceOnUse";
+        if (const std::string* sm = attr("spreadMethod")) {
+            std::string_view v = Trim(*sm);
+            src.spread = v == "reflect"  ? Gradient::Spread::Reflect
+                         : v == "repeat" ? Gradient::Spread::Repeat
+                                         : Gradient::Spread::Pad;
         }
-        return Color{sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+        if (const std::string* t = attr("gradientTransform")) {
+            if (auto m = ParseTransform(*t))
+                src.transform = *m;
+            else
+                Skip("bad gradientTransform \"" + *t + "\"");
+        }
+        // Box units are fractions (50 % is 0.5); user units take percentages of the frame.
+        const double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        const double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        const double vd = std::sqrt((vw * vw + vh * vh) / 2);
+        auto length = [&](const char* key, double& out, double percentOf) {
+            if (const std::string* a = attr(key))
+                if (auto v = ParseLength(*a, src.userSpace ? percentOf : 1)) out = *v;
+        };
+        if (src.kind == Gradient::Kind::Linear) {
+            if (src.userSpace) src.x2 = vw;
+            length("x1", src.x1, vw);
+            length("y1", src.y1, vh);
+            length("x2", src.x2, vw);
+            length("y2", src.y2, vh);
+        } else {
+            if (src.userSpace) src.cx = vw / 2, src.cy = vh / 2, src.r = vd / 2;
+            length("cx", src.cx, vw);
+            length("cy", src.cy, vh);
+            length("r", src.r, vd);
+            src.fx = src.cx;
+            src.fy = src.cy;
+            length("fx", src.fx, vw);
+            length("fy", src.fy, vh);
+        }
+        for (const XmlElement* e : chain) {
+            for (const XmlElement& stop : e->children)
+                if (stop.name == "stop") src.stops.push_back(ReadStop(stop));
+            if (!src.stops.empty()) break;
+        }
+        // Offsets never go back: each is at least the one before it.
+        double last = 0;
+        for (GradientStop& st : src.stops) last = st.offset = std::clamp(st.offset, last, 1.0);
+        return src;
+    }
+
+    GradientStop ReadStop(const XmlElement& stop) {
+        std::map<std::string, std::string> props;
+        for (const char* key : {"offset", "stop-color", "stop-opacity"})
+            if (auto* a = stop.Attribute(key)) props[key] = *a;
+        if (auto* st = stop.Attribute("style"))
+            ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
+        GradientStop out;
+        out.color = {0, 0, 0, 1};
+        if (auto it = props.find("offset"); it != props.end()) {
+            std::string_view v = Trim(it->second);
+            const bool percent = v.ends_with("%");
+            if (percent) v.remove_suffix(1);
+            Scanner sc(v);
+            double x = 0;
+            if (sc.Number(x)) out.offset = percent ? x / 100 : x;
+        }
+        if (auto it = props.find("stop-color"); it != props.end())
+            if (auto pc = ParseColor(it->second)) out.color = *pc;
+        if (auto it = props.find("stop-opacity"); it != props.end())
+            out.color.a *= float(ParseOpacity(it->second, 1));
+        return out;
     }
 
     template <typename F>
@@ -793,7 +855,9 @@ private:
             s.visible = v == "visible";
         } else if (key == "stroke-dasharray") {
             if (v != "none") Skip("stroke-dasharray (drawn solid)");
-        } else if (key == "mask" || key == "filter") {
+        } else if (key == "mask") {
+            l.mask = v == "none" ? "" : UrlId(v);
+        } else if (key == "filter") {
             if (v != "none") Skip(key + " attribute");
         }
     }
@@ -819,7 +883,6 @@ private:
             else
                 Skip("bad transform \"" + *t + "\"");
         }
-        ctx.opacity *= local.opacity;
         if (auto* id = e.Attribute("id")) ctx.id = *id;
         CheckNumbers(e);
         if (!local.clipPath.empty() && !Failed()) {
@@ -986,8 +1049,35 @@ private:
         return std::nullopt;
     }
 
+    // The paint's colour or gradient on the shape; false when it paints nothing. `box` is the
+    // element's bounding box in its own units, found on first need.
+    bool SetPaint(const Paint& p, const Context& ctx, const Path& userPath,
+                  std::optional<Rect>& box, Shape& sh) {
+        if (p.kind == Paint::Kind::Current) {
+            sh.color = ctx.style.color;
+        } else if (p.kind == Paint::Kind::Color) {
+            sh.color = p.color;
+        } else if (p.kind == Paint::Kind::Server && p.server) {
+            if (!box) box = TightBounds(userPath);
+            PlacedPaint placed = PlaceGradient(ReadGradient(*p.server), ctx.ctm, *box);
+            if (placed.gradient) {
+                sh.gradient = std::move(placed.gradient);
+                sh.color = {1, 1, 1, 1};
+            } else if (placed.color) {
+                sh.color = *placed.color;
+            } else {
+                return false;
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Emit(const XmlElement& e, const Context& ctx, Path path) {
         if (!ctx.style.visible || path.subpaths.empty()) return;
+        const Path userPath = path;
+        std::optional<Rect> box;
         TransformPath(path, ctx.ctm);
         if (!CheckPath(e, path)) return;
         const Style& s = ctx.style;
@@ -995,18 +1085,19 @@ private:
         if (fills && s.fill.kind != Paint::Kind::None) {
             Shape sh;
             sh.path = path;
-            sh.color = s.fill.kind == Paint::Kind::Current ? s.color : s.fill.color;
-            sh.color.a *= float(s.fillOpacity * ctx.opacity);
+            const bool paints = SetPaint(s.fill, ctx, userPath, box, sh);
+            sh.color.a *= float(s.fillOpacity);
             sh.rule = s.fillRule;
             sh.clips = ctx.clips;
             sh.id = ctx.id;
-            if (sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+            sh.mask = ctx.mask;
+            if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
         }
         if (s.stroke.kind != Paint::Kind::None && s.strokeStyle.width > 0) {
             Shape sh;
             sh.path = std::move(path);
-            sh.color = s.stroke.kind == Paint::Kind::Current ? s.color : s.stroke.color;
-            sh.color.a *= float(s.strokeOpacity * ctx.opacity);
+            const bool paints = SetPaint(s.stroke, ctx, userPath, box, sh);
+            sh.color.a *= float(s.strokeOpacity);
             sh.isStroke = true;
             sh.stroke = s.strokeStyle;
             // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
@@ -1018,8 +1109,143 @@ private:
             }
             sh.clips = ctx.clips;
             sh.id = ctx.id;
-            if (sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+            sh.mask = ctx.mask;
+            if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
         }
+    }
+
+    // ---- layers: group opacity and masks ----
+
+    // Where an element's shapes and groups begin, and whether it needs a layer of its own.
+    struct LayerMark {
+        size_t shapes = 0, groups = 0;
+        bool open = false;
+    };
+    LayerMark BeginLayer(const Local& local) const {
+        return {doc_.shapes.size(), doc_.groups.size(), local.opacity < 1 || !local.mask.empty()};
+    }
+
+    // Turns the shapes the element added into one group: composited with its opacity and mask.
+    // A single shape with no mask needs no layer, its own alpha does the same.
+    void EndLayer(const LayerMark& mark, const Local& local, const Context& ctx, int depth) {
+        if (!mark.open || Failed()) return;
+        const size_t begin = mark.shapes, end = doc_.shapes.size();
+        if (begin == end) return;
+        if (local.opacity <= 0) {
+            doc_.shapes.resize(begin);
+            doc_.groups.resize(mark.groups);
+            return;
+        }
+        Group g;
+        g.begin = begin;
+        g.end = g.maskEnd = end;
+        g.opacity = float(local.opacity);
+        const MaskResult mask =
+            local.mask.empty() ? MaskResult::None : AddMask(local.mask, ctx, g, depth);
+        if (Failed()) return;
+        if (mask == MaskResult::Hides) {
+            doc_.shapes.resize(begin);
+            doc_.groups.resize(mark.groups);
+            return;
+        }
+        if (!g.HasMask() && end - begin == 1 && doc_.groups.size() == mark.groups) {
+            doc_.shapes[begin].color.a *= g.opacity;
+            return;
+        }
+        if (!g.HasMask() && g.opacity >= 1) return;
+        doc_.groups.insert(doc_.groups.begin() + std::ptrdiff_t(mark.groups), g);
+    }
+
+    enum class MaskResult { None, Masks, Hides };
+    // Adds the mask's content after the group's shapes. A mask that paints nothing hides the
+    // group; a missing one is left out.
+    MaskResult AddMask(const std::string& id, const Context& ctx, Group& g, int depth) {
+        const XmlElement* m = Lookup(id);
+        if (!m || m->name != "mask") {
+            Skip("mask reference url(#" + id + ") to nothing");
+            return MaskResult::None;
+        }
+        if (activeMasks_.count(m) || int(activeMasks_.size()) >= 8) {
+            Skip("mask that masks itself");
+            return MaskResult::None;
+        }
+        // The group's bounding box in its own units, from its shapes in art units.
+        Rect art;
+        for (size_t i = g.begin; i < g.end; ++i) art.Add(TightBounds(doc_.shapes[i].path));
+        Rect box;
+        if (auto inverse = AffineInverse(ctx.ctm); inverse && !art.Empty())
+            for (Point c : {Point(art.minX, art.minY), Point(art.maxX, art.minY),
+                            Point(art.minX, art.maxY), Point(art.maxX, art.maxY)})
+                box.Add(inverse->Apply(c));
+        auto is = [&](const char* key, const char* value) {
+            const std::string* a = m->Attribute(key);
+            return a && Trim(*a) == value;
+        };
+        const bool userUnits = is("maskUnits", "userSpaceOnUse");
+        const bool boxContent = is("maskContentUnits", "objectBoundingBox");
+        bool alpha = is("mask-type", "alpha");
+        if (auto* st = m->Attribute("style"))
+            ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
+                if (k == "mask-type") alpha = v == "alpha";
+            });
+        // The mask's region: by default the box grown by a tenth on every side.
+        const double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        const double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        double x = -0.1, y = -0.1, w = 1.2, h = 1.2;
+        auto length = [&](const char* key, double& out, double percentOf) {
+            if (const std::string* a = m->Attribute(key))
+                if (auto v = ParseLength(*a, userUnits ? percentOf : 1)) out = *v;
+        };
+        length("x", x, vw);
+        length("y", y, vh);
+        length("width", w, vw);
+        length("height", h, vh);
+        // Nothing to measure the mask against: nothing shows.
+        if ((!userUnits || boxContent) &&
+            (box.Empty() || !(box.Width() > 0) || !(box.Height() > 0)))
+            return MaskResult::Hides;
+        if (!userUnits) {
+            x = box.minX + x * box.Width();
+            y = box.minY + y * box.Height();
+            w *= box.Width();
+            h *= box.Height();
+        }
+        if (!(w > 0 && h > 0)) return MaskResult::Hides;
+        Path region = RectPath(x, y, w, h, 0, 0);
+        TransformPath(region, ctx.ctm);
+        if (!CheckPath(*m, region)) return MaskResult::None;
+        Clip clip;
+        clip.items.push_back({std::move(region), FillRule::NonZero});
+        clip.clips = ctx.clips;
+        const int clipIndex = int(doc_.clips.size());
+        doc_.clips.push_back(std::move(clip));
+
+        Context base;
+        base.ctm = ctx.ctm;
+        if (boxContent)
+            base.ctm = base.ctm * Affine{box.Width(), 0, 0, box.Height(), box.minX, box.minY};
+        base.clips = {clipIndex};
+        base.mask = true;
+        Context mctx;
+        Local mlocal;
+        activeMasks_.insert(m);
+        if (Resolve(*m, base, mctx, mlocal)) {
+            mctx.ctm = base.ctm;  // a mask has no transform of its own
+            WalkChildren(*m, mctx, depth);
+        }
+        activeMasks_.erase(m);
+        g.maskEnd = doc_.shapes.size();
+        g.luminance = !alpha;
+        return g.HasMask() ? MaskResult::Masks : MaskResult::Hides;
+    }
+
+    static std::optional<Affine> AffineInverse(const Affine& m) {
+        const double det = m.Det();
+        if (!(std::abs(det) > 1e-18) || !std::isfinite(det)) return std::nullopt;
+        Affine r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+        r.e = -(r.a * m.e + r.c * m.f);
+        r.f = -(r.b * m.e + r.d * m.f);
+        return r;
     }
 
     void WalkChildren(const XmlElement& e, const Context& ctx, int depth) {
@@ -1031,12 +1257,17 @@ private:
         const std::string& n = e.name;
         // Elements that never paint where they stand.
         if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
-            n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop")
+            n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop" ||
+            n == "mask")
             return;
         Context ctx;
         Local local;
         if (n == "g" || n == "a" || n == "switch") {
-            if (Resolve(e, parent, ctx, local)) WalkChildren(e, ctx, depth);
+            if (Resolve(e, parent, ctx, local)) {
+                const LayerMark mark = BeginLayer(local);
+                WalkChildren(e, ctx, depth);
+                EndLayer(mark, local, ctx, depth);
+            }
             return;
         }
         if (n == "svg") {  // nested picture: its x, y and viewBox place it
@@ -1050,9 +1281,12 @@ private:
                     place = place * Affine{k, 0, 0, k, -v[0] * k, -v[1] * k};
                 }
             }
+            const Context own = ctx;
             ctx.ctm = ctx.ctm * place;
             CheckNumbers(e);
+            const LayerMark mark = BeginLayer(local);
             WalkChildren(e, ctx, depth);
+            EndLayer(mark, local, own, depth);
             return;
         }
         if (n == "use") {
@@ -1068,8 +1302,10 @@ private:
                             " other <use> (reference depth budget)");
                 return;
             }
+            const Context own = ctx;
             ctx.ctm = ctx.ctm * UseOffset(e);
             CheckNumbers(e);
+            const LayerMark mark = BeginLayer(local);
             activeUses_.insert(target);
             if (target->name == "symbol") {
                 Context inner;
@@ -1080,6 +1316,7 @@ private:
                 Walk(*target, ctx, depth + 1);
             }
             activeUses_.erase(target);
+            EndLayer(mark, local, own, depth);
             return;
         }
         std::optional<Path> path = ShapePath(e);
@@ -1089,14 +1326,16 @@ private:
             return;
         }
         if (Failed() || !Resolve(e, parent, ctx, local)) return;
+        const LayerMark mark = BeginLayer(local);
         Emit(e, ctx, std::move(*path));
+        EndLayer(mark, local, ctx, depth);
     }
 
     VectorArt::Document& doc_;
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
-    std::set<const XmlElement*> activeUses_, activeClips_;
+    std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;
     std::string failure_;
     size_t expanded_ = 0;

@@ -68,17 +68,50 @@ struct Stroke {
     double miterLimit = 4;
 };
 
+// A linear or radial gradient as one shape paints it. `toGradient` (a b c d e f, x' = a x + c y +
+// e, y' = b x + d y + f) maps art units into the gradient's own space, where a linear gradient
+// runs from t = 0 at x = 0 to t = 1 at x = 1 and a radial one from the focal point (t = 0) to the
+// unit circle round the origin (t = 1). Stops are straight colours with their opacity, offsets
+// rising from 0 to 1.
+struct GradientStop {
+    double offset = 0;
+    Color color;
+};
+struct Gradient {
+    enum class Kind : uint8_t { Linear, Radial } kind = Kind::Linear;
+    enum class Spread : uint8_t { Pad, Reflect, Repeat } spread = Spread::Pad;
+    std::vector<GradientStop> stops;
+    double toGradient[6] = {1, 0, 0, 1, 0, 0};
+    Point focal{0, 0};
+    Point Map(Point p) const {
+        const double* m = toGradient;
+        return {m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]};
+    }
+    // The colour at t in 0..1 (spread already applied), interpolated between stops.
+    Color At(double t) const;
+};
+
 // One painted layer. A path with both fill and stroke becomes two shapes, fill first.
-// Group opacity is approximated by multiplying alpha down the tree: overlapping shapes inside a
-// half-transparent group show through each other, which the art we ship does not rely on.
 struct Shape {
     Path path;
-    Color color;
+    Color color;  // with a gradient: its alpha multiplies the gradient's (fill- and stroke-opacity)
+    std::shared_ptr<const Gradient> gradient;  // none: painted in `color`
     FillRule rule = FillRule::NonZero;
     bool isStroke = false;
     Stroke stroke;
     std::vector<int> clips;  // indices into VectorArt::Clips(); the shape shows inside all of them
     std::string id;          // the element's id, or the nearest ancestor's
+    bool mask = false;       // part of a mask's content: not seen, hit or outlined itself
+};
+
+// Shapes [begin, end) composited together as one layer: a group with opacity below 1, or with a
+// mask, whose content is shapes [end, maskEnd). Groups nest (their ranges do) and are listed by
+// where they begin, outer first.
+struct Group {
+    size_t begin = 0, end = 0, maskEnd = 0;
+    float opacity = 1;
+    bool luminance = true;  // the mask's luminance times its alpha, else its alpha alone
+    bool HasMask() const { return maskEnd > end; }
 };
 
 // A clip region: the union of its items, each filled with its own rule.
@@ -93,9 +126,17 @@ struct Clip {
 
 // Triangles for one picture: positions in art units, colours premultiplied (render::PackRgba
 // byte order), plain triangle list, shapes in document order so one draw paints them all.
+// A picture with gradients or group layers is also a painted mesh: `paint` holds the same
+// vertices with their gradient coordinates, `ramps` the gradients' colours and `steps` the layers
+// (render::PaintMeshData); `vertices` then stand for it where a flat colour is all there is.
 struct Mesh {
     std::vector<render::ColorVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<render::PaintVertex> paint;
+    std::vector<uint32_t> ramps;
+    std::vector<render::LayerStep> steps;
+    bool Painted() const { return !paint.empty(); }
+    render::PaintMeshData PaintData() const { return {paint, indices, ramps, steps}; }
     Rect bounds;
     size_t TriangleCount() const { return indices.size() / 3; }
     bool Empty() const { return indices.empty(); }
@@ -164,6 +205,7 @@ public:
     Rect Bounds() const;
     const std::vector<Shape>& Shapes() const;
     const std::vector<Clip>& Clips() const;
+    const std::vector<Group>& Groups() const;
 
     // Cached per level; safe to call from several threads. Never null (empty mesh for failed art).
     std::shared_ptr<const Mesh> MeshForLod(int lod) const;

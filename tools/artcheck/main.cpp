@@ -212,7 +212,9 @@ int main(int argc, char** argv) {
         }
         double k = 0;
         glm::mat3 clip = FitMatrix(it.art.ViewBox(), k);
-        render::MeshHandle mesh = device->CreateMesh(it.mesh->vertices, it.mesh->indices);
+        render::MeshHandle mesh = it.mesh->Painted()
+                                      ? device->CreatePaintMesh(it.mesh->PaintData())
+                                      : device->CreateMesh(it.mesh->vertices, it.mesh->indices);
         device->BeginFrame({kSize, kSize, glm::vec4(0, 0, 0, 0)});
         device->DrawMesh(mesh, clip);
         device->EndFrame();

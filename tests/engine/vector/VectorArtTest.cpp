@@ -185,7 +185,7 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
         EXPECT_TRUE(VectorArt::FromString(Svg(body)).Shapes().empty()) << body;
 }
 
-TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
+TEST(VectorPaint, InheritanceAndGroupOpacity) {
     VectorArt fromRoot = VectorArt::FromString(
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' fill='none' stroke='red'><rect "
         "width='1' height='1'/></svg>");
@@ -195,9 +195,16 @@ TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
     VectorArt art = VectorArt::FromString(
         Svg("<g fill='red' opacity='0.5'><g opacity='0.5'><rect width='1' height='1'/></g>"
             "<rect width='1' height='1' fill='inherit'/></g>"));
+    // The inner group holds one shape, whose own alpha stands for it; the outer one holds two,
+    // which are composited together as one layer.
     ASSERT_EQ(art.Shapes().size(), 2u);
-    EXPECT_EQ(art.Shapes()[0].color, (Color{1, 0, 0, 0.25f}));
-    EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(art.Shapes()[0].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 1}));
+    ASSERT_EQ(art.Groups().size(), 1u);
+    EXPECT_EQ(art.Groups()[0].begin, 0u);
+    EXPECT_EQ(art.Groups()[0].end, 2u);
+    EXPECT_FALSE(art.Groups()[0].HasMask());
+    EXPECT_FLOAT_EQ(art.Groups()[0].opacity, 0.5f);
 }
 
 TEST(VectorMesh, VertexColoursArePremultiplied) {
