@@ -29,11 +29,12 @@ constexpr double kMatchThreshold = 0.02 * 255;  // mean absolute difference, per
 
 struct Options {
     fs::path dir;
-    size_t sample = 0;     // 0: every file
-    double minMatch = 99;  // percent of files that must match for a zero exit code
-    fs::path save;         // where to write ours/reference PNGs of files that differ
-    bool saveAll = false;  // ... or of every file
-    bool verbose = false;  // a line for every file, matching or not
+    size_t sample = 0;               // 0: every file
+    double minMatch = 99;            // percent of files that must match for a zero exit code
+    double limit = kMatchThreshold;  // the mean absolute difference a matching file stays under
+    fs::path save;                   // where to write ours/reference PNGs of files that differ
+    bool saveAll = false;            // ... or of every file
+    bool verbose = false;            // a line for every file, matching or not
     bool ok = true;
 };
 
@@ -61,6 +62,8 @@ Options ParseArgs(int argc, char** argv) {
             o.sample = size_t(std::max(0, std::atoi(next().c_str())));
         else if (a == "--min-match")
             o.minMatch = std::atof(next().c_str());
+        else if (a == "--limit")
+            o.limit = std::atof(next().c_str());
         else if (a == "--save")
             o.save = next();
         else if (a == "--save-all")
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
     Options opt = ParseArgs(argc, argv);
     if (!opt.ok) {
         std::fprintf(stderr,
-                     "usage: artcheck [--sample N] [--min-match PERCENT] [--save DIR [--save-all]] "
-                     "[--verbose] DIR\n"
+                     "usage: artcheck [--sample N] [--min-match PERCENT] [--limit DIFFERENCE] "
+                     "[--save DIR [--save-all]] [--verbose] DIR\n"
                      "  compares our rendering of every .svg in DIR with librsvg's at %dx%d\n",
                      kSize, kSize);
         return 2;
@@ -226,13 +229,13 @@ int main(int argc, char** argv) {
             continue;
         }
         double diff = MeanAbsDifference(ours.rgba, it.reference);
-        bool match = diff < kMatchThreshold;
+        bool match = diff < opt.limit;
         if (match) ++matching;
         if (!match || opt.verbose)
             std::printf(
                 "%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu "
                 "triangles\n",
-                name.c_str(), match ? "matches" : "differs", diff, kMatchThreshold,
+                name.c_str(), match ? "matches" : "differs", diff, opt.limit,
                 MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
         if (!opt.save.empty() && (!match || opt.saveAll)) {
             std::string stem = it.path.stem().string();
