@@ -12,8 +12,8 @@ const glm::mat3 kIdentity(1.0f);
 
 // Clip-space quad x0..x1, y0..y1 (y up) in one paint; its gradient point is its clip x mapped
 // from -1..1 onto 0..1, so a linear gradient runs left to right across the frame.
-void AddQuad(std::vector<PaintVertex>& v, std::vector<uint32_t>& idx, float x0, float y0,
-             float x1, float y1, uint32_t rgba, PaintKind kind = PaintKind::Solid,
+void AddQuad(std::vector<PaintVertex>& v, std::vector<uint32_t>& idx, float x0, float y0, float x1,
+             float y1, uint32_t rgba, PaintKind kind = PaintKind::Solid,
              Spread spread = Spread::Pad) {
     const uint32_t base = uint32_t(v.size());
     for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
@@ -101,9 +101,10 @@ TEST_F(PaintMeshTest, AGroupLayerIsCompositedOnceSoItsChildrenDoNotShowThrough) 
     ASSERT_TRUE(device->BeginTarget(target));
     device->DrawMesh(mesh, kIdentity);
     device->EndTarget();
-    const std::vector<TexVertex> quad = {
-        {-1, -1, 0, 0, 0xffffffffu}, {1, -1, 1, 0, 0xffffffffu}, {1, 1, 1, 1, 0xffffffffu},
-        {-1, 1, 0, 1, 0xffffffffu}};
+    const std::vector<TexVertex> quad = {{-1, -1, 0, 0, 0xffffffffu},
+                                         {1, -1, 1, 0, 0xffffffffu},
+                                         {1, 1, 1, 1, 0xffffffffu},
+                                         {-1, 1, 0, 1, 0xffffffffu}};
     device->BeginFrame({kSize, kSize, glm::vec4(0, 0, 0, 0)});
     device->DrawTextured(target, quad, std::vector<uint32_t>{0, 1, 2, 0, 2, 3}, kIdentity);
     device->EndFrame();
@@ -131,13 +132,13 @@ TEST_F(PaintMeshTest, NestedLayersAndMasks) {
         AddQuad(v, idx, -1, -1, 0, 1, PackRgba(255, 255, 255, 255));
         AddQuad(v, idx, 0, -1, 1, 1, PackRgba(0, 0, 0, 255));
         // A masked layer inside a half-transparent one.
-        const std::vector<LayerStep> steps = {
-            Step(LayerStep::Kind::Begin, 0.5f), Step(LayerStep::Kind::Begin),
-            Draw(0, 6),
-            Step(LayerStep::Kind::BeginMask, 1, luminance),
-            Draw(6, 12),
-            Step(LayerStep::Kind::End),
-            Step(LayerStep::Kind::End)};
+        const std::vector<LayerStep> steps = {Step(LayerStep::Kind::Begin, 0.5f),
+                                              Step(LayerStep::Kind::Begin),
+                                              Draw(0, 6),
+                                              Step(LayerStep::Kind::BeginMask, 1, luminance),
+                                              Draw(6, 12),
+                                              Step(LayerStep::Kind::End),
+                                              Step(LayerStep::Kind::End)};
         const MeshHandle mesh = device->CreatePaintMesh({v, idx, {}, steps});
         const Image img = Frame(mesh);
         Expect(img, 8, 16, {0, 128, 0, 128});
@@ -161,8 +162,8 @@ TEST_F(PaintMeshTest, GradientsArePaintedPerPixelWithTheirSpread) {
         Expect(img, 7, 16, {128, 0, 128, 255}, 12);
         Expect(img, 0, 16, {255, 0, 0, 255}, 12);
         // Three quarters of the way, t = 1.5.
-        const std::array<int, 4> far = spread == Spread::Pad ? std::array{0, 0, 255, 255}
-                                                             : std::array{128, 0, 128, 255};
+        const std::array<int, 4> far =
+            spread == Spread::Pad ? std::array{0, 0, 255, 255} : std::array{128, 0, 128, 255};
         Expect(img, 23, 16, far, 12);
         // Near the right edge, t close to 2: blue padded, red reflected, blue repeated.
         const std::array<int, 4> edge =
