@@ -1,6 +1,8 @@
 // Render pass speed: a painting of 600 emoji drawn at 1080 × 1920 with 4× multisampling,
 // headless, at zoom 1 and zoom 20, against an empty frame of the same size and against librsvg +
-// cairo rasterising the same painting as one SVG document. The last line sums it up for scripts.
+// cairo rasterising the same painting as one SVG document; then the same layout made of icons full
+// of gradients and group layers (where an icon theme is installed). The last line sums it up for
+// scripts.
 //
 // What is timed. Ours and empty: one engine step (the whole render pass, resolve included) plus
 // the read-back of the frame, which waits for the rasteriser to finish; so both are "pixels of a
@@ -49,11 +51,15 @@ struct Instance {
     double x, y, scale, degrees;
 };
 
-std::vector<Instance> MakePainting(int count = kInstances) {
+// The pictures of `dir` (every .svg below it) scattered over the painting.
+std::vector<Instance> MakePainting(int count = kInstances,
+                                   const std::string& dir = std::string(hc::ArtDir()) +
+                                                            "/@twemoji/svg") {
     std::vector<std::string> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
-        if (e.path().extension() == ".svg") files.push_back(e.path().string());
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".svg") files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     std::vector<Instance> out;
     if (files.empty()) return out;
@@ -411,6 +417,21 @@ int main() {
         bigCached.first, bigCached.first / e, bigCached.steady, bigCached.steady / e,
         bigCached.steadyPass, bigCached.pan, bigCached.pan / e, bigCached.panWorst, bigCached.zoom,
         bigCached.zoom / e, bigCached.zoomWorst);
+
+    // The same painting from the icons of a drawing program's theme (the test set-up installs
+    // it): gradients on most shapes, half-transparent groups and masks, drawn per pixel.
+    const std::vector<Instance> icons = MakePainting(kInstances, "/usr/share/icons/Tango/scalable");
+    if (!icons.empty()) {
+        int iconsDrawn = 0;
+        const double iconsDirect = Median(TimeEngine(icons, true, 1, 20, &iconsDrawn));
+        const Cached iconsCached = TimeCached(icons, 1, 30);
+        if (!iconsCached.ok || !(iconsDirect > 0)) return 1;
+        std::printf(
+            "zoom 1, %d gradient icons: %d drawn; ours %.2f ms (%.2f x empty); cached steady "
+            "%.2f (%.2f x), pan %.2f (%.2f x, worst %.2f)\n",
+            int(icons.size()), iconsDrawn, iconsDirect, iconsDirect / e, iconsCached.steady,
+            iconsCached.steady / e, iconsCached.pan, iconsCached.pan / e, iconsCached.panWorst);
+    }
 
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
     std::printf(

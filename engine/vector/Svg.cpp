@@ -571,7 +571,11 @@ public:
         // The root's own presentation attributes (fill="none" from some editors) reach everything.
         Context ctx;
         Local local;
-        if (failure_.empty() && Resolve(root, Context{}, ctx, local)) WalkChildren(root, ctx, 0);
+        if (failure_.empty() && Resolve(root, Context{}, ctx, local)) {
+            const LayerMark mark = BeginLayer(local);
+            WalkChildren(root, ctx, 0);
+            EndLayer(mark, local, ctx, 0);
+        }
         if (!failure_.empty()) {
             doc_.error = failure_;
             doc_.shapes.clear();

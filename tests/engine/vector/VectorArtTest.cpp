@@ -205,6 +205,13 @@ TEST(VectorPaint, InheritanceAndGroupOpacity) {
     EXPECT_EQ(art.Groups()[0].end, 2u);
     EXPECT_FALSE(art.Groups()[0].HasMask());
     EXPECT_FLOAT_EQ(art.Groups()[0].opacity, 0.5f);
+
+    // The root's own opacity counts too.
+    VectorArt faded = VectorArt::FromString(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' opacity='0.5'><rect "
+        "width='1' height='1'/></svg>");
+    ASSERT_EQ(faded.Shapes().size(), 1u);
+    EXPECT_FLOAT_EQ(faded.Shapes()[0].color.a, 0.5f);
 }
 
 TEST(VectorMesh, VertexColoursArePremultiplied) {
