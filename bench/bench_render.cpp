@@ -420,6 +420,7 @@ int main() {
 
     // The same painting from the icons of a drawing program's theme (the test set-up installs
     // it): gradients on most shapes, half-transparent groups and masks, drawn per pixel.
+    Log::SetMinimumLevel(LogLevel::Error);  // the theme's editor leftovers, skipped, say so
     const std::vector<Instance> icons = MakePainting(kInstances, "/usr/share/icons/Tango/scalable");
     if (!icons.empty()) {
         int iconsDrawn = 0;

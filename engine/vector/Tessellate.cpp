@@ -236,15 +236,19 @@ private:
                                   {mx, my, box.maxX, box.maxY}};
         std::vector<uint32_t> parts[4];
         bool splits = false;
+        size_t placed = 0;
         for (int q = 0; q < 4; ++q) {
             if (!Spend(ids.size())) return;
             const Rect& r = quarters[q];
             for (uint32_t id : ids)
                 if (Meets(edges_[id], r.minX, r.minY, r.maxX, r.maxY)) parts[q].push_back(id);
             splits = splits || parts[q].size() < ids.size();
+            placed += parts[q].size();
         }
-        // Edges that all cross the middle gain nothing from further splitting.
-        if (!splits) return Leaf(ids, box);
+        // Edges that all cross the middle gain nothing from further splitting, and edges that
+        // mostly reach three quarters or four (a bundle overlapping in a small place, as a thin
+        // stroke's pieces round a tight bend) would only be tested again in every quarter.
+        if (!splits || placed >= 3 * ids.size()) return Leaf(ids, box);
         for (int q = 0; q < 4; ++q) Count(parts[q], quarters[q], depth + 1);
     }
 
