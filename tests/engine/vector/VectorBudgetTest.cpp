@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -121,6 +122,20 @@ TEST(VectorBudget, ASelfCrossingStarDrawsAsNothingWithOneLine) {
     EXPECT_TRUE(art.BuildMesh(0.02).Empty());
     EXPECT_EQ(log.Entries().size(), 1u);
     EXPECT_TRUE(log.Contains("crossing budget", LogLevel::Warning));
+}
+
+// Thin strokes round tight bends, as drawing programs save them, bundle many overlapping pieces
+// in one small place; the crossing pre-check tests such a bundle once instead of again in every
+// quarter it reaches, and the picture draws (icon themes are installed by the test set-up).
+TEST(VectorBudget, AThemeIconsThinStrokesStayWithinTheCrossingBudget) {
+    const std::string file = "/usr/share/icons/Tango/scalable/actions/edit-delete.svg";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no icon theme here";
+    LogCapture log;
+    VectorArt art = VectorArt::FromFile(file);
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    for (double tolerance : {0.125, 0.0625, 0.03125})
+        EXPECT_FALSE(art.BuildMesh(tolerance).Empty());
+    EXPECT_FALSE(log.Contains("crossing budget", LogLevel::Warning));
 }
 
 }  // namespace
