@@ -98,8 +98,25 @@ PlacedPaint PlaceGradient(const GradientSource& g, const Affine& ctm, const Rect
 
 std::vector<uint32_t> GradientRamp(const Gradient& gradient) {
     std::vector<uint32_t> texels(render::kRampWidth);
-    for (int i = 0; i < render::kRampWidth; ++i)
-        texels[size_t(i)] = PackPremultiplied(gradient.At(double(i) / (render::kRampWidth - 1)));
+    const std::vector<GradientStop>& stops = gradient.stops;
+    if (stops.empty()) return texels;
+    // One walk along the stops for the whole ramp.
+    size_t next = 0;  // the first stop past t
+    for (int i = 0; i < render::kRampWidth; ++i) {
+        const double t = double(i) / (render::kRampWidth - 1);
+        while (next < stops.size() && stops[next].offset < t) ++next;
+        Color c;
+        if (next == 0) {
+            c = stops.front().color;
+        } else if (next == stops.size()) {
+            c = stops.back().color;
+        } else {
+            const GradientStop &a = stops[next - 1], &b = stops[next];
+            const double span = b.offset - a.offset;
+            c = span > 0 ? Mix(a.color, b.color, (t - a.offset) / span) : b.color;
+        }
+        texels[size_t(i)] = PackPremultiplied(c);
+    }
     return texels;
 }
 

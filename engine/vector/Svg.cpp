@@ -711,7 +711,10 @@ private:
 
     // A gradient element with what it takes from the gradients its href chain names: each
     // attribute from the first element that has it, the stops from the first that has any.
-    GradientSource ReadGradient(const XmlElement& g) {
+    const GradientSource& ReadGradient(const XmlElement& g) {
+        auto cached = gradients_.find(&g);
+        if (cached != gradients_.end()) return cached->second;
+        GradientSource& src = gradients_[&g];
         std::vector<const XmlElement*> chain{&g};
         while (chain.size() < 16) {
             const std::string* href = chain.back()->Attribute("href");
@@ -728,7 +731,6 @@ private:
                 if (const std::string* a = e->Attribute(key)) return a;
             return nullptr;
         };
-        GradientSource src;
         src.kind = g.name == "radialGradient" ? Gradient::Kind::Radial : Gradient::Kind::Linear;
         if (const std::string* u = attr("gradientUnits"))
             src.userSpace = Trim(*u) == "userSpaceOnUse";
@@ -769,8 +771,14 @@ private:
             length("fy", src.fy, vh);
         }
         for (const XmlElement* e : chain) {
-            for (const XmlElement& stop : e->children)
-                if (stop.name == "stop") src.stops.push_back(ReadStop(stop));
+            for (const XmlElement& stop : e->children) {
+                if (stop.name != "stop") continue;
+                if (src.stops.size() >= budget::kMaxGradientStops) {
+                    Skip("gradient stops past " + std::to_string(budget::kMaxGradientStops));
+                    break;
+                }
+                src.stops.push_back(ReadStop(stop));
+            }
             if (!src.stops.empty()) break;
         }
         // Offsets never go back: each is at least the one before it.
@@ -1140,6 +1148,12 @@ private:
             doc_.groups.resize(mark.groups);
             return;
         }
+        if (doc_.groups.size() >= budget::kMaxLayers) {
+            Skip("group opacity and masks past " + std::to_string(budget::kMaxLayers) +
+                 " layers (layer budget: multiplied into the shapes, masks left out)");
+            for (size_t i = begin; i < end; ++i) doc_.shapes[i].color.a *= float(local.opacity);
+            return;
+        }
         Group g;
         g.begin = begin;
         g.end = g.maskEnd = end;
@@ -1340,6 +1354,7 @@ private:
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
     std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_;
+    std::unordered_map<const XmlElement*, GradientSource> gradients_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;
     std::string failure_;
     size_t expanded_ = 0;

@@ -180,6 +180,11 @@ constexpr size_t kCrossingTestsPerPoint = 64;
 constexpr size_t kCrossingsPerPoint = 4;
 constexpr size_t kMinCrossingTests = 1'000'000;
 constexpr size_t kMinCrossings = 10'000;
+// Stops a gradient keeps (its ramp has 256 texels; drawings use a handful), and groups drawn
+// through offscreen layers in one picture (each costs the renderer a pass of its own). Past the
+// layer budget a group's opacity is multiplied into its shapes and its mask left out, said once.
+constexpr size_t kMaxGradientStops = 256;
+constexpr size_t kMaxLayers = 1'000;
 }  // namespace budget
 
 // Levels of detail: level L is meant for drawing at up to 2^L pixels per art unit and keeps the

@@ -124,6 +124,29 @@ TEST(VectorBudget, ASelfCrossingStarDrawsAsNothingWithOneLine) {
     EXPECT_TRUE(log.Contains("crossing budget", LogLevel::Warning));
 }
 
+// Layers and gradient stops cost the renderer per frame: past their budgets a picture still
+// draws, its further groups' opacity multiplied into their shapes, its further stops dropped.
+TEST(VectorBudget, LayersAndGradientStopsPastTheirBudgetsDegradeWithOneLine) {
+    std::string body = "<linearGradient id='g'>";
+    for (int i = 0; i < 1000; ++i)
+        body += "<stop offset='" + std::to_string(i / 1000.0) + "' stop-color='red'/>";
+    body += "</linearGradient>";
+    for (int i = 0; i < 1500; ++i)
+        body +=
+            "<g opacity='0.5'><rect width='1' height='1' fill='url(#g)'/><rect width='1' "
+            "height='1'/></g>";
+    LogCapture log;
+    VectorArt art = VectorArt::FromString(Svg(body), "busy.svg");
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    EXPECT_EQ(art.Groups().size(), budget::kMaxLayers);
+    ASSERT_EQ(art.Shapes().size(), 3000u);
+    EXPECT_FLOAT_EQ(art.Shapes().back().color.a, 0.5f);
+    ASSERT_NE(art.Shapes().front().gradient, nullptr);
+    EXPECT_EQ(art.Shapes().front().gradient->stops.size(), budget::kMaxGradientStops);
+    EXPECT_TRUE(log.Contains("layer budget", LogLevel::Warning));
+    EXPECT_EQ(log.Entries().size(), 2u);  // one line for the layers, one for the stops
+}
+
 // Thin strokes round tight bends, as drawing programs save them, bundle many overlapping pieces
 // in one small place; the crossing pre-check tests such a bundle once instead of again in every
 // quarter it reaches, and the picture draws (icon themes are installed by the test set-up).
