@@ -1166,12 +1166,64 @@ private:
             doc_.groups.resize(mark.groups);
             return;
         }
-        if (!g.HasMask() && end - begin == 1 && doc_.groups.size() == mark.groups) {
-            doc_.shapes[begin].color.a *= g.opacity;
-            return;
-        }
+        if (!g.HasMask() && FoldOpacity(begin, end, mark.groups, g.opacity)) return;
         if (!g.HasMask() && g.opacity >= 1) return;
         doc_.groups.insert(doc_.groups.begin() + std::ptrdiff_t(mark.groups), g);
+    }
+
+    // A group whose parts (its shapes and inner groups) lie apart from each other looks the
+    // same with its opacity on each part, and needs no layer: true when it was so folded. Parts
+    // are told apart by their outer boxes, strokes' reach included.
+    bool FoldOpacity(size_t begin, size_t end, size_t firstGroup, float opacity) {
+        struct Part {
+            Rect box;
+            size_t group = SIZE_MAX;  // an inner group, else shape `shape`
+            size_t shape = 0;
+        };
+        constexpr size_t kMaxParts = 16;
+        std::vector<Part> parts;
+        for (size_t i = begin, gi = firstGroup; i < end;) {
+            if (parts.size() >= kMaxParts) return false;
+            Part part;
+            size_t next = i + 1;
+            if (gi < doc_.groups.size() && doc_.groups[gi].begin == i) {
+                part.group = gi;
+                next = doc_.groups[gi].maskEnd;
+                // Past the inner group and every group nested in it.
+                while (gi < doc_.groups.size() && doc_.groups[gi].begin < next) ++gi;
+            } else {
+                part.shape = i;
+            }
+            for (size_t k = i; k < next && k < end; ++k) {
+                const Shape& sh = doc_.shapes[k];
+                if (sh.mask) continue;
+                Rect b = sh.path.Bounds();
+                if (sh.isStroke) {
+                    const double pad =
+                        sh.stroke.width / 2 *
+                        std::max(1.5,
+                                 sh.stroke.join == LineJoin::Miter ? sh.stroke.miterLimit : 1.5);
+                    b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
+                }
+                part.box.Add(b);
+            }
+            parts.push_back(part);
+            i = next;
+        }
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const Rect &p = parts[a].box, &q = parts[b].box;
+                if (!p.Empty() && !q.Empty() && p.minX <= q.maxX && q.minX <= p.maxX &&
+                    p.minY <= q.maxY && q.minY <= p.maxY)
+                    return false;
+            }
+        for (const Part& part : parts) {
+            if (part.group != SIZE_MAX)
+                doc_.groups[part.group].opacity *= opacity;
+            else
+                doc_.shapes[part.shape].color.a *= opacity;
+        }
+        return true;
     }
 
     enum class MaskResult { None, Masks, Hides };

@@ -206,6 +206,20 @@ TEST(VectorPaint, InheritanceAndGroupOpacity) {
     EXPECT_FALSE(art.Groups()[0].HasMask());
     EXPECT_FLOAT_EQ(art.Groups()[0].opacity, 0.5f);
 
+    // Parts of a group that lie apart take its opacity each, with no layer; parts that overlap
+    // (here an element's fill and its stroke) keep it.
+    VectorArt apart = VectorArt::FromString(
+        Svg("<g opacity='0.5'><rect width='10' height='10'/><g opacity='0.5'><rect x='20' "
+            "width='10' height='10'/><rect x='25' width='10' height='10'/></g></g>"
+            "<rect x='50' width='10' height='10' stroke='red' opacity='0.5'/>"));
+    ASSERT_EQ(apart.Shapes().size(), 5u);
+    EXPECT_FLOAT_EQ(apart.Shapes()[0].color.a, 0.5f);
+    ASSERT_EQ(apart.Groups().size(), 2u);
+    EXPECT_EQ(apart.Groups()[0].begin, 1u);  // the inner pair overlaps: a layer, at a quarter
+    EXPECT_FLOAT_EQ(apart.Groups()[0].opacity, 0.25f);
+    EXPECT_EQ(apart.Groups()[1].begin, 3u);  // fill and stroke of one element
+    EXPECT_EQ(apart.Groups()[1].end, 5u);
+
     // The root's own opacity counts too.
     VectorArt faded = VectorArt::FromString(
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' opacity='0.5'><rect "
