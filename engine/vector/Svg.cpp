@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/vector/Css.h"
 #include "engine/vector/SvgColors.h"
 #include "engine/vector/VectorInternal.h"
 #include "engine/vector/Xml.h"
@@ -547,6 +548,7 @@ public:
         }
         TakeNumberOutOfRange();
         Index(root, 0);
+        ReadStyleSheets(root);
         double w = -1, h = -1;
         if (auto* a = root.Attribute("width")) w = ParseLength(*a, 0).value_or(-1);
         if (auto* a = root.Attribute("height")) h = ParseLength(*a, 0).value_or(-1);
@@ -679,6 +681,41 @@ private:
         for (const XmlElement& c : e.children) Index(c, depth + 1);
     }
 
+    // Every <style> element's rules apply to the whole document, wherever the element stands.
+    void ReadStyleSheets(const XmlElement& root) {
+        std::vector<const XmlElement*> stack{&root};
+        while (!stack.empty()) {
+            const XmlElement* e = stack.back();
+            stack.pop_back();
+            if (e->name == "style") {
+                const std::string* type = e->Attribute("type");
+                if (!type || Trim(*type).empty() || Trim(*type) == "text/css")
+                    sheet_.Parse(e->text);
+                continue;
+            }
+            for (const XmlElement& c : e->children) stack.push_back(&c);
+        }
+        if (sheet_.Empty()) return;
+        std::vector<const XmlElement*> ancestors;
+        size_t steps = budget::kMaxStyleMatchSteps;
+        if (!MatchStyles(root, ancestors, steps))
+            Fail(root, "more than " + std::to_string(budget::kMaxStyleMatchSteps) +
+                           " selector tests for its style sheets (style budget)");
+    }
+
+    bool MatchStyles(const XmlElement& e, std::vector<const XmlElement*>& ancestors,
+                     size_t& steps) {
+        if (int(ancestors.size()) > budget::kMaxDepth * 4) return true;  // as Index
+        std::vector<const CssDeclaration*> decls;
+        if (!sheet_.Match(e, ancestors, decls, steps)) return false;
+        if (!decls.empty()) sheetStyle_.emplace(&e, std::move(decls));
+        ancestors.push_back(&e);
+        for (const XmlElement& c : e.children)
+            if (!MatchStyles(c, ancestors, steps)) return false;
+        ancestors.pop_back();
+        return true;
+    }
+
     const XmlElement* Lookup(const std::string& id) const {
         auto it = ids_.find(id);
         return it == ids_.end() ? nullptr : it->second;
@@ -805,6 +842,9 @@ private:
             if (k == "style" || k == "transform") continue;
             ApplyProperty(k, v, ctx.style, local);
         }
+        if (auto it = sheetStyle_.find(&e); it != sheetStyle_.end())
+            for (const CssDeclaration* d : it->second)
+                ApplyProperty(d->property, d->value, ctx.style, local);
         if (auto* st = e.Attribute("style"))
             ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
                 ApplyProperty(k, v, ctx.style, local);
@@ -1031,7 +1071,8 @@ private:
         const std::string& n = e.name;
         // Elements that never paint where they stand.
         if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
-            n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop")
+            n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop" ||
+            n == "style" || n == "marker")
             return;
         Context ctx;
         Local local;
@@ -1093,6 +1134,8 @@ private:
     }
 
     VectorArt::Document& doc_;
+    StyleSheet sheet_;
+    std::unordered_map<const XmlElement*, std::vector<const CssDeclaration*>> sheetStyle_;
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;

@@ -126,6 +126,9 @@ constexpr size_t kMaxElements = 100'000;
 constexpr size_t kMaxExpandedElements = 100'000;
 // <use> inside the target of a <use>, and elements inside each other (references included).
 constexpr int kMaxUseDepth = 16;
+// Selector tests while matching the style sheets against the elements: a drawing's sheet of a
+// few dozen rules over a few thousand elements needs well under a million.
+constexpr size_t kMaxStyleMatchSteps = 20'000'000;
 constexpr int kMaxDepth = 64;
 // Points produced by flattening for one mesh, and points handed to one tessellator call: a
 // painting at the deepest zoom needs a few hundred thousand.

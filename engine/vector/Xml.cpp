@@ -179,11 +179,17 @@ private:
             el.attributes.emplace_back(std::move(key), std::move(value));
         }
         // Content.
+        bool keepText = el.name == "style";
         while (true) {
             size_t lt = s_.find('<', i_);
             if (lt == std::string_view::npos) {
                 i_ = s_.size();
                 return Fail("truncated: <" + raw + "> is never closed");
+            }
+            if (keepText && lt > i_) {
+                std::string decoded;
+                if (!Decode(s_.substr(i_, lt - i_), decoded)) return false;
+                el.text += decoded;
             }
             i_ = lt;
             if (StartsWith("</")) {
@@ -199,7 +205,9 @@ private:
             if (StartsWith("<!--")) {
                 if (!SkipPast("-->")) return false;
             } else if (StartsWith("<![CDATA[")) {
+                size_t from = i_ + 9;
                 if (!SkipPast("]]>")) return false;
+                if (keepText) el.text.append(s_.substr(from, i_ - 3 - from));
             } else if (StartsWith("<?")) {
                 if (!SkipPast("?>")) return false;
             } else if (StartsWith("<!")) {
