@@ -61,7 +61,8 @@ std::vector<CssDeclaration> ParseDeclarations(std::string_view block) {
         std::string_view decl = block.substr(0, semi);
         size_t colon = decl.find(':');
         if (colon != std::string_view::npos) {
-            std::string_view key = Trim(decl.substr(0, colon)), value = Trim(decl.substr(colon + 1));
+            std::string_view key = Trim(decl.substr(0, colon)),
+                             value = Trim(decl.substr(colon + 1));
             if (value.ends_with("!important")) value = Trim(value.substr(0, value.size() - 10));
             if (!key.empty()) out.push_back({std::string(key), std::string(value)});
         }
@@ -150,8 +151,8 @@ bool StyleSheet::ParseSelector(std::string_view t, Selector& out) {
                 if (eq == std::string_view::npos) {
                     a.name = std::string(inside);
                 } else {
-                    if (eq > 0 && std::string_view("~|^$*").find(inside[eq - 1]) !=
-                                      std::string_view::npos)
+                    if (eq > 0 &&
+                        std::string_view("~|^$*").find(inside[eq - 1]) != std::string_view::npos)
                         return false;  // substring matches: not in drawings
                     a.name = std::string(Trim(inside.substr(0, eq)));
                     std::string_view v = Trim(inside.substr(eq + 1));
@@ -183,7 +184,8 @@ bool StyleSheet::ParseSelector(std::string_view t, Selector& out) {
         }
         if (i >= t.size() && combinator == '>') return false;
     }
-    out.specificity = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
+    out.specificity =
+        std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
     return !out.parts.empty();
 }
 

@@ -48,7 +48,7 @@ private:
         std::vector<Attribute> attributes;
     };
     struct Selector {
-        std::vector<Compound> parts;   // left to right
+        std::vector<Compound> parts;    // left to right
         std::vector<char> combinators;  // between parts[i] and parts[i + 1]: ' ' or '>'
         uint32_t specificity = 0;
     };

@@ -514,6 +514,26 @@ struct Local {  // properties that apply to this element only
     bool display = true;
 };
 
+// An odd list repeats to make it even; "none", a negative length or an all-zero list is solid.
+std::vector<double> ParseDashArray(std::string_view v) {
+    std::vector<double> out;
+    if (Trim(v) == "none") return out;
+    double sum = 0;
+    for (std::string_view rest = v; !Trim(rest).empty();) {
+        size_t cut = rest.find_first_of(", \t\n\r");
+        std::string_view item = Trim(rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        if (item.empty()) continue;
+        auto d = ParseLength(item, 100);
+        if (!d || *d < 0) return {};
+        out.push_back(*d);
+        sum += *d;
+    }
+    if (!(sum > 0)) return {};
+    if (out.size() % 2) out.insert(out.end(), out.begin(), out.end());
+    return out;
+}
+
 double ParseOpacity(std::string_view v, double fallback) {
     v = Trim(v);
     bool percent = !v.empty() && v.back() == '%';
@@ -829,7 +849,9 @@ private:
         } else if (key == "visibility") {
             s.visible = v == "visible";
         } else if (key == "stroke-dasharray") {
-            if (v != "none") Skip("stroke-dasharray (drawn solid)");
+            s.strokeStyle.dashes = ParseDashArray(v);
+        } else if (key == "stroke-dashoffset") {
+            if (auto o = ParseLength(v, 100)) s.strokeStyle.dashOffset = *o;
         } else if (key == "mask" || key == "filter") {
             if (v != "none") Skip(key + " attribute");
         }
@@ -1050,7 +1072,10 @@ private:
             sh.isStroke = true;
             sh.stroke = s.strokeStyle;
             // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
-            sh.stroke.width *= std::sqrt(std::abs(ctx.ctm.Det()));
+            double scale = std::sqrt(std::abs(ctx.ctm.Det()));
+            sh.stroke.width *= scale;
+            for (double& d : sh.stroke.dashes) d *= scale;
+            sh.stroke.dashOffset *= scale;
             if (!Within(sh.stroke.width)) {
                 Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
                             " art units after its transforms (coordinate budget)");

@@ -66,6 +66,9 @@ struct Stroke {
     LineJoin join = LineJoin::Miter;
     LineCap cap = LineCap::Butt;
     double miterLimit = 4;
+    // On and off lengths in art units (even count; empty: solid), and where the pattern starts.
+    std::vector<double> dashes;
+    double dashOffset = 0;
 };
 
 // One painted layer. A path with both fill and stroke becomes two shapes, fill first.
