@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/vector/Css.h"
+#include "engine/vector/Markers.h"
 #include "engine/vector/SvgColors.h"
 #include "engine/vector/VectorInternal.h"
 #include "engine/vector/Xml.h"
@@ -506,12 +507,14 @@ struct Style {  // inherited properties
     FillRule clipRule = FillRule::NonZero;
     Color color{0, 0, 0, 1};
     bool visible = true;
+    std::string markerStart, markerMid, markerEnd;  // ids of <marker> elements
 };
 
 struct Local {  // properties that apply to this element only
     double opacity = 1;
     std::string clipPath;
     bool display = true;
+    bool overflowVisible = false;  // markers, nested <svg> and symbols clip to their viewport
 };
 
 // An odd list repeats to make it even; "none", a negative length or an all-zero list is solid.
@@ -591,7 +594,10 @@ public:
         // The root's own presentation attributes (fill="none" from some editors) reach everything.
         Context ctx;
         Local local;
-        if (failure_.empty() && Resolve(root, Context{}, ctx, local)) WalkChildren(root, ctx, 0);
+        if (failure_.empty() && Resolve(root, Context{}, ctx, local)) {
+            rootStyle_ = ctx.style;
+            WalkChildren(root, ctx, 0);
+        }
         if (!failure_.empty()) {
             doc_.error = failure_;
             doc_.shapes.clear();
@@ -844,6 +850,14 @@ private:
             if (sc.Number(m) && m >= 1) s.strokeStyle.miterLimit = m;
         } else if (key == "clip-path") {
             l.clipPath = v == "none" ? "" : UrlId(v);
+        } else if (key == "marker-start" || key == "marker-mid" || key == "marker-end" ||
+                   key == "marker") {
+            std::string id = v == "none" ? "" : UrlId(v);
+            if (key != "marker-mid" && key != "marker-end") s.markerStart = id;
+            if (key != "marker-start" && key != "marker-end") s.markerMid = id;
+            if (key != "marker-start" && key != "marker-mid") s.markerEnd = id;
+        } else if (key == "overflow") {
+            l.overflowVisible = v == "visible" || v == "auto";
         } else if (key == "display") {
             l.display = v != "none";
         } else if (key == "visibility") {
@@ -1087,6 +1101,143 @@ private:
         }
     }
 
+    // A clip to the rectangle (x, y, w, h) of the user space `m` maps to art units.
+    int ViewportClip(const Affine& m, double x, double y, double w, double h) {
+        Path rect = RectPath(x, y, w, h, 0, 0);
+        TransformPath(rect, m);
+        Clip clip;
+        clip.items.push_back({std::move(rect), FillRule::NonZero});
+        doc_.clips.push_back(std::move(clip));
+        return int(doc_.clips.size()) - 1;
+    }
+
+    // The viewport of a nested <svg> or of a symbol drawn by <use>: (x, y, width, height) in the
+    // current user space, the viewBox fitted into it, clipped unless overflow is visible. The
+    // <use> has placed its symbol at its x and y already.
+    void EnterViewport(const XmlElement& e, const XmlElement& sizes, Context& ctx,
+                       const Local& local) {
+        double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        bool placed = sizes.name == "use";
+        double x = placed ? 0 : Len(sizes, "x", vw), y = placed ? 0 : Len(sizes, "y", vh);
+        double w = Len(sizes, "width", vw, vw), h = Len(sizes, "height", vh, vh);
+        Affine place{1, 0, 0, 1, x, y};
+        if (!local.overflowVisible && w > 0 && h > 0)
+            ctx.clips.push_back(ViewportClip(ctx.ctm, x, y, w, h));
+        if (auto* vb = e.Attribute("viewBox")) {
+            auto v = ParseNumberList(*vb);
+            const std::string* ar = e.Attribute("preserveAspectRatio");
+            if (v.size() == 4 && v[2] > 0 && v[3] > 0 && w > 0 && h > 0)
+                place = place * ViewBoxTransform(v[0], v[1], v[2], v[3], w, h,
+                                                 ParseAspectRatio(ar ? *ar : ""));
+        }
+        ctx.ctm = ctx.ctm * place;
+    }
+
+    // Markers at the vertices of `path` (in the element's own units), each drawn like a small
+    // picture placed, turned and scaled there; their content takes its style from the
+    // document, not from the path.
+    void DrawMarkers(const Context& ctx, const Path& path, int depth) {
+        const Style& s = ctx.style;
+        if (s.markerStart.empty() && s.markerMid.empty() && s.markerEnd.empty()) return;
+        for (const MarkerVertex& v : MarkerVertices(path)) {
+            const std::string& id = v.kind == MarkerVertex::Kind::Start ? s.markerStart
+                                    : v.kind == MarkerVertex::Kind::Mid ? s.markerMid
+                                                                        : s.markerEnd;
+            if (!id.empty()) DrawMarker(id, v, ctx, depth);
+            if (Failed()) return;
+        }
+    }
+
+    void DrawMarker(const std::string& id, const MarkerVertex& v, const Context& ctx, int depth) {
+        const XmlElement* m = Lookup(id);
+        if (!m || m->name != "marker") {
+            Skip("marker reference url(#" + id + ") to nothing");
+            return;
+        }
+        if (activeMarkers_.count(m)) {
+            Skip("marker inside its own marker");
+            return;
+        }
+        double mw = Len(*m, "markerWidth", 100, 3), mh = Len(*m, "markerHeight", 100, 3);
+        if (!(mw > 0 && mh > 0)) return;
+        double units = 1;
+        if (auto* u = m->Attribute("markerUnits"); !u || Trim(*u) != "userSpaceOnUse")
+            units = ctx.style.strokeStyle.width;
+        double angle = 0;
+        if (auto* o = m->Attribute("orient")) {
+            std::string_view ov = Trim(*o);
+            if (ov == "auto" || ov == "auto-start-reverse") {
+                angle = v.angle;
+                if (ov == "auto-start-reverse" && v.kind == MarkerVertex::Kind::Start)
+                    angle += M_PI;
+            } else {
+                Scanner sc(ov);
+                double deg = 0;
+                if (sc.Number(deg)) {
+                    std::string_view unit = Trim(sc.Rest());
+                    angle = unit == "rad"    ? deg
+                            : unit == "grad" ? deg * M_PI / 200
+                            : unit == "turn" ? deg * 2 * M_PI
+                                             : deg * M_PI / 180;
+                }
+            }
+        }
+        Affine box;
+        if (auto* vb = m->Attribute("viewBox")) {
+            auto n = ParseNumberList(*vb);
+            const std::string* ar = m->Attribute("preserveAspectRatio");
+            if (n.size() == 4 && n[2] > 0 && n[3] > 0)
+                box = ViewBoxTransform(n[0], n[1], n[2], n[3], mw, mh,
+                                       ParseAspectRatio(ar ? *ar : ""));
+            else
+                return;  // a bad viewBox turns the marker off
+        }
+        Point ref = box.Apply({Len(*m, "refX", 100), Len(*m, "refY", 100)});
+        double cs = std::cos(angle), sn = std::sin(angle);
+        Affine place = ctx.ctm * Affine{1, 0, 0, 1, v.at.x, v.at.y} *
+                       Affine{cs, sn, -sn, cs, 0, 0} * Affine{units, 0, 0, units, 0, 0} *
+                       Affine{1, 0, 0, 1, -ref.x, -ref.y};
+        Context base;
+        base.style = rootStyle_;
+        base.ctm = place;
+        base.opacity = ctx.opacity;
+        base.clips = ctx.clips;
+        Context inner;
+        Local local;
+        if (!Resolve(*m, base, inner, local)) return;
+        inner.ctm = place * box;  // a marker's own transform attribute does not count
+        inner.id = ctx.id;
+        if (!local.overflowVisible) inner.clips.push_back(ViewportClip(place, 0, 0, mw, mh));
+        activeMarkers_.insert(m);
+        WalkChildren(*m, inner, depth + 1);
+        activeMarkers_.erase(m);
+    }
+
+    // SVG's conditional processing, simply: no extensions are supported, every feature string
+    // passes, and a language list passes when it names English.
+    static bool ConditionsPass(const XmlElement& e) {
+        if (e.Attribute("requiredExtensions")) return false;
+        if (auto* langs = e.Attribute("systemLanguage")) {
+            for (std::string_view rest = *langs; !rest.empty();) {
+                size_t comma = rest.find(',');
+                std::string_view lang = Trim(rest.substr(0, comma));
+                if (lang == "en" || lang.starts_with("en-")) return true;
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+            return false;
+        }
+        return true;
+    }
+
+    static bool Renderable(const XmlElement& e) {
+        static const std::set<std::string, std::less<>> kinds{
+            "a",       "circle",   "ellipse", "foreignObject", "g",      "image", "line", "path",
+            "polygon", "polyline", "rect",    "svg",           "switch", "text",  "use"};
+        return kinds.count(e.name) > 0;
+    }
+
     void WalkChildren(const XmlElement& e, const Context& ctx, int depth) {
         for (const XmlElement& c : e.children) Walk(c, ctx, depth + 1);
     }
@@ -1101,22 +1252,22 @@ private:
             return;
         Context ctx;
         Local local;
-        if (n == "g" || n == "a" || n == "switch") {
+        if (n == "g" || n == "a") {
             if (Resolve(e, parent, ctx, local)) WalkChildren(e, ctx, depth);
             return;
         }
-        if (n == "svg") {  // nested picture: its x, y and viewBox place it
+        if (n == "switch") {  // the first child that can draw and whose conditions hold
             if (!Resolve(e, parent, ctx, local)) return;
-            Affine place{1, 0, 0, 1, Len(e, "x", 0), Len(e, "y", 0)};
-            if (auto* vb = e.Attribute("viewBox")) {
-                auto v = ParseNumberList(*vb);
-                double w = Len(e, "width", 0, -1), h = Len(e, "height", 0, -1);
-                if (v.size() == 4 && v[2] > 0 && v[3] > 0 && w > 0 && h > 0) {
-                    double k = std::min(w / v[2], h / v[3]);
-                    place = place * Affine{k, 0, 0, k, -v[0] * k, -v[1] * k};
+            for (const XmlElement& c : e.children)
+                if (Renderable(c) && ConditionsPass(c)) {
+                    Walk(c, ctx, depth + 1);
+                    break;
                 }
-            }
-            ctx.ctm = ctx.ctm * place;
+            return;
+        }
+        if (n == "svg") {  // a nested picture in its own viewport
+            if (!Resolve(e, parent, ctx, local)) return;
+            EnterViewport(e, e, ctx, local);
             CheckNumbers(e);
             WalkChildren(e, ctx, depth);
             return;
@@ -1140,8 +1291,10 @@ private:
             if (target->name == "symbol") {
                 Context inner;
                 Local innerLocal;
-                if (Resolve(*target, ctx, inner, innerLocal))
+                if (Resolve(*target, ctx, inner, innerLocal)) {
+                    EnterViewport(*target, e, inner, innerLocal);
                     WalkChildren(*target, inner, depth + 1);
+                }
             } else {
                 Walk(*target, ctx, depth + 1);
             }
@@ -1155,7 +1308,16 @@ private:
             return;
         }
         if (Failed() || !Resolve(e, parent, ctx, local)) return;
-        Emit(e, ctx, std::move(*path));
+        const Style& st = ctx.style;
+        bool marked = (n == "path" || n == "line" || n == "polyline" || n == "polygon") &&
+                      st.visible &&
+                      !(st.markerStart.empty() && st.markerMid.empty() && st.markerEnd.empty());
+        if (marked) {
+            Emit(e, ctx, *path);
+            DrawMarkers(ctx, *path, depth);
+        } else {
+            Emit(e, ctx, std::move(*path));
+        }
     }
 
     VectorArt::Document& doc_;
@@ -1164,7 +1326,8 @@ private:
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
-    std::set<const XmlElement*> activeUses_, activeClips_;
+    std::set<const XmlElement*> activeUses_, activeClips_, activeMarkers_;
+    Style rootStyle_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;
     std::string failure_;
     size_t expanded_ = 0;
