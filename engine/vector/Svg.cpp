@@ -719,7 +719,8 @@ private:
                     sheet_.Parse(e->text);
                 continue;
             }
-            for (const XmlElement& c : e->children) stack.push_back(&c);
+            for (auto c = e->children.rbegin(); c != e->children.rend(); ++c)
+                stack.push_back(&*c);  // in document order: later sheets win ties
         }
         if (sheet_.Empty()) return;
         std::vector<const XmlElement*> ancestors;
@@ -1112,8 +1113,9 @@ private:
     }
 
     // The viewport of a nested <svg> or of a symbol drawn by <use>: (x, y, width, height) in the
-    // current user space, the viewBox fitted into it, clipped unless overflow is visible. The
-    // <use> has placed its symbol at its x and y already.
+    // current user space, the viewBox fitted into it. A nested <svg> clips to it unless overflow
+    // is visible; a symbol does not clip, as librsvg draws it. The <use> has placed its symbol
+    // at its x and y already.
     void EnterViewport(const XmlElement& e, const XmlElement& sizes, Context& ctx,
                        const Local& local) {
         double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
@@ -1122,7 +1124,7 @@ private:
         double x = placed ? 0 : Len(sizes, "x", vw), y = placed ? 0 : Len(sizes, "y", vh);
         double w = Len(sizes, "width", vw, vw), h = Len(sizes, "height", vh, vh);
         Affine place{1, 0, 0, 1, x, y};
-        if (!local.overflowVisible && w > 0 && h > 0)
+        if (!placed && !local.overflowVisible && w > 0 && h > 0)
             ctx.clips.push_back(ViewportClip(ctx.ctm, x, y, w, h));
         if (auto* vb = e.Attribute("viewBox")) {
             auto v = ParseNumberList(*vb);
@@ -1217,7 +1219,8 @@ private:
     // SVG's conditional processing, simply: no extensions are supported, every feature string
     // passes, and a language list passes when it names English.
     static bool ConditionsPass(const XmlElement& e) {
-        if (e.Attribute("requiredExtensions")) return false;
+        if (auto* ext = e.Attribute("requiredExtensions"); ext && !Trim(*ext).empty())
+            return false;
         if (auto* langs = e.Attribute("systemLanguage")) {
             for (std::string_view rest = *langs; !rest.empty();) {
                 size_t comma = rest.find(',');

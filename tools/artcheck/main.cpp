@@ -29,12 +29,14 @@ using namespace hc;
 namespace {
 
 constexpr int kSize = 128;
-constexpr double kMatchThreshold = 0.02 * 255;  // mean absolute difference, per channel
+// A file matches when the mean absolute difference per channel stays under this (--limit).
+constexpr double kMatchThreshold = 0.02 * 255;
 
 struct Options {
     std::vector<fs::path> paths;
     size_t sample = 0;     // 0: every file
     double minMatch = 99;  // percent of files that must match for a zero exit code
+    double limit = kMatchThreshold;
     fs::path save;         // where to write ours/reference PNGs of files that differ
     bool saveAll = false;  // ... or of every file
     bool verbose = false;  // a line for every file, matching or not
@@ -67,6 +69,8 @@ Options ParseArgs(int argc, char** argv) {
             o.sample = size_t(std::max(0, std::atoi(next().c_str())));
         else if (a == "--min-match")
             o.minMatch = std::atof(next().c_str());
+        else if (a == "--limit")
+            o.limit = std::atof(next().c_str());
         else if (a == "--save")
             o.save = next();
         else if (a == "--save-all")
@@ -228,8 +232,8 @@ int main(int argc, char** argv) {
     Options opt = ParseArgs(argc, argv);
     if (!opt.ok) {
         std::fprintf(stderr,
-                     "usage: artcheck [--sample N] [--min-match PERCENT] [--save DIR [--save-all]] "
-                     "[--verbose] PATH...\n"
+                     "usage: artcheck [--sample N] [--min-match PERCENT] [--limit DIFFERENCE]\n"
+                     "                [--save DIR [--save-all]] [--verbose] PATH...\n"
                      "  compares our rendering of every .svg under the folders (and of the files)\n"
                      "  given with librsvg's at %dx%d\n",
                      kSize, kSize);
@@ -344,14 +348,14 @@ int main(int argc, char** argv) {
             continue;
         }
         double diff = MeanAbsDifference(ours.rgba, it.reference);
-        bool match = diff < kMatchThreshold;
+        bool match = diff < opt.limit;
         if (match) ++matching;
         count(it, match);
         if (!match || opt.verbose)
             std::printf(
                 "%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu "
                 "triangles\n",
-                name.c_str(), match ? "matches" : "differs", diff, kMatchThreshold,
+                name.c_str(), match ? "matches" : "differs", diff, opt.limit,
                 MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
         if (!opt.save.empty() && (!match || opt.saveAll)) {
             std::string stem = fs::path(name).replace_extension().string();
