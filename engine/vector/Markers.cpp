@@ -113,9 +113,7 @@ AspectRatio ParseAspectRatio(std::string_view text) {
     if (align == "none") {
         ar.none = true;
     } else if (align.size() == 8 && align[0] == 'x' && align[4] == 'Y') {
-        auto pick = [](std::string_view v) {
-            return v == "Min" ? 0.0 : v == "Max" ? 1.0 : 0.5;
-        };
+        auto pick = [](std::string_view v) { return v == "Min" ? 0.0 : v == "Max" ? 1.0 : 0.5; };
         ar.alignX = pick(std::string_view(align).substr(1, 3));
         ar.alignY = pick(std::string_view(align).substr(5, 3));
     }

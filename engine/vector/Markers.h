@@ -20,9 +20,9 @@ struct MarkerVertex {
 std::vector<MarkerVertex> MarkerVertices(const Path& path);
 
 struct AspectRatio {
-    bool none = false;          // stretch to fill
+    bool none = false;                  // stretch to fill
     double alignX = 0.5, alignY = 0.5;  // 0 min, 0.5 mid, 1 max
-    bool slice = false;         // cover the viewport rather than fit inside it
+    bool slice = false;                 // cover the viewport rather than fit inside it
 };
 AspectRatio ParseAspectRatio(std::string_view text);
 

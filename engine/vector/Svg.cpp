@@ -1219,8 +1219,7 @@ private:
     // SVG's conditional processing, simply: no extensions are supported, every feature string
     // passes, and a language list passes when it names English.
     static bool ConditionsPass(const XmlElement& e) {
-        if (auto* ext = e.Attribute("requiredExtensions"); ext && !Trim(*ext).empty())
-            return false;
+        if (auto* ext = e.Attribute("requiredExtensions"); ext && !Trim(*ext).empty()) return false;
         if (auto* langs = e.Attribute("systemLanguage")) {
             for (std::string_view rest = *langs; !rest.empty();) {
                 size_t comma = rest.find(',');

@@ -43,10 +43,14 @@ std::string UseChain(int links) {
     return Svg(defs + "</defs><use href='#u" + std::to_string(links) + "'/>");
 }
 
-std::string DeepGroups(int depth) {
+std::string NestedGroups(int depth) {
     std::string open, close;
     for (int i = 0; i < depth; ++i) open += "<g>", close += "</g>";
-    return Svg(open + "<rect width='1' height='1'/>" + close);
+    return open + "<rect width='1' height='1'/>" + close;
+}
+
+std::string DeepGroups(int depth) {
+    return Svg(NestedGroups(depth));
 }
 
 TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBudget) {
@@ -73,6 +77,9 @@ TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBud
         {"a frame past the bound",
          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e8 1e8'/>", "<svg>",
          "coordinate budget"},
+        {"a selector that backtracks through deep groups",
+         Svg("<style>x * * * * * * * * * * * * rect { fill: red }</style>" + NestedGroups(60)),
+         "<svg>", "style budget"},
         {"a stroke too wide",
          Svg("<g transform='scale(1e4)'><path id='w' d='M0 0h1' stroke='red' "
              "stroke-width='1e5'/></g>"),
