@@ -514,7 +514,8 @@ struct Local {  // properties that apply to this element only
     double opacity = 1;
     std::string clipPath;
     bool display = true;
-    bool overflowVisible = false;  // markers, nested <svg> and symbols clip to their viewport
+    bool overflowVisible = false;   // markers and nested <svg> clip to their viewport
+    bool nonScalingStroke = false;  // vector-effect: the pen keeps its width in art units
 };
 
 // An odd list repeats to make it even; "none", a negative length or an all-zero list is solid.
@@ -621,6 +622,7 @@ private:
         double opacity = 1;
         std::vector<int> clips;
         std::string id;
+        bool nonScalingStroke = false;  // this element's own, not inherited
     };
 
     void Skip(const std::string& what) { ++skipped_[what]; }
@@ -857,6 +859,8 @@ private:
             if (key != "marker-mid" && key != "marker-end") s.markerStart = id;
             if (key != "marker-start" && key != "marker-end") s.markerMid = id;
             if (key != "marker-start" && key != "marker-mid") s.markerEnd = id;
+        } else if (key == "vector-effect") {
+            l.nonScalingStroke = v == "non-scaling-stroke";
         } else if (key == "overflow") {
             l.overflowVisible = v == "visible" || v == "auto";
         } else if (key == "display") {
@@ -897,6 +901,7 @@ private:
                 Skip("bad transform \"" + *t + "\"");
         }
         ctx.opacity *= local.opacity;
+        ctx.nonScalingStroke = local.nonScalingStroke;
         if (auto* id = e.Attribute("id")) ctx.id = *id;
         CheckNumbers(e);
         if (!local.clipPath.empty() && !Failed()) {
@@ -1087,7 +1092,7 @@ private:
             sh.isStroke = true;
             sh.stroke = s.strokeStyle;
             // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
-            double scale = std::sqrt(std::abs(ctx.ctm.Det()));
+            double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(ctx.ctm.Det()));
             sh.stroke.width *= scale;
             for (double& d : sh.stroke.dashes) d *= scale;
             sh.stroke.dashOffset *= scale;

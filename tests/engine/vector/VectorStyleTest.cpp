@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
@@ -55,26 +56,26 @@ TEST(VectorStyleSheet, SelectorsAndTheCascade) {
         {".a { fill: red }", "class='b a c'", red},
         {".a.b { fill: red }", "class='a'", black},  // needs both classes
         {".a.b { fill: red }", "class='b a'", red},
-        {"#t { fill: red } .a { fill: blue }", "class='a'", red},     // id beats class
+        {"#t { fill: red } .a { fill: blue }", "class='a'", red},    // id beats class
         {".a { fill: red } rect { fill: blue }", "class='a'", red},  // class beats type
         {".a { fill: red } .a { fill: blue }", "class='a'", blue},   // later wins a tie
-        {".outer rect { fill: red }", "", red},                     // descendant
-        {".outer > rect { fill: red }", "", black},                 // not a child of .outer
+        {".outer rect { fill: red }", "", red},                      // descendant
+        {".outer > rect { fill: red }", "", black},                  // not a child of .outer
         {"#mid > rect { fill: red }", "", red},
         {"g.outer > g > rect { fill: red }", "", red},
         {"svg .none rect { fill: red }", "", black},
         {"[data-x] { fill: red }", "data-x='1'", red},
         {"[data-x='2'] { fill: red }", "data-x='1'", black},
-        {".x, rect { fill: red }", "", red},  // a list: each selector on its own
+        {".x, rect { fill: red }", "", red},          // a list: each selector on its own
         {"rect:hover, .x { fill: red }", "", black},  // a pseudo-class never matches
         {"rect + rect { fill: red }", "", black},     // siblings: not understood, dropped
         {"/* rect { fill: blue } */ rect { fill: red }", "", red},
         {"@media print { rect { fill: blue } } rect { fill: red }", "", red},
         {"@import url(x.css); rect { fill: red }", "", red},
         {"rect { fill: red !important }", "", red},
-        {"rect { fill: red }", "fill='blue'", red},                 // beats presentation attributes
-        {"rect { fill: red }", "style='fill:#00f'", blue},          // the style attribute beats it
-        {".outer { fill: #0f0 }", "", green},                       // inherited from the group
+        {"rect { fill: red }", "fill='blue'", red},         // beats presentation attributes
+        {"rect { fill: red }", "style='fill:#00f'", blue},  // the style attribute beats it
+        {".outer { fill: #0f0 }", "", green},               // inherited from the group
         {".outer { color: blue } rect { fill: currentColor }", "", blue},
         {"rect { fill: red; display: none }", "", {1, 0, 1, 1}},
         {"rect { fill: red", "", red},  // unterminated at the end of the file
@@ -94,14 +95,13 @@ TEST(VectorStyleSheet, SelectorsAndTheCascade) {
                           "width='1' height='1'/>"),
                       "t"),
               black);
-    EXPECT_EQ(ColorOf(Art("<g>rect{fill:red}<rect id='t' width='1' height='1'/></g>"), "t"),
-              black);
+    EXPECT_EQ(ColorOf(Art("<g>rect{fill:red}<rect id='t' width='1' height='1'/></g>"), "t"), black);
 }
 
 TEST(VectorStyleSheet, VisibilityInheritsAndAChildMayShowAgain) {
-    VectorArt art = Art(
-        "<style>.hide { visibility: hidden }</style><g class='hide'><rect id='a' width='1' "
-        "height='1'/><rect id='b' width='1' height='1' visibility='visible'/></g>");
+    VectorArt art =
+        Art("<style>.hide { visibility: hidden }</style><g class='hide'><rect id='a' width='1' "
+            "height='1'/><rect id='b' width='1' height='1' visibility='visible'/></g>");
     ASSERT_EQ(art.Shapes().size(), 1u);
     EXPECT_EQ(art.Shapes()[0].id, "b");
 }
@@ -127,20 +127,37 @@ TEST(VectorDash, PatternsOffsetsAndCaps) {
                 1.0);
 
     // The offset moves the first dash: with 5 off to go the stroke starts at x = 5.
-    VectorArt shifted = Art(
-        "<path d='M0 50h100' stroke='red' stroke-width='2' stroke-dasharray='10 10' "
-        "stroke-dashoffset='15'/>");
+    VectorArt shifted =
+        Art("<path d='M0 50h100' stroke='red' stroke-width='2' stroke-dasharray='10 10' "
+            "stroke-dashoffset='15'/>");
     EXPECT_NEAR(shifted.BuildMesh(1e-3).bounds.minX, 5, 1e-6);
     // Dashes follow a circle: half its length, half its ring.
-    VectorArt ring = Art("<circle cx='50' cy='50' r='40' fill='none' stroke='red' stroke-width='4' "
-                         "stroke-dasharray='" +
-                         std::to_string(M_PI * 8) + "'/>");
+    VectorArt ring =
+        Art("<circle cx='50' cy='50' r='40' fill='none' stroke='red' stroke-width='4' "
+            "stroke-dasharray='" +
+            std::to_string(M_PI * 8) + "'/>");
     EXPECT_NEAR(Area(ring.BuildMesh(0.02)), M_PI * (42 * 42 - 38 * 38) / 2, 2.0);
     // The pattern scales with the transform, as the width does.
-    VectorArt scaled = Art(
-        "<g transform='scale(2)'><path d='M0 25h50' stroke='red' stroke-width='5' "
-        "stroke-dasharray='5 5'/></g>");
+    VectorArt scaled =
+        Art("<g transform='scale(2)'><path d='M0 25h50' stroke='red' stroke-width='5' "
+            "stroke-dasharray='5 5'/></g>");
     EXPECT_NEAR(Area(scaled.BuildMesh(1e-3)), 500, 1e-6);
+}
+
+TEST(VectorDash, ANonScalingStrokeKeepsItsWidthAndDashesInArtUnits) {
+    VectorArt art =
+        Art("<g transform='scale(3)'><path d='M0 0h10' stroke='red' stroke-width='2' "
+            "stroke-dasharray='4 1' vector-effect='non-scaling-stroke'/><g "
+            "vector-effect='non-scaling-stroke'><path d='M0 5h10' stroke='red' "
+            "stroke-width='2' stroke-dasharray='4 1'/></g></g>");
+    std::vector<const Shape*> strokes;
+    for (const Shape& s : art.Shapes())
+        if (s.isStroke) strokes.push_back(&s);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_DOUBLE_EQ(strokes[0]->stroke.width, 2);
+    EXPECT_EQ(strokes[0]->stroke.dashes, (std::vector<double>{4, 1}));
+    EXPECT_DOUBLE_EQ(strokes[1]->stroke.width, 6);  // not inherited
+    EXPECT_EQ(strokes[1]->stroke.dashes, (std::vector<double>{12, 3}));
 }
 
 TEST(VectorDash, TinyDashesOnALongPathDrawAsNothingWithOneLine) {
@@ -205,9 +222,10 @@ TEST(VectorMarker, MissingAndSelfReferringMarkersDoNotLoop) {
 TEST(VectorViewport, NestedSvgFitsItsViewBoxAndClips) {
     // A 20 x 10 box in a 40 x 40 viewport: meet scales by 2 and aligns, slice by 4 and clips.
     auto area = [](const std::string& aspect) {
-        VectorArt art = Art("<svg x='10' y='10' width='40' height='40' viewBox='0 0 20 10' "
-                            "preserveAspectRatio='" +
-                            aspect + "'><rect x='-100' y='0' width='300' height='10'/></svg>");
+        VectorArt art =
+            Art("<svg x='10' y='10' width='40' height='40' viewBox='0 0 20 10' "
+                "preserveAspectRatio='" +
+                aspect + "'><rect x='-100' y='0' width='300' height='10'/></svg>");
         Mesh m = art.BuildMesh(1e-3);
         return std::pair{Area(m), m.bounds};
     };
