@@ -130,5 +130,23 @@ TEST(VectorBudget, ASelfCrossingStarDrawsAsNothingWithOneLine) {
     EXPECT_TRUE(log.Contains("crossing budget", LogLevel::Warning));
 }
 
+// A stroke that runs back and forth over itself lays its outline's edges on top of each other;
+// they cross nothing, and the picture draws (the crossing test must not split the boxes along
+// them without end).
+TEST(VectorBudget, AStrokeOverItselfIsNotRefused) {
+    std::string d = "M10 50";
+    for (int i = 0; i < 30; ++i) d += i % 2 ? " L10 50" : " L90 50.001";
+    LogCapture log;
+    VectorArt art = VectorArt::FromString(
+        Svg("<path d='" + d + "' fill='none' stroke='red' stroke-width='4'/>"), "back.svg");
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    for (double tolerance : {0.25, 0.01}) {
+        Mesh mesh = art.BuildMesh(tolerance);
+        EXPECT_FALSE(mesh.Empty()) << tolerance;
+        EXPECT_NEAR(mesh.bounds.Width(), 80, 0.1);  // butt caps, bevelled turns
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 }  // namespace
 }  // namespace hc::vector
