@@ -53,6 +53,14 @@ std::string DeepGroups(int depth) {
     return Svg(NestedGroups(depth));
 }
 
+// A 64 kB entity used in a hundred attributes: 6.4 MB of text from a 70 kB file.
+std::string EntityFlood() {
+    std::string doc = "<!DOCTYPE svg [<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">]>";
+    doc += "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>";
+    for (int i = 0; i < 100; ++i) doc += "<g class='&big;'/>";
+    return doc + "</svg>";
+}
+
 TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBudget) {
     struct Case {
         const char* what;
@@ -80,6 +88,7 @@ TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBud
         {"a selector that backtracks through deep groups",
          Svg("<style>x * * * * * * * * * * * * rect { fill: red }</style>" + NestedGroups(60)),
          "<svg>", "style budget"},
+        {"an entity used over and over", EntityFlood(), "", "entity budget"},
         {"a stroke too wide",
          Svg("<g transform='scale(1e4)'><path id='w' d='M0 0h1' stroke='red' "
              "stroke-width='1e5'/></g>"),

@@ -98,6 +98,24 @@ TEST(VectorStyleSheet, SelectorsAndTheCascade) {
     EXPECT_EQ(ColorOf(Art("<g>rect{fill:red}<rect id='t' width='1' height='1'/></g>"), "t"), black);
 }
 
+// Some drawing programs keep their styles in entities of the DOCTYPE.
+TEST(VectorStyleSheet, EntitiesOfTheInternalSubsetAreExpandedOnce) {
+    LogCapture quiet;
+    VectorArt art = VectorArt::FromString(
+        "<?xml version='1.0'?><!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.0//EN' 'x.dtd' [\n"
+        "  <!ENTITY ns_svg 'http://www.w3.org/2000/svg'>\n"
+        "  <!ENTITY st0 \"fill:#ff0000;stroke:none;\">\n"
+        "  <!ENTITY again '&st0;'>\n"
+        "  <!ENTITY % param 'ignored'>\n"
+        "]><svg xmlns='&ns_svg;' viewBox='0 0 10 10'><rect id='a' style='&st0;' width='1' "
+        "height='1'/><rect id='b' style='&again;' width='1' height='1'/><rect id='c' "
+        "style='&unknown;' width='1' height='1'/></svg>");
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    EXPECT_EQ(ColorOf(art, "a"), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(ColorOf(art, "b"), (Color{0, 0, 0, 1}));  // "&st0;" as text: not a declaration
+    EXPECT_EQ(ColorOf(art, "c"), (Color{0, 0, 0, 1}));
+}
+
 TEST(VectorStyleSheet, VisibilityInheritsAndAChildMayShowAgain) {
     VectorArt art =
         Art("<style>.hide { visibility: hidden }</style><g class='hide'><rect id='a' width='1' "
