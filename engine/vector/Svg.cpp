@@ -11,6 +11,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/vector/Css.h"
+#include "engine/vector/Markers.h"
 #include "engine/vector/SvgColors.h"
 #include "engine/vector/VectorInternal.h"
 #include "engine/vector/Xml.h"
@@ -506,6 +508,7 @@ struct Style {  // inherited properties
     FillRule clipRule = FillRule::NonZero;
     Color color{0, 0, 0, 1};
     bool visible = true;
+    std::string markerStart, markerMid, markerEnd;  // ids of <marker> elements
 };
 
 struct Local {  // properties that apply to this element only
@@ -513,7 +516,29 @@ struct Local {  // properties that apply to this element only
     std::string clipPath;
     std::string mask;
     bool display = true;
+    bool overflowVisible = false;   // markers and nested <svg> clip to their viewport
+    bool nonScalingStroke = false;  // vector-effect: the pen keeps its width in art units
 };
+
+// An odd list repeats to make it even; "none", a negative length or an all-zero list is solid.
+std::vector<double> ParseDashArray(std::string_view v) {
+    std::vector<double> out;
+    if (Trim(v) == "none") return out;
+    double sum = 0;
+    for (std::string_view rest = v; !Trim(rest).empty();) {
+        size_t cut = rest.find_first_of(", \t\n\r");
+        std::string_view item = Trim(rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        if (item.empty()) continue;
+        auto d = ParseLength(item, 100);
+        if (!d || *d < 0) return {};
+        out.push_back(*d);
+        sum += *d;
+    }
+    if (!(sum > 0)) return {};
+    if (out.size() % 2) out.insert(out.end(), out.begin(), out.end());
+    return out;
+}
 
 double ParseOpacity(std::string_view v, double fallback) {
     v = Trim(v);
@@ -549,6 +574,7 @@ public:
         }
         TakeNumberOutOfRange();
         Index(root, 0);
+        ReadStyleSheets(root);
         double w = -1, h = -1;
         if (auto* a = root.Attribute("width")) w = ParseLength(*a, 0).value_or(-1);
         if (auto* a = root.Attribute("height")) h = ParseLength(*a, 0).value_or(-1);
@@ -572,6 +598,7 @@ public:
         Context ctx;
         Local local;
         if (failure_.empty() && Resolve(root, Context{}, ctx, local)) {
+            rootStyle_ = ctx.style;
             const LayerMark mark = BeginLayer(local);
             WalkChildren(root, ctx, 0);
             EndLayer(mark, local, ctx, 0);
@@ -599,7 +626,8 @@ private:
         Style style;
         std::vector<int> clips;
         std::string id;
-        bool mask = false;  // inside a mask's content
+        bool mask = false;              // inside a mask's content
+        bool nonScalingStroke = false;  // this element's own, not inherited
     };
 
     void Skip(const std::string& what) { ++skipped_[what]; }
@@ -684,6 +712,42 @@ private:
         ordinal_.emplace(&e, ordinal_.size() + 1);
         if (auto* id = e.Attribute("id")) ids_.emplace(*id, &e);
         for (const XmlElement& c : e.children) Index(c, depth + 1);
+    }
+
+    // Every <style> element's rules apply to the whole document, wherever the element stands.
+    void ReadStyleSheets(const XmlElement& root) {
+        std::vector<const XmlElement*> stack{&root};
+        while (!stack.empty()) {
+            const XmlElement* e = stack.back();
+            stack.pop_back();
+            if (e->name == "style") {
+                const std::string* type = e->Attribute("type");
+                if (!type || Trim(*type).empty() || Trim(*type) == "text/css")
+                    sheet_.Parse(e->text);
+                continue;
+            }
+            for (auto c = e->children.rbegin(); c != e->children.rend(); ++c)
+                stack.push_back(&*c);  // in document order: later sheets win ties
+        }
+        if (sheet_.Empty()) return;
+        std::vector<const XmlElement*> ancestors;
+        size_t steps = budget::kMaxStyleMatchSteps;
+        if (!MatchStyles(root, ancestors, steps))
+            Fail(root, "more than " + std::to_string(budget::kMaxStyleMatchSteps) +
+                           " selector tests for its style sheets (style budget)");
+    }
+
+    bool MatchStyles(const XmlElement& e, std::vector<const XmlElement*>& ancestors,
+                     size_t& steps) {
+        if (int(ancestors.size()) > budget::kMaxDepth * 4) return true;  // as Index
+        std::vector<const CssDeclaration*> decls;
+        if (!sheet_.Match(e, ancestors, decls, steps)) return false;
+        if (!decls.empty()) sheetStyle_.emplace(&e, std::move(decls));
+        ancestors.push_back(&e);
+        for (const XmlElement& c : e.children)
+            if (!MatchStyles(c, ancestors, steps)) return false;
+        ancestors.pop_back();
+        return true;
     }
 
     const XmlElement* Lookup(const std::string& id) const {
@@ -861,12 +925,24 @@ private:
             if (sc.Number(m) && m >= 1) s.strokeStyle.miterLimit = m;
         } else if (key == "clip-path") {
             l.clipPath = v == "none" ? "" : UrlId(v);
+        } else if (key == "marker-start" || key == "marker-mid" || key == "marker-end" ||
+                   key == "marker") {
+            std::string id = v == "none" ? "" : UrlId(v);
+            if (key != "marker-mid" && key != "marker-end") s.markerStart = id;
+            if (key != "marker-start" && key != "marker-end") s.markerMid = id;
+            if (key != "marker-start" && key != "marker-mid") s.markerEnd = id;
+        } else if (key == "vector-effect") {
+            l.nonScalingStroke = v == "non-scaling-stroke";
+        } else if (key == "overflow") {
+            l.overflowVisible = v == "visible" || v == "auto";
         } else if (key == "display") {
             l.display = v != "none";
         } else if (key == "visibility") {
             s.visible = v == "visible";
         } else if (key == "stroke-dasharray") {
-            if (v != "none") Skip("stroke-dasharray (drawn solid)");
+            s.strokeStyle.dashes = ParseDashArray(v);
+        } else if (key == "stroke-dashoffset") {
+            if (auto o = ParseLength(v, 100)) s.strokeStyle.dashOffset = *o;
         } else if (key == "mask") {
             l.mask = v == "none" ? "" : UrlId(v);
         } else if (key == "filter") {
@@ -881,6 +957,9 @@ private:
             if (k == "style" || k == "transform") continue;
             ApplyProperty(k, v, ctx.style, local);
         }
+        if (auto it = sheetStyle_.find(&e); it != sheetStyle_.end())
+            for (const CssDeclaration* d : it->second)
+                ApplyProperty(d->property, d->value, ctx.style, local);
         if (auto* st = e.Attribute("style"))
             ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
                 ApplyProperty(k, v, ctx.style, local);
@@ -895,6 +974,7 @@ private:
             else
                 Skip("bad transform \"" + *t + "\"");
         }
+        ctx.nonScalingStroke = local.nonScalingStroke;
         if (auto* id = e.Attribute("id")) ctx.id = *id;
         CheckNumbers(e);
         if (!local.clipPath.empty() && !Failed()) {
@@ -1113,7 +1193,10 @@ private:
             sh.isStroke = true;
             sh.stroke = s.strokeStyle;
             // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
-            sh.stroke.width *= std::sqrt(std::abs(ctx.ctm.Det()));
+            double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(ctx.ctm.Det()));
+            sh.stroke.width *= scale;
+            for (double& d : sh.stroke.dashes) d *= scale;
+            sh.stroke.dashOffset *= scale;
             if (!Within(sh.stroke.width)) {
                 Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
                             " art units after its transforms (coordinate budget)");
@@ -1226,6 +1309,140 @@ private:
         return true;
     }
 
+    // A clip to the rectangle (x, y, w, h) of the user space `m` maps to art units.
+    int ViewportClip(const Affine& m, double x, double y, double w, double h) {
+        Path rect = RectPath(x, y, w, h, 0, 0);
+        TransformPath(rect, m);
+        Clip clip;
+        clip.items.push_back({std::move(rect), FillRule::NonZero});
+        doc_.clips.push_back(std::move(clip));
+        return int(doc_.clips.size()) - 1;
+    }
+
+    // The viewport of a nested <svg> or of a symbol drawn by <use>: (x, y, width, height) in the
+    // current user space, the viewBox fitted into it. A nested <svg> clips to it unless overflow
+    // is visible; a symbol does not clip, as librsvg draws it. The <use> has placed its symbol
+    // at its x and y already.
+    void EnterViewport(const XmlElement& e, const XmlElement& sizes, Context& ctx,
+                       const Local& local) {
+        double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        bool placed = sizes.name == "use";
+        double x = placed ? 0 : Len(sizes, "x", vw), y = placed ? 0 : Len(sizes, "y", vh);
+        double w = Len(sizes, "width", vw, vw), h = Len(sizes, "height", vh, vh);
+        Affine place{1, 0, 0, 1, x, y};
+        if (!placed && !local.overflowVisible && w > 0 && h > 0)
+            ctx.clips.push_back(ViewportClip(ctx.ctm, x, y, w, h));
+        if (auto* vb = e.Attribute("viewBox")) {
+            auto v = ParseNumberList(*vb);
+            const std::string* ar = e.Attribute("preserveAspectRatio");
+            if (v.size() == 4 && v[2] > 0 && v[3] > 0 && w > 0 && h > 0)
+                place = place * ViewBoxTransform(v[0], v[1], v[2], v[3], w, h,
+                                                 ParseAspectRatio(ar ? *ar : ""));
+        }
+        ctx.ctm = ctx.ctm * place;
+    }
+
+    // Markers at the vertices of `path` (in the element's own units), each drawn like a small
+    // picture placed, turned and scaled there; their content takes its style from the
+    // document, not from the path.
+    void DrawMarkers(const Context& ctx, const Path& path, int depth) {
+        const Style& s = ctx.style;
+        if (s.markerStart.empty() && s.markerMid.empty() && s.markerEnd.empty()) return;
+        for (const MarkerVertex& v : MarkerVertices(path)) {
+            const std::string& id = v.kind == MarkerVertex::Kind::Start ? s.markerStart
+                                    : v.kind == MarkerVertex::Kind::Mid ? s.markerMid
+                                                                        : s.markerEnd;
+            if (!id.empty()) DrawMarker(id, v, ctx, depth);
+            if (Failed()) return;
+        }
+    }
+
+    void DrawMarker(const std::string& id, const MarkerVertex& v, const Context& ctx, int depth) {
+        const XmlElement* m = Lookup(id);
+        if (!m || m->name != "marker") {
+            Skip("marker reference url(#" + id + ") to nothing");
+            return;
+        }
+        if (activeMarkers_.count(m)) {
+            Skip("marker inside its own marker");
+            return;
+        }
+        double mw = Len(*m, "markerWidth", 100, 3), mh = Len(*m, "markerHeight", 100, 3);
+        if (!(mw > 0 && mh > 0)) return;
+        double units = 1;
+        if (auto* u = m->Attribute("markerUnits"); !u || Trim(*u) != "userSpaceOnUse")
+            units = ctx.style.strokeStyle.width;
+        double angle = 0;
+        if (auto* o = m->Attribute("orient")) {
+            std::string_view ov = Trim(*o);
+            if (ov == "auto" || ov == "auto-start-reverse") {
+                angle = v.angle;
+                if (ov == "auto-start-reverse" && v.kind == MarkerVertex::Kind::Start)
+                    angle += M_PI;
+            } else {
+                Scanner sc(ov);
+                double deg = 0;
+                if (sc.Number(deg)) {
+                    std::string_view unit = Trim(sc.Rest());
+                    angle = unit == "rad"    ? deg
+                            : unit == "grad" ? deg * M_PI / 200
+                            : unit == "turn" ? deg * 2 * M_PI
+                                             : deg * M_PI / 180;
+                }
+            }
+        }
+        Affine box;
+        if (auto* vb = m->Attribute("viewBox")) {
+            auto n = ParseNumberList(*vb);
+            const std::string* ar = m->Attribute("preserveAspectRatio");
+            if (n.size() == 4 && n[2] > 0 && n[3] > 0)
+                box = ViewBoxTransform(n[0], n[1], n[2], n[3], mw, mh,
+                                       ParseAspectRatio(ar ? *ar : ""));
+            else
+                return;  // a bad viewBox turns the marker off
+        }
+        Point ref = box.Apply({Len(*m, "refX", 100), Len(*m, "refY", 100)});
+        double cs = std::cos(angle), sn = std::sin(angle);
+        Affine place = ctx.ctm * Affine{1, 0, 0, 1, v.at.x, v.at.y} *
+                       Affine{cs, sn, -sn, cs, 0, 0} * Affine{units, 0, 0, units, 0, 0} *
+                       Affine{1, 0, 0, 1, -ref.x, -ref.y};
+        Context base;
+        base.style = rootStyle_;
+        base.ctm = place;
+        base.clips = ctx.clips;
+        base.mask = ctx.mask;
+        Context inner;
+        Local local;
+        if (!Resolve(*m, base, inner, local)) return;
+        inner.ctm = place * box;  // a marker's own transform attribute does not count
+        inner.id = ctx.id;
+        const Context own = inner;
+        if (!local.overflowVisible) inner.clips.push_back(ViewportClip(place, 0, 0, mw, mh));
+        activeMarkers_.insert(m);
+        const LayerMark mark = BeginLayer(local);
+        WalkChildren(*m, inner, depth + 1);
+        EndLayer(mark, local, own, depth + 1);
+        activeMarkers_.erase(m);
+    }
+
+    // SVG's conditional processing, simply: no extensions are supported, every feature string
+    // passes, and a language list passes when it names English.
+    static bool ConditionsPass(const XmlElement& e) {
+        if (auto* ext = e.Attribute("requiredExtensions"); ext && !Trim(*ext).empty()) return false;
+        if (auto* langs = e.Attribute("systemLanguage")) {
+            for (std::string_view rest = *langs; !rest.empty();) {
+                size_t comma = rest.find(',');
+                std::string_view lang = Trim(rest.substr(0, comma));
+                if (lang == "en" || lang.starts_with("en-")) return true;
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+            return false;
+        }
+        return true;
+    }
+
     enum class MaskResult { None, Masks, Hides };
     // Adds the mask's content after the group's shapes. A mask that paints nothing hides the
     // group; a missing one is left out.
@@ -1291,6 +1508,7 @@ private:
         doc_.clips.push_back(std::move(clip));
 
         Context base;
+        base.style = rootStyle_;
         base.ctm = ctx.ctm;
         if (boxContent)
             base.ctm = base.ctm * Affine{box.Width(), 0, 0, box.Height(), box.minX, box.minY};
@@ -1318,6 +1536,13 @@ private:
         return r;
     }
 
+    static bool Renderable(const XmlElement& e) {
+        static const std::set<std::string, std::less<>> kinds{
+            "a",       "circle",   "ellipse", "foreignObject", "g",      "image", "line", "path",
+            "polygon", "polyline", "rect",    "svg",           "switch", "text",  "use"};
+        return kinds.count(e.name) > 0;
+    }
+
     void WalkChildren(const XmlElement& e, const Context& ctx, int depth) {
         for (const XmlElement& c : e.children) Walk(c, ctx, depth + 1);
     }
@@ -1328,11 +1553,11 @@ private:
         // Elements that never paint where they stand.
         if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
             n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop" ||
-            n == "mask")
+            n == "mask" || n == "style" || n == "marker")
             return;
         Context ctx;
         Local local;
-        if (n == "g" || n == "a" || n == "switch") {
+        if (n == "g" || n == "a") {
             if (Resolve(e, parent, ctx, local)) {
                 const LayerMark mark = BeginLayer(local);
                 WalkChildren(e, ctx, depth);
@@ -1340,19 +1565,21 @@ private:
             }
             return;
         }
-        if (n == "svg") {  // nested picture: its x, y and viewBox place it
+        if (n == "switch") {  // the first child that can draw and whose conditions hold
             if (!Resolve(e, parent, ctx, local)) return;
-            Affine place{1, 0, 0, 1, Len(e, "x", 0), Len(e, "y", 0)};
-            if (auto* vb = e.Attribute("viewBox")) {
-                auto v = ParseNumberList(*vb);
-                double w = Len(e, "width", 0, -1), h = Len(e, "height", 0, -1);
-                if (v.size() == 4 && v[2] > 0 && v[3] > 0 && w > 0 && h > 0) {
-                    double k = std::min(w / v[2], h / v[3]);
-                    place = place * Affine{k, 0, 0, k, -v[0] * k, -v[1] * k};
+            const LayerMark mark = BeginLayer(local);
+            for (const XmlElement& c : e.children)
+                if (Renderable(c) && ConditionsPass(c)) {
+                    Walk(c, ctx, depth + 1);
+                    break;
                 }
-            }
+            EndLayer(mark, local, ctx, depth);
+            return;
+        }
+        if (n == "svg") {  // a nested picture in its own viewport
+            if (!Resolve(e, parent, ctx, local)) return;
             const Context own = ctx;
-            ctx.ctm = ctx.ctm * place;
+            EnterViewport(e, e, ctx, local);
             CheckNumbers(e);
             const LayerMark mark = BeginLayer(local);
             WalkChildren(e, ctx, depth);
@@ -1380,8 +1607,13 @@ private:
             if (target->name == "symbol") {
                 Context inner;
                 Local innerLocal;
-                if (Resolve(*target, ctx, inner, innerLocal))
+                if (Resolve(*target, ctx, inner, innerLocal)) {
+                    const Context symbol = inner;
+                    EnterViewport(*target, e, inner, innerLocal);
+                    const LayerMark inside = BeginLayer(innerLocal);
                     WalkChildren(*target, inner, depth + 1);
+                    EndLayer(inside, innerLocal, symbol, depth + 1);
+                }
             } else {
                 Walk(*target, ctx, depth + 1);
             }
@@ -1397,16 +1629,28 @@ private:
         }
         if (Failed() || !Resolve(e, parent, ctx, local)) return;
         const LayerMark mark = BeginLayer(local);
-        Emit(e, ctx, std::move(*path));
+        const Style& st = ctx.style;
+        bool marked = (n == "path" || n == "line" || n == "polyline" || n == "polygon") &&
+                      st.visible &&
+                      !(st.markerStart.empty() && st.markerMid.empty() && st.markerEnd.empty());
+        if (marked) {
+            Emit(e, ctx, *path);
+            DrawMarkers(ctx, *path, depth);
+        } else {
+            Emit(e, ctx, std::move(*path));
+        }
         EndLayer(mark, local, ctx, depth);
     }
 
     VectorArt::Document& doc_;
+    StyleSheet sheet_;
+    std::unordered_map<const XmlElement*, std::vector<const CssDeclaration*>> sheetStyle_;
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
     std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
-    std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_;
+    std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_, activeMarkers_;
     std::unordered_map<const XmlElement*, GradientSource> gradients_;
+    Style rootStyle_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;
     std::string failure_;
     size_t expanded_ = 0;

@@ -47,6 +47,8 @@ Contours ShapeContours(const Shape& s, double tolerance, Winding& rule,
     std::vector<Polyline> lines = Flatten(s.path, tolerance, budget);
     if (s.isStroke) {
         rule = Winding::Positive;
+        if (!s.stroke.dashes.empty())
+            lines = DashPolylines(lines, s.stroke.dashes, s.stroke.dashOffset, budget);
         return StrokeOutline(lines, s.stroke, tolerance, budget);
     }
     rule = ToWinding(s.rule);

@@ -61,11 +61,35 @@ struct Path {
     Rect Bounds() const;  // of end and control points: a safe outer box
 };
 
+// Structure and style the importer reads, and where it stops short of SVG:
+// - Style: presentation attributes, then the rules of every <style> sheet that match (lower
+//   specificity first, then later rules), then style="". Selectors: type, *, .class, #id,
+//   [attr] and [attr=value], descendant and child combinators, lists. A rule with a pseudo-class,
+//   a sibling combinator or a namespace is dropped; !important is read but not ranked; at-rules
+//   (@media, @import ...) are skipped. Sheets match the document tree, so a <use> copy is styled
+//   as its original.
+// - Inherited: fill, stroke and their opacities, fill-rule, clip-rule, stroke-*, color,
+//   visibility (a child may be visible again), markers. opacity, clip-path, display, overflow
+//   and vector-effect stay on their element. currentColor takes the color where it is used.
+// - A non-uniform scale gives the pen, and its dash lengths, the transform's mean scale.
+//   vector-effect: non-scaling-stroke keeps the width and dashes in art units (the picture's
+//   own), which is the screen only when the picture is drawn at one pixel per unit.
+// - Markers: their content takes its style from the document's root, not from the marked path
+//   (as SVG says, for markers defined at the top), and is drawn as shapes of the path (its id,
+//   its clips, its opacity) after the path itself.
+// - Nested <svg> clips to its viewport unless overflow is visible; a symbol drawn by <use> fits
+//   its viewBox but does not clip, as librsvg draws it.
+// - <switch>: the first graphics child whose conditions hold; requiredExtensions fails unless
+//   empty, requiredFeatures passes, systemLanguage passes when it lists English. A <title> or
+//   <desc> in front is passed over (librsvg takes it and draws nothing).
 struct Stroke {
     double width = 1;  // art units (scaled by the transform's mean scale)
     LineJoin join = LineJoin::Miter;
     LineCap cap = LineCap::Butt;
     double miterLimit = 4;
+    // On and off lengths in art units (even count; empty: solid), and where the pattern starts.
+    std::vector<double> dashes;
+    double dashOffset = 0;
 };
 
 // A linear or radial gradient as one shape paints it. `toGradient` (a b c d e f, x' = a x + c y +
@@ -167,6 +191,9 @@ constexpr size_t kMaxElements = 100'000;
 constexpr size_t kMaxExpandedElements = 100'000;
 // <use> inside the target of a <use>, and elements inside each other (references included).
 constexpr int kMaxUseDepth = 16;
+// Selector tests while matching the style sheets against the elements: a drawing's sheet of a
+// few dozen rules over a few thousand elements needs well under a million.
+constexpr size_t kMaxStyleMatchSteps = 20'000'000;
 constexpr int kMaxDepth = 64;
 // Points produced by flattening for one mesh, and points handed to one tessellator call: a
 // painting at the deepest zoom needs a few hundred thousand.

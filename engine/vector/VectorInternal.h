@@ -90,6 +90,12 @@ struct PointBudget {
 // Flattens within `tolerance` art units of the true curve. With a budget, stops (with the
 // budget marked exceeded) before producing more points than it has left.
 std::vector<Polyline> Flatten(const Path& path, double tolerance, PointBudget* budget = nullptr);
+// The subpaths cut into dashes: `dashes` alternates on and off lengths in art units (even
+// count, none negative, some positive), `offset` shifts the pattern's start. Every dash is an
+// open polyline; a zero-length dash is a single point.
+std::vector<Polyline> DashPolylines(const std::vector<Polyline>& lines,
+                                    const std::vector<double>& dashes, double offset,
+                                    PointBudget* budget = nullptr);
 // Contours for filling: closed, with repeated and closing duplicate points removed.
 Contours FillContours(const std::vector<Polyline>& lines);
 // The outline of a stroke as counter-clockwise pieces whose union (winding > 0) is the stroke.

@@ -44,10 +44,22 @@ std::string UseChain(int links) {
     return Svg(defs + "</defs><use href='#u" + std::to_string(links) + "'/>");
 }
 
-std::string DeepGroups(int depth) {
+std::string NestedGroups(int depth) {
     std::string open, close;
     for (int i = 0; i < depth; ++i) open += "<g>", close += "</g>";
-    return Svg(open + "<rect width='1' height='1'/>" + close);
+    return open + "<rect width='1' height='1'/>" + close;
+}
+
+std::string DeepGroups(int depth) {
+    return Svg(NestedGroups(depth));
+}
+
+// A 64 kB entity used in a hundred attributes: 6.4 MB of text from a 70 kB file.
+std::string EntityFlood() {
+    std::string doc = "<!DOCTYPE svg [<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">]>";
+    doc += "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>";
+    for (int i = 0; i < 100; ++i) doc += "<g class='&big;'/>";
+    return doc + "</svg>";
 }
 
 TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBudget) {
@@ -74,6 +86,10 @@ TEST(VectorBudget, EachHostilePictureFailsFastWithOneLineNamingFileElementAndBud
         {"a frame past the bound",
          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e8 1e8'/>", "<svg>",
          "coordinate budget"},
+        {"a selector that backtracks through deep groups",
+         Svg("<style>x * * * * * * * * * * * * rect { fill: red }</style>" + NestedGroups(60)),
+         "<svg>", "style budget"},
+        {"an entity used over and over", EntityFlood(), "", "entity budget"},
         {"a stroke too wide",
          Svg("<g transform='scale(1e4)'><path id='w' d='M0 0h1' stroke='red' "
              "stroke-width='1e5'/></g>"),
@@ -159,6 +175,24 @@ TEST(VectorBudget, AThemeIconsThinStrokesStayWithinTheCrossingBudget) {
     for (double tolerance : {0.125, 0.0625, 0.03125})
         EXPECT_FALSE(art.BuildMesh(tolerance).Empty());
     EXPECT_FALSE(log.Contains("crossing budget", LogLevel::Warning));
+}
+
+// A stroke that runs back and forth over itself lays its outline's edges on top of each other;
+// they cross nothing, and the picture draws (the crossing test must not split the boxes along
+// them without end).
+TEST(VectorBudget, AStrokeOverItselfIsNotRefused) {
+    std::string d = "M10 50";
+    for (int i = 0; i < 30; ++i) d += i % 2 ? " L10 50" : " L90 50.001";
+    LogCapture log;
+    VectorArt art = VectorArt::FromString(
+        Svg("<path d='" + d + "' fill='none' stroke='red' stroke-width='4'/>"), "back.svg");
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    for (double tolerance : {0.25, 0.01}) {
+        Mesh mesh = art.BuildMesh(tolerance);
+        EXPECT_FALSE(mesh.Empty()) << tolerance;
+        EXPECT_NEAR(mesh.bounds.Width(), 80, 0.1);  // butt caps, bevelled turns
+    }
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 }  // namespace
