@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/content/LevelType.h"
 
 namespace hc::content {
 
@@ -33,10 +34,6 @@ inline constexpr float kMaxZoom = 1e7f;
 inline constexpr int kLevelFormatVersion = 1;
 
 // ---- the level list -------------------------------------------------------------------------
-
-enum class LevelType { Normal = 0, Video = 1, Key = 2, Default = 3 };
-std::string_view LevelTypeName(LevelType type);
-std::optional<LevelType> LevelTypeFromName(std::string_view name);
 
 // One record of the level list. `name` is the asset name: the level number in decimal ("12"),
 // or "Special" for the special level's record; its content address is "Level" + name.

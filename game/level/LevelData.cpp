@@ -15,20 +15,6 @@ SettingsStore& Store() {
 }
 }  // namespace
 
-std::string_view LevelTypeName(LevelType type) {
-    switch (type) {
-        case LevelType::Normal:
-            return "Normal";
-        case LevelType::Video:
-            return "Video";
-        case LevelType::Key:
-            return "Key";
-        case LevelType::Default:
-            return "Default";
-    }
-    return "Normal";
-}
-
 std::optional<int> ParseDecimal(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
     int value = 0;

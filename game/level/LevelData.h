@@ -11,12 +11,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
+#include "game/content/LevelType.h"
 
 namespace hc::game {
 
-enum class LevelType { Normal = 0, Video = 1, Key = 2, Default = 3 };
-// "Normal", "Video", "Key", "Default".
-std::string_view LevelTypeName(LevelType type);
+using content::LevelType;
+using content::LevelTypeName;
 
 class LevelData {
 public:

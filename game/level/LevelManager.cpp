@@ -16,7 +16,7 @@ LevelDataPtr FromRecord(const content::LevelRecord& r) {
     auto d = std::make_shared<LevelData>();
     d->name = r.name;
     d->levelSpritePath = r.levelSprite;
-    d->type = LevelType(int(r.type));
+    d->type = r.type;
     d->paintingID = r.paintingID;
     return d;
 }

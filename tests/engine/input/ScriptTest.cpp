@@ -57,8 +57,11 @@ TEST(ScriptParseTest, ABadLineIsReportedWithItsNumber) {
 
 class ScriptPlayTest : public InputTest {
 protected:
+    // One file a test: CTest runs the tests of this fixture side by side.
     std::filesystem::path file =
-        std::filesystem::path(hc::testing::BinaryDir()) / "input-script-test.txt";
+        std::filesystem::path(hc::testing::BinaryDir()) /
+        (std::string("input-script-") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     void Write(const std::string& text) { std::ofstream(file) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };
