@@ -226,6 +226,25 @@ double MeanAbsDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
     return double(sum) / double(n);
 }
 
+// Ours, librsvg's and their difference side by side on white, to look at in one go; the
+// difference is scaled up four times so that faint drift shows.
+render::Image SideBySide(const render::Image& ours, const render::Image& ref) {
+    render::Image out{3 * kSize, kSize, std::vector<uint8_t>(size_t(3) * kSize * kSize * 4, 255)};
+    auto onWhite = [](const uint8_t* p, int c) { return 255 - p[3] + p[c]; };  // premultiplied
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t *a = ours.Pixel(x, y), *b = ref.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int wa = onWhite(a, c), wb = onWhite(b, c);
+                out.rgba[(size_t(y) * 3 * kSize + x) * 4 + c] = uint8_t(wa);
+                out.rgba[(size_t(y) * 3 * kSize + kSize + x) * 4 + c] = uint8_t(wb);
+                out.rgba[(size_t(y) * 3 * kSize + 2 * kSize + x) * 4 + c] =
+                    uint8_t(255 - std::min(255, 4 * std::abs(wa - wb)));
+            }
+        }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,9 +266,13 @@ int main(int argc, char** argv) {
             files.push_back({root.filename().string(), root});
             continue;
         }
+        // With several folders a name starts with its folder's, so two themes' files of the same
+        // name stay apart (breeze and breeze-dark).
+        const fs::path prefix = opt.paths.size() > 1 ? root.filename() : fs::path();
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file() && it->path().extension() == ".svg")
-                files.push_back({it->path().lexically_relative(root).string(), it->path()});
+                files.push_back(
+                    {(prefix / it->path().lexically_relative(root)).string(), it->path()});
         if (ec) {
             std::fprintf(stderr, "artcheck: cannot read %s: %s\n", root.c_str(),
                          ec.message().c_str());
@@ -365,6 +388,7 @@ int main(int argc, char** argv) {
             render::WritePng(ours, (opt.save / (stem + ".ours.png")).string());
             render::Image ref{kSize, kSize, it.reference};
             render::WritePng(ref, (opt.save / (stem + ".ref.png")).string());
+            render::WritePng(SideBySide(ours, ref), (opt.save / (stem + ".both.png")).string());
         }
     }
     for (std::thread& t : pool) t.join();
