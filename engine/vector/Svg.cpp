@@ -707,11 +707,40 @@ private:
         return true;
     }
 
-    void Index(const XmlElement& e, int depth) {
+    void Index(const XmlElement& e, int depth, const XmlElement* parent = nullptr) {
         if (depth > budget::kMaxDepth * 4) return;  // the XML reader stops well before this
         ordinal_.emplace(&e, ordinal_.size() + 1);
+        if (parent) parents_.emplace(&e, parent);
         if (auto* id = e.Attribute("id")) ids_.emplace(*id, &e);
-        for (const XmlElement& c : e.children) Index(c, depth + 1);
+        for (const XmlElement& c : e.children) Index(c, depth + 1, &e);
+    }
+
+    // A property as the element's own cascade sets it (attribute, then style sheet rules, then
+    // style=""); nullopt when none does.
+    std::optional<std::string> OwnProperty(const XmlElement& e, std::string_view key) const {
+        std::optional<std::string> out;
+        if (const std::string* a = e.Attribute(std::string(key))) out = *a;
+        if (auto it = sheetStyle_.find(&e); it != sheetStyle_.end())
+            for (const CssDeclaration* d : it->second)
+                if (d->property == key) out = d->value;
+        if (const std::string* st = e.Attribute("style"))
+            ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
+                if (k == key) out = v;
+            });
+        return out;
+    }
+
+    // The color property where the element stands in the document tree, for currentColor on
+    // elements drawn away from there (gradient stops): its own or its nearest ancestor's.
+    Color TreeColor(const XmlElement& e) const {
+        const XmlElement* at = &e;
+        for (int steps = 0; at && steps <= budget::kMaxDepth * 4; ++steps) {
+            if (auto v = OwnProperty(*at, "color"))
+                if (auto c = ParseColor(Trim(*v))) return *c;
+            auto up = parents_.find(at);
+            at = up == parents_.end() ? nullptr : up->second;
+        }
+        return {0, 0, 0, 1};
     }
 
     // Every <style> element's rules apply to the whole document, wherever the element stands.
@@ -854,9 +883,7 @@ private:
     GradientStop ReadStop(const XmlElement& stop) {
         std::map<std::string, std::string> props;
         for (const char* key : {"offset", "stop-color", "stop-opacity"})
-            if (auto* a = stop.Attribute(key)) props[key] = *a;
-        if (auto* st = stop.Attribute("style"))
-            ForEachDeclaration(*st, [&](std::string k, std::string v) { props[k] = v; });
+            if (auto v = OwnProperty(stop, key)) props[key] = *v;
         GradientStop out;
         out.color = {0, 0, 0, 1};
         if (auto it = props.find("offset"); it != props.end()) {
@@ -867,8 +894,12 @@ private:
             double x = 0;
             if (sc.Number(x)) out.offset = percent ? x / 100 : x;
         }
-        if (auto it = props.find("stop-color"); it != props.end())
-            if (auto pc = ParseColor(it->second)) out.color = *pc;
+        if (auto it = props.find("stop-color"); it != props.end()) {
+            if (Trim(it->second) == "currentColor")
+                out.color = TreeColor(stop);
+            else if (auto pc = ParseColor(it->second))
+                out.color = *pc;
+        }
         if (auto it = props.find("stop-opacity"); it != props.end())
             out.color.a *= float(ParseOpacity(it->second, 1));
         return out;
@@ -1652,6 +1683,7 @@ private:
     std::unordered_map<const XmlElement*, GradientSource> gradients_;
     Style rootStyle_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;
+    std::unordered_map<const XmlElement*, const XmlElement*> parents_;
     std::string failure_;
     size_t expanded_ = 0;
     size_t segments_ = 0;
