@@ -1223,12 +1223,21 @@ private:
             sh.color.a *= float(s.strokeOpacity);
             sh.isStroke = true;
             sh.stroke = s.strokeStyle;
-            // A non-uniform scale would make the pen elliptical; its mean scale is close enough.
-            double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(ctx.ctm.Det()));
-            sh.stroke.width *= scale;
-            for (double& d : sh.stroke.dashes) d *= scale;
-            sh.stroke.dashOffset *= scale;
-            if (!Within(sh.stroke.width)) {
+            const Affine& m = ctx.ctm;
+            double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(m.Det()));
+            // A scale that differs by direction, or a skew, makes the pen an ellipse; one that
+            // differs by less than a millionth is taken as round.
+            double lx = m.a * m.a + m.b * m.b, ly = m.c * m.c + m.d * m.d;
+            bool round = std::abs(lx - ly) <= 1e-6 * (lx + ly) &&
+                         std::abs(m.a * m.c + m.b * m.d) <= 1e-6 * (lx + ly);
+            if (!ctx.nonScalingStroke && !round && scale > 0) {
+                sh.stroke.pen = {m.a, m.b, m.c, m.d};
+            } else {
+                sh.stroke.width *= scale;
+                for (double& d : sh.stroke.dashes) d *= scale;
+                sh.stroke.dashOffset *= scale;
+            }
+            if (!Within(sh.stroke.width * sh.stroke.MaxStretch())) {
                 Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
                             " art units after its transforms (coordinate budget)");
                 return;
@@ -1314,7 +1323,7 @@ private:
                 Rect b = sh.path.Bounds();
                 if (sh.isStroke) {
                     const double pad =
-                        sh.stroke.width / 2 *
+                        sh.stroke.width / 2 * sh.stroke.MaxStretch() *
                         std::max(1.5,
                                  sh.stroke.join == LineJoin::Miter ? sh.stroke.miterLimit : 1.5);
                     b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};

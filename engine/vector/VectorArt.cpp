@@ -41,15 +41,37 @@ void Append(Contours& to, const Contours& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// A stroke's outline: dashed and stroked in pen units, then mapped to art units. The path is
+// flattened in art units, so the curve keeps its tolerance whatever the pen.
+Contours StrokeContours(const Shape& s, std::vector<Polyline> lines, double tolerance,
+                        PointBudget* budget) {
+    const Stroke& st = s.stroke;
+    Affine pen{st.pen[0], st.pen[1], st.pen[2], st.pen[3], 0, 0};
+    double det = pen.Det();
+    bool mapped = st.Mapped() && std::isfinite(det) && det != 0;
+    if (mapped) {
+        Affine inverse{pen.d / det, -pen.b / det, -pen.c / det, pen.a / det, 0, 0};
+        for (Polyline& l : lines)
+            for (Point& p : l.points) p = inverse.ApplyVector(p);
+        tolerance /= st.MaxStretch();  // joins and caps stay within it once mapped
+    }
+    if (!st.dashes.empty()) lines = DashPolylines(lines, st.dashes, st.dashOffset, budget);
+    Contours out = StrokeOutline(lines, st, tolerance, budget);
+    if (mapped)
+        for (Contour& c : out) {
+            for (Point& p : c) p = pen.ApplyVector(p);
+            if (det < 0) std::reverse(c.begin(), c.end());  // keep them counter-clockwise
+        }
+    return out;
+}
+
 // Everything a shape paints, as contours with the rule that fills them.
 Contours ShapeContours(const Shape& s, double tolerance, Winding& rule,
                        PointBudget* budget = nullptr) {
     std::vector<Polyline> lines = Flatten(s.path, tolerance, budget);
     if (s.isStroke) {
         rule = Winding::Positive;
-        if (!s.stroke.dashes.empty())
-            lines = DashPolylines(lines, s.stroke.dashes, s.stroke.dashOffset, budget);
-        return StrokeOutline(lines, s.stroke, tolerance, budget);
+        return StrokeContours(s, std::move(lines), tolerance, budget);
     }
     rule = ToWinding(s.rule);
     return FillContours(lines);
@@ -408,6 +430,13 @@ const std::vector<Group>& VectorArt::Groups() const {
     return doc_->groups;
 }
 
+double Stroke::MaxStretch() const {
+    if (!Mapped()) return 1;
+    double a = pen[0], b = pen[1], c = pen[2], d = pen[3];
+    double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    return std::sqrt(sum / 2 + std::sqrt(std::max(0.0, sum * sum / 4 - det * det)));
+}
+
 Rect VectorArt::Bounds() const {
     Rect r;
     for (const Shape& s : doc_->shapes) {
@@ -416,7 +445,7 @@ Rect VectorArt::Bounds() const {
         if (s.isStroke) {
             // Room for caps, joins up to the miter limit.
             double pad =
-                s.stroke.width / 2 *
+                s.stroke.width / 2 * s.stroke.MaxStretch() *
                 std::max(1.5, s.stroke.join == LineJoin::Miter ? s.stroke.miterLimit : 1.5);
             b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
         }

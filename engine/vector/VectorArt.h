@@ -3,6 +3,7 @@
 // header game code includes to use vector art.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,7 +72,7 @@ struct Path {
 // - Inherited: fill, stroke and their opacities, fill-rule, clip-rule, stroke-*, color,
 //   visibility (a child may be visible again), markers. opacity, clip-path, display, overflow
 //   and vector-effect stay on their element. currentColor takes the color where it is used.
-// - A non-uniform scale gives the pen, and its dash lengths, the transform's mean scale.
+// - Under a non-uniform scale or a skew the pen is the ellipse SVG draws (Stroke::pen).
 //   vector-effect: non-scaling-stroke keeps the width and dashes in art units (the picture's
 //   own), which is the screen only when the picture is drawn at one pixel per unit.
 // - Markers: their content takes its style from the document's root, not from the marked path
@@ -83,13 +84,20 @@ struct Path {
 //   empty, requiredFeatures passes, systemLanguage passes when it lists English. A <title> or
 //   <desc> in front is passed over (librsvg takes it and draws nothing).
 struct Stroke {
-    double width = 1;  // art units (scaled by the transform's mean scale)
+    double width = 1;  // pen units: art units unless `pen` says otherwise
     LineJoin join = LineJoin::Miter;
     LineCap cap = LineCap::Butt;
     double miterLimit = 4;
-    // On and off lengths in art units (even count; empty: solid), and where the pattern starts.
+    // On and off lengths in pen units (even count; empty: solid), and where the pattern starts.
     std::vector<double> dashes;
     double dashOffset = 0;
+    // The linear map (a, b, c, d as in matrix(a b c d 0 0)) from pen units to art units. Under a
+    // uniform scale it stays the identity and the scale is folded into the lengths above; under
+    // a non-uniform scale or a skew the lengths stay in the element's own units and the outline
+    // is built there and mapped, so the pen is the ellipse SVG draws.
+    std::array<double, 4> pen{1, 0, 0, 1};
+    bool Mapped() const { return pen != std::array<double, 4>{1, 0, 0, 1}; }
+    double MaxStretch() const;  // of the pen map: art units per pen unit at most
 };
 
 // A linear or radial gradient as one shape paints it. `toGradient` (a b c d e f, x' = a x + c y +
