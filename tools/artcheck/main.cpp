@@ -51,6 +51,9 @@ struct Item {
     std::shared_ptr<const vector::Mesh> mesh;
     std::vector<uint8_t> reference;  // premultiplied RGBA, top-down
     std::string referenceError;
+    // librsvg's drawing of the file with its filters and text taken out, which the importer
+    // leaves out too; empty for files with neither.
+    std::vector<uint8_t> plainReference;
     bool done = false;
 };
 
@@ -160,21 +163,88 @@ const Feature kFeatures[] = {
 };
 constexpr size_t kFeatureCount = sizeof kFeatures / sizeof kFeatures[0];
 
-uint32_t FeaturesOf(const fs::path& file) {
+uint32_t FeatureBit(std::string_view name) {
+    for (size_t f = 0; f < kFeatureCount; ++f)
+        if (kFeatures[f].name == name) return 1u << f;
+    return 0;
+}
+// What the importer leaves out on purpose (said once per file in the log).
+const uint32_t kFiltersOrText = FeatureBit("filters") | FeatureBit("text");
+
+std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::string s = text.str();
+    return text.str();
+}
+
+uint32_t FeaturesOf(const std::string& s) {
     uint32_t bits = 0;
     for (size_t f = 0; f < kFeatureCount; ++f)
         if (kFeatures[f].test(s)) bits |= 1u << f;
     return bits;
 }
 
-// librsvg draws into a cairo ARGB32 surface: premultiplied, B G R A in memory.
-bool RenderReference(const fs::path& file, std::vector<uint8_t>& out, std::string& error) {
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':';
+}
+
+// The file's text with every <text> and <flowRoot> element taken out and every filter property
+// (attribute, style="" or style sheet) set to none: what the importer draws of it. Plain text
+// scanning, good enough for drawings programs save; a file it misreads only compares worse.
+std::string WithoutFiltersAndText(std::string s) {
+    for (std::string_view tag : {"text", "flowRoot"}) {
+        const std::string open = "<" + std::string(tag), close = "</" + std::string(tag) + ">";
+        for (size_t at = s.find(open); at != std::string::npos; at = s.find(open, at)) {
+            const size_t after = at + open.size();
+            if (after < s.size() && IsNameChar(s[after])) {  // <textPath>, <text-foo>
+                at = after;
+                continue;
+            }
+            const size_t gt = s.find('>', after);
+            if (gt == std::string::npos) break;
+            size_t end = gt + 1;
+            if (s[gt - 1] != '/') {
+                const size_t c = s.find(close, gt);
+                if (c == std::string::npos) break;
+                end = c + close.size();
+            }
+            s.erase(at, end - at);
+        }
+    }
+    for (size_t at = s.find("filter"); at != std::string::npos; at = s.find("filter", at + 1)) {
+        if (at == 0 || IsNameChar(s[at - 1]) || s[at - 1] == '<' || s[at - 1] == '/' ||
+            s[at - 1] == '#')
+            continue;
+        size_t i = at + 6;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size() || (s[i] != '=' && s[i] != ':')) continue;
+        const bool attribute = s[i] == '=';
+        ++i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        size_t from = i, to = i;
+        if (attribute) {
+            if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) continue;
+            from = i + 1;
+            to = s.find(s[i], from);
+        } else {
+            to = s.find_first_of(";\"'}<", from);
+        }
+        if (to == std::string::npos) continue;
+        s.replace(from, to - from, "none");
+    }
+    return s;
+}
+
+// librsvg draws into a cairo ARGB32 surface: premultiplied, B G R A in memory. With `text`, it
+// reads that instead of the file.
+bool RenderReference(const fs::path& file, std::vector<uint8_t>& out, std::string& error,
+                     const std::string* text = nullptr) {
     GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &err);
+    RsvgHandle* handle =
+        text ? rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text->data()),
+                                         gsize(text->size()), &err)
+             : rsvg_handle_new_from_file(file.c_str(), &err);
     if (!handle) {
         error = err ? err->message : "librsvg cannot read it";
         if (err) g_error_free(err);
@@ -311,7 +381,8 @@ int main(int argc, char** argv) {
         pool.emplace_back([&] {
             for (size_t i; (i = next.fetch_add(1)) < items.size();) {
                 Item& it = items[i];
-                it.features = FeaturesOf(it.path);
+                const std::string text = ReadText(it.path);
+                it.features = FeaturesOf(text);
                 it.art = vector::VectorArt::FromFile(it.path.string());
                 if (it.art.Ok() && !it.art.ViewBox().Empty()) {
                     double k = 0;
@@ -319,13 +390,22 @@ int main(int argc, char** argv) {
                     it.mesh = it.art.MeshForScale(k);
                 }
                 RenderReference(it.path, it.reference, it.referenceError);
+                if (it.features & kFiltersOrText) {
+                    const std::string plain = WithoutFiltersAndText(text);
+                    std::string error;
+                    if (!RenderReference(it.path, it.plainReference, error, &plain))
+                        it.plainReference.clear();
+                }
                 std::lock_guard lock(mutex);
                 it.done = true;
                 ready.notify_all();
             }
         });
 
-    size_t imported = 0, matching = 0;
+    // A file matches when our drawing is within the limit of librsvg's, or of librsvg's drawing
+    // of the file without its filters and text (`apart`): those differ only in what the
+    // importer leaves out on purpose, and are counted and printed apart as well.
+    size_t imported = 0, matching = 0, apart = 0;
     size_t using_[kFeatureCount] = {}, matchingUsing[kFeatureCount] = {};
     size_t plain = 0, plainMatching = 0;  // files with none of the features
     auto count = [&](const Item& it, bool match) {
@@ -373,15 +453,24 @@ int main(int argc, char** argv) {
             continue;
         }
         double diff = MeanAbsDifference(ours.rgba, it.reference);
-        bool match = diff < opt.limit;
-        if (match) ++matching;
-        count(it, match);
+        bool match = diff < opt.limit, matchApart = false;
         if (!match || opt.verbose)
             std::printf(
                 "%s: %s, mean absolute difference %.2f (limit %.2f), coverage %.2f, %zu "
                 "triangles\n",
                 name.c_str(), match ? "matches" : "differs", diff, opt.limit,
                 MeanAbsDifference(ours.rgba, it.reference, 3, 4), it.mesh->TriangleCount());
+        if (!match && !it.plainReference.empty()) {
+            const double plainDiff = MeanAbsDifference(ours.rgba, it.plainReference);
+            matchApart = plainDiff < opt.limit;
+            std::printf(
+                "%s: %s once filters and text are left out, mean absolute difference "
+                "%.2f\n",
+                name.c_str(), matchApart ? "matches" : "differs", plainDiff);
+        }
+        if (match || matchApart) ++matching;
+        if (matchApart) ++apart;
+        count(it, match || matchApart);
         if (!opt.save.empty() && (!match || opt.saveAll)) {
             std::string stem = fs::path(name).replace_extension().string();
             std::replace(stem.begin(), stem.end(), '/', '_');
@@ -397,7 +486,7 @@ int main(int argc, char** argv) {
     auto percent = [](size_t part, size_t whole) {
         return whole ? 100.0 * double(part) / double(whole) : 100.0;
     };
-    std::printf("by feature (files using it: matching):\n");
+    std::printf("by feature (files using it: matching, filters and text apart):\n");
     for (size_t f = 0; f < kFeatureCount; ++f)
         if (using_[f])
             std::printf("  %-14s %6zu: %6zu (%.1f %%)\n", kFeatures[f].name, using_[f],
@@ -405,7 +494,10 @@ int main(int argc, char** argv) {
     if (plain)
         std::printf("  %-14s %6zu: %6zu (%.1f %%)\n", "none of these", plain, plainMatching,
                     percent(plainMatching, plain));
-    std::printf("imported %zu/%zu, matching %zu/%zu\n", imported, total, matching, total);
+    std::printf(
+        "imported %zu/%zu, matching %zu/%zu (%.2f %%): %zu as librsvg draws them, %zu "
+        "once filters and text are left out of librsvg's drawing too\n",
+        imported, total, matching, total, percent(matching, total), matching - apart, apart);
     bool good = imported == total &&
                 (total == 0 || 100.0 * double(matching) / double(total) >= opt.minMatch);
     return good ? 0 : 1;
