@@ -23,7 +23,7 @@ bool IdentChar(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
-std::string StripComments(std::string_view css) {
+std::string StripCommentsIn(std::string_view css) {
     std::string out;
     out.reserve(css.size());
     for (size_t i = 0; i < css.size();) {
@@ -54,6 +54,10 @@ constexpr size_t kMaxCompounds = 32;
 
 }  // namespace
 
+std::string StripComments(std::string_view css) {
+    return StripCommentsIn(css);
+}
+
 std::vector<CssDeclaration> ParseDeclarations(std::string_view block) {
     std::vector<CssDeclaration> out;
     while (!block.empty()) {
@@ -63,8 +67,9 @@ std::vector<CssDeclaration> ParseDeclarations(std::string_view block) {
         if (colon != std::string_view::npos) {
             std::string_view key = Trim(decl.substr(0, colon)),
                              value = Trim(decl.substr(colon + 1));
-            if (value.ends_with("!important")) value = Trim(value.substr(0, value.size() - 10));
-            if (!key.empty()) out.push_back({std::string(key), std::string(value)});
+            const bool important = value.ends_with("!important");
+            if (important) value = Trim(value.substr(0, value.size() - 10));
+            if (!key.empty()) out.push_back({std::string(key), std::string(value), important});
         }
         if (semi == std::string_view::npos) break;
         block.remove_prefix(semi + 1);
@@ -73,7 +78,7 @@ std::vector<CssDeclaration> ParseDeclarations(std::string_view block) {
 }
 
 void StyleSheet::Parse(std::string_view input) {
-    std::string text = StripComments(input);
+    std::string text = StripCommentsIn(input);
     std::string_view s = text;
     size_t i = 0;
     while (i < s.size()) {
@@ -165,8 +170,13 @@ bool StyleSheet::ParseSelector(std::string_view t, Selector& out) {
                 if (a.name.empty()) return false;
                 c.attributes.push_back(std::move(a));
                 ++classes;
+            } else if (k == ':' && t.substr(i).starts_with("root") &&
+                       (i + 4 >= t.size() || !IdentChar(t[i + 4]))) {
+                i += 4;
+                c.root = true;
+                ++classes;
             } else {
-                return false;  // pseudo-classes, sibling combinators, namespaces
+                return false;  // other pseudo-classes, sibling combinators, namespaces
             }
             any = true;
         }
@@ -189,7 +199,8 @@ bool StyleSheet::ParseSelector(std::string_view t, Selector& out) {
     return !out.parts.empty();
 }
 
-bool StyleSheet::MatchCompound(const Compound& c, const XmlElement& e) {
+bool StyleSheet::MatchCompound(const Compound& c, const XmlElement& e, bool root) {
+    if (c.root && !root) return false;
     if (!c.type.empty() && c.type != e.name) return false;
     if (!c.id.empty()) {
         const std::string* id = e.Attribute("id");
@@ -224,7 +235,7 @@ bool StyleSheet::MatchAncestors(const Selector& s, int part, char combinator,
     for (size_t k = ancestors.size(); k-- > 0;) {
         if (steps == 0) return false;
         --steps;
-        if (MatchCompound(s.parts[size_t(part)], *ancestors[k])) {
+        if (MatchCompound(s.parts[size_t(part)], *ancestors[k], k == 0)) {
             char next = part > 0 ? s.combinators[size_t(part) - 1] : ' ';
             if (MatchAncestors(s, part - 1, next, ancestors.first(k), steps)) return true;
         }
@@ -242,7 +253,7 @@ bool StyleSheet::Match(const XmlElement& e, std::span<const XmlElement* const> a
         --steps;
         const Selector& s = rules_[r].selector;
         int last = int(s.parts.size()) - 1;
-        if (!MatchCompound(s.parts.back(), e)) continue;
+        if (!MatchCompound(s.parts.back(), e, ancestors.empty())) continue;
         char next = last > 0 ? s.combinators[size_t(last) - 1] : ' ';
         if (MatchAncestors(s, last - 1, next, ancestors, steps)) hits.push_back({s.specificity, r});
         if (steps == 0) return false;

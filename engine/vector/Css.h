@@ -1,6 +1,6 @@
 // Style sheets inside SVG art: the <style> elements' rules and the selectors drawings use (type,
-// universal, class, id, attribute presence and equality, descendant and child combinators,
-// selector lists), matched against the document tree in cascade order.
+// universal, class, id, attribute presence and equality, :root, descendant and child
+// combinators, selector lists), matched against the document tree in cascade order.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +16,20 @@ namespace hc::vector {
 
 struct CssDeclaration {
     std::string property, value;
+    bool important = false;  // the value ended in !important, which is taken off it
 };
 
-// Splits "a: b; c: d" into declarations; values lose a trailing !important (not ranked).
+// Splits "a: b; c: d" into declarations.
 std::vector<CssDeclaration> ParseDeclarations(std::string_view block);
+
+// The text with its /* comments */ replaced by spaces; an unclosed one ends it.
+std::string StripComments(std::string_view css);
 
 class StyleSheet {
 public:
     // Adds the rules of one sheet after those already read. At-rules (@media, @import,
     // @font-face ...) are skipped whole; a rule with a selector we do not understand (sibling
-    // combinators, pseudo-classes) never matches, as a browser drops it.
+    // combinators, pseudo-classes but :root) never matches, as a browser drops it.
     void Parse(std::string_view css);
     bool Empty() const { return rules_.empty(); }
     size_t RuleCount() const { return rules_.size(); }
@@ -46,6 +50,7 @@ private:
             bool hasValue = false;
         };
         std::vector<Attribute> attributes;
+        bool root = false;  // :root, the document's root element only
     };
     struct Selector {
         std::vector<Compound> parts;    // left to right
@@ -58,7 +63,7 @@ private:
     };
 
     static bool ParseSelector(std::string_view text, Selector& out);
-    static bool MatchCompound(const Compound& c, const XmlElement& e);
+    static bool MatchCompound(const Compound& c, const XmlElement& e, bool root);
     // Whether parts[0..part] match among `ancestors`, the nearest last, with `combinator`
     // joining parts[part] to what was matched after it.
     static bool MatchAncestors(const Selector& s, int part, char combinator,

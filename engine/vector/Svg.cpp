@@ -716,7 +716,7 @@ private:
     }
 
     // A property as the element's own cascade sets it (attribute, then style sheet rules, then
-    // style=""); nullopt when none does.
+    // style="", then the sheets' !important rules); nullopt when none does.
     std::optional<std::string> OwnProperty(const XmlElement& e, std::string_view key) const {
         std::optional<std::string> out;
         if (const std::string* a = e.Attribute(std::string(key))) out = *a;
@@ -727,6 +727,9 @@ private:
             ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
                 if (k == key) out = v;
             });
+        if (auto it = sheetStyle_.find(&e); it != sheetStyle_.end())
+            for (const CssDeclaration* d : it->second)
+                if (d->important && d->property == key) out = d->value;
         return out;
     }
 
@@ -906,7 +909,10 @@ private:
     }
 
     template <typename F>
-    static void ForEachDeclaration(std::string_view style, F&& f) {
+    static void ForEachDeclaration(std::string_view text, F&& f) {
+        std::string uncommented;
+        if (text.find("/*") != std::string_view::npos) uncommented = StripComments(text);
+        std::string_view style = uncommented.empty() ? text : uncommented;
         while (!style.empty()) {
             size_t semi = style.find(';');
             std::string_view decl = style.substr(0, semi);
@@ -995,6 +1001,10 @@ private:
             ForEachDeclaration(*st, [&](const std::string& k, const std::string& v) {
                 ApplyProperty(k, v, ctx.style, local);
             });
+        // A style sheet's !important declarations win over style="" too.
+        if (auto it = sheetStyle_.find(&e); it != sheetStyle_.end())
+            for (const CssDeclaration* d : it->second)
+                if (d->important) ApplyProperty(d->property, d->value, ctx.style, local);
         if (!local.display) {
             CheckNumbers(e);
             return false;

@@ -64,11 +64,12 @@ struct Path {
 
 // Structure and style the importer reads, and where it stops short of SVG:
 // - Style: presentation attributes, then the rules of every <style> sheet that match (lower
-//   specificity first, then later rules), then style="". Selectors: type, *, .class, #id,
-//   [attr] and [attr=value], descendant and child combinators, lists. A rule with a pseudo-class,
-//   a sibling combinator or a namespace is dropped; !important is read but not ranked; at-rules
-//   (@media, @import ...) are skipped. Sheets match the document tree, so a <use> copy is styled
-//   as its original.
+//   specificity first, then later rules), then style="", then the sheets' !important
+//   declarations (an !important in style="" is not ranked above those). Selectors: type, *,
+//   .class, #id, [attr] and [attr=value], :root, descendant and child combinators, lists. A rule
+//   with another pseudo-class, a sibling combinator or a namespace is dropped; at-rules (@media,
+//   @import ...) are skipped. Sheets match the document tree, so a <use> copy is styled as its
+//   original.
 // - Inherited: fill, stroke and their opacities, fill-rule, clip-rule, stroke-*, color,
 //   visibility (a child may be visible again), markers. opacity, clip-path, display, overflow
 //   and vector-effect stay on their element. currentColor takes the color where it is used.
