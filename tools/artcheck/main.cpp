@@ -250,6 +250,9 @@ bool RenderReference(const fs::path& file, std::vector<uint8_t>& out, std::strin
         if (err) g_error_free(err);
         return false;
     }
+    // CSS's 96 pixels to the inch, as the importer reads mm, pt, in ... (librsvg's own default is
+    // 90, which would make art sized in real units differ by its size alone).
+    rsvg_handle_set_dpi(handle, 96);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, double(kSize), double(kSize)};
