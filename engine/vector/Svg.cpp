@@ -514,6 +514,7 @@ struct Style {  // inherited properties
 struct Local {  // properties that apply to this element only
     double opacity = 1;
     std::string clipPath;
+    std::string boxClipPath;  // a clip path in objectBoundingBox units, drawn once the box is known
     std::string mask;
     bool display = true;
     bool overflowVisible = false;   // markers and nested <svg> clip to their viewport
@@ -599,7 +600,7 @@ public:
         Local local;
         if (failure_.empty() && Resolve(root, Context{}, ctx, local)) {
             rootStyle_ = ctx.style;
-            const LayerMark mark = BeginLayer(local);
+            const LayerMark mark = BeginLayer(local, ctx);
             WalkChildren(root, ctx, 0);
             EndLayer(mark, local, ctx, 0);
         }
@@ -1019,10 +1020,21 @@ private:
         if (auto* id = e.Attribute("id")) ctx.id = *id;
         CheckNumbers(e);
         if (!local.clipPath.empty() && !Failed()) {
-            int clip = ResolveClip(local.clipPath, ctx.ctm, 0);
-            if (clip >= 0) ctx.clips.push_back(clip);
+            if (IsBoxClip(local.clipPath)) {
+                local.boxClipPath = local.clipPath;
+            } else {
+                int clip = ResolveClip(local.clipPath, ctx.ctm, 0);
+                if (clip >= 0) ctx.clips.push_back(clip);
+            }
         }
         return !Failed();
+    }
+
+    bool IsBoxClip(const std::string& id) const {
+        const XmlElement* cp = Lookup(id);
+        if (!cp || cp->name != "clipPath") return false;
+        const std::string* units = cp->Attribute("clipPathUnits");
+        return units && Trim(*units) == "objectBoundingBox";
     }
 
     int ResolveClip(const std::string& id, const Affine& ctm, int depth) {
@@ -1031,11 +1043,6 @@ private:
         const XmlElement* cp = Lookup(id);
         if (!cp || cp->name != "clipPath") {
             Skip("clip-path reference url(#" + id + ") to nothing");
-            return -1;
-        }
-        if (auto* units = cp->Attribute("clipPathUnits");
-            units && Trim(*units) == "objectBoundingBox") {
-            Skip("clipPathUnits=objectBoundingBox");
             return -1;
         }
         if (depth > 8 || activeClips_.count(cp)) {
@@ -1265,14 +1272,59 @@ private:
     struct LayerMark {
         size_t shapes = 0, groups = 0;
         bool open = false;
+        int boxClip = -1;  // the clip's place, filled in at the end, when the box is known
+        Affine boxCtm;
     };
-    LayerMark BeginLayer(const Local& local) const {
-        return {doc_.shapes.size(), doc_.groups.size(), local.opacity < 1 || !local.mask.empty()};
+    // Also makes room for a clip path in objectBoundingBox units: the element's shapes carry
+    // its index, and EndLayer draws it once they are all there.
+    LayerMark BeginLayer(const Local& local, Context& ctx) {
+        LayerMark mark;
+        mark.shapes = doc_.shapes.size();
+        mark.groups = doc_.groups.size();
+        mark.open = local.opacity < 1 || !local.mask.empty();
+        if (!local.boxClipPath.empty() && !Failed()) {
+            mark.boxClip = int(doc_.clips.size());
+            mark.boxCtm = ctx.ctm;
+            doc_.clips.emplace_back();
+            ctx.clips.push_back(mark.boxClip);
+        }
+        return mark;
+    }
+
+    // The outer box, in the user space `ctm` maps to art units, of shapes [begin, end).
+    Rect UserBox(size_t begin, size_t end, const Affine& ctm) const {
+        Rect art;
+        for (size_t i = begin; i < end; ++i)
+            if (!doc_.shapes[i].mask) art.Add(TightBounds(doc_.shapes[i].path));
+        Rect box;
+        if (auto inverse = AffineInverse(ctm); inverse && !art.Empty())
+            for (Point c : {Point(art.minX, art.minY), Point(art.maxX, art.minY),
+                            Point(art.minX, art.maxY), Point(art.maxX, art.maxY)})
+                box.Add(inverse->Apply(c));
+        return box;
+    }
+
+    // Draws the element's objectBoundingBox clip path into the place BeginLayer kept: its units
+    // are the box of the element's shapes. An element with an empty box draws nothing.
+    void FinishBoxClip(const LayerMark& mark, const Local& local) {
+        if (mark.boxClip < 0 || Failed()) return;
+        const Rect box = UserBox(mark.shapes, doc_.shapes.size(), mark.boxCtm);
+        if (box.Empty() || !(box.Width() > 0) || !(box.Height() > 0)) return;  // stays empty
+        const Affine unit{box.Width(), 0, 0, box.Height(), box.minX, box.minY};
+        const int clip = ResolveClip(local.boxClipPath, mark.boxCtm * unit, 0);
+        if (clip >= 0) {
+            Clip copy = doc_.clips[size_t(clip)];
+            doc_.clips[size_t(mark.boxClip)] = std::move(copy);
+            return;
+        }
+        for (size_t i = mark.shapes; i < doc_.shapes.size(); ++i)  // no clip after all
+            std::erase(doc_.shapes[i].clips, mark.boxClip);
     }
 
     // Turns the shapes the element added into one group: composited with its opacity and mask.
     // A single shape with no mask needs no layer, its own alpha does the same.
     void EndLayer(const LayerMark& mark, const Local& local, const Context& ctx, int depth) {
+        FinishBoxClip(mark, local);
         if (!mark.open || Failed()) return;
         const size_t begin = mark.shapes, end = doc_.shapes.size();
         if (begin == end) return;
@@ -1470,7 +1522,7 @@ private:
         const Context own = inner;
         if (!local.overflowVisible) inner.clips.push_back(ViewportClip(place, 0, 0, mw, mh));
         activeMarkers_.insert(m);
-        const LayerMark mark = BeginLayer(local);
+        const LayerMark mark = BeginLayer(local, inner);
         WalkChildren(*m, inner, depth + 1);
         EndLayer(mark, local, own, depth + 1);
         activeMarkers_.erase(m);
@@ -1507,13 +1559,7 @@ private:
             return MaskResult::None;
         }
         // The group's bounding box in its own units, from its shapes in art units.
-        Rect art;
-        for (size_t i = g.begin; i < g.end; ++i) art.Add(TightBounds(doc_.shapes[i].path));
-        Rect box;
-        if (auto inverse = AffineInverse(ctx.ctm); inverse && !art.Empty())
-            for (Point c : {Point(art.minX, art.minY), Point(art.maxX, art.minY),
-                            Point(art.minX, art.maxY), Point(art.maxX, art.maxY)})
-                box.Add(inverse->Apply(c));
+        const Rect box = UserBox(g.begin, g.end, ctx.ctm);
         auto is = [&](const char* key, const char* value) {
             const std::string* a = m->Attribute(key);
             return a && Trim(*a) == value;
@@ -1609,7 +1655,7 @@ private:
         Local local;
         if (n == "g" || n == "a") {
             if (Resolve(e, parent, ctx, local)) {
-                const LayerMark mark = BeginLayer(local);
+                const LayerMark mark = BeginLayer(local, ctx);
                 WalkChildren(e, ctx, depth);
                 EndLayer(mark, local, ctx, depth);
             }
@@ -1617,7 +1663,7 @@ private:
         }
         if (n == "switch") {  // the first child that can draw and whose conditions hold
             if (!Resolve(e, parent, ctx, local)) return;
-            const LayerMark mark = BeginLayer(local);
+            const LayerMark mark = BeginLayer(local, ctx);
             for (const XmlElement& c : e.children)
                 if (Renderable(c) && ConditionsPass(c)) {
                     Walk(c, ctx, depth + 1);
@@ -1631,7 +1677,7 @@ private:
             const Context own = ctx;
             EnterViewport(e, e, ctx, local);
             CheckNumbers(e);
-            const LayerMark mark = BeginLayer(local);
+            const LayerMark mark = BeginLayer(local, ctx);
             WalkChildren(e, ctx, depth);
             EndLayer(mark, local, own, depth);
             return;
@@ -1652,7 +1698,7 @@ private:
             const Context own = ctx;
             ctx.ctm = ctx.ctm * UseOffset(e);
             CheckNumbers(e);
-            const LayerMark mark = BeginLayer(local);
+            const LayerMark mark = BeginLayer(local, ctx);
             activeUses_.insert(target);
             if (target->name == "symbol") {
                 Context inner;
@@ -1660,7 +1706,7 @@ private:
                 if (Resolve(*target, ctx, inner, innerLocal)) {
                     const Context symbol = inner;
                     EnterViewport(*target, e, inner, innerLocal);
-                    const LayerMark inside = BeginLayer(innerLocal);
+                    const LayerMark inside = BeginLayer(innerLocal, inner);
                     WalkChildren(*target, inner, depth + 1);
                     EndLayer(inside, innerLocal, symbol, depth + 1);
                 }
@@ -1678,7 +1724,7 @@ private:
             return;
         }
         if (Failed() || !Resolve(e, parent, ctx, local)) return;
-        const LayerMark mark = BeginLayer(local);
+        const LayerMark mark = BeginLayer(local, ctx);
         const Style& st = ctx.style;
         bool marked = (n == "path" || n == "line" || n == "polyline" || n == "polygon") &&
                       st.visible &&

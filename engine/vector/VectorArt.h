@@ -81,6 +81,8 @@ struct Path {
 //   its clips, its opacity) after the path itself.
 // - Nested <svg> clips to its viewport unless overflow is visible; a symbol drawn by <use> fits
 //   its viewBox but does not clip, as librsvg draws it.
+// - A clip path in objectBoundingBox units takes the box of the element's shapes in its user
+//   space (for a rotated child, the box round its rotated box).
 // - <switch>: the first graphics child whose conditions hold; requiredExtensions fails unless
 //   empty, requiredFeatures passes, systemLanguage passes when it lists English. A <title> or
 //   <desc> in front is passed over (librsvg takes it and draws nothing).
