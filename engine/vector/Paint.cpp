@@ -79,12 +79,8 @@ PlacedPaint PlaceGradient(const GradientSource& g, const Affine& ctm, const Rect
             return out;
         }
         local = Affine{1 / g.r, 0, 0, 1 / g.r, -g.cx / g.r, -g.cy / g.r};
-        Point f{(g.fx - g.cx) / g.r, (g.fy - g.cy) / g.r};
-        // A focal point on or outside the circle is drawn just inside it.
-        constexpr double kMaxFocal = 1 - 1e-3;
-        const double len = std::hypot(f.x, f.y);
-        if (len > kMaxFocal) f *= kMaxFocal / len;
-        gradient->focal = f;
+        // A focal point on or outside the circle makes a cone (the renderer draws it so).
+        gradient->focal = Point{(g.fx - g.cx) / g.r, (g.fy - g.cy) / g.r};
     }
     const Affine m = local * *inverse;
     const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};

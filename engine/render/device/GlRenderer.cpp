@@ -142,11 +142,23 @@ void main() {
     float t = vGradient.x;
     if (kind == 2u) {
         // On the circle through this point of the family from the focal point (radius 0) to
-        // the unit circle (radius 1), which grow from the focal point.
+        // the unit circle (radius 1), which grow from the focal point: the largest t of
+        // c t^2 + 2 b t + a = 0 whose radius t is not negative.
         vec2 d = vGradient - vFocal;
         float a = dot(d, d), b = dot(vFocal, d), c = dot(vFocal, vFocal) - 1.0;
-        float den = sqrt(max(b * b - a * c, 0.0)) - b;
-        t = den > 0.0 ? a / den : 0.0;
+        if (c < 0.0) {
+            float den = sqrt(max(b * b - a * c, 0.0)) - b;
+            t = den > 0.0 ? a / den : 0.0;
+        } else {
+            // A focal point on or outside the circle: the circles make a cone, and what lies
+            // outside it stays clear.
+            float disc = b * b - a * c;
+            if (disc < 0.0 || b >= 0.0) {
+                oColor = vec4(0.0);
+                return;
+            }
+            t = c > 1e-6 ? (sqrt(disc) - b) / c : -a / (2.0 * b);
+        }
     }
     uint spread = vPaint.y >> 8;
     if (spread == 1u)
