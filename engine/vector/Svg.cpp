@@ -2,6 +2,7 @@
 // resolves clip paths and <use> references, and records what it had to skip so the log names
 // each unsupported element once per file.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -498,6 +499,8 @@ struct Paint {
     const XmlElement* server = nullptr;  // Server: the gradient element
 };
 
+enum class PaintPart : uint8_t { Fill, Stroke, Markers };
+
 struct Style {  // inherited properties
     Paint fill{Paint::Kind::Color, {0, 0, 0, 1}};
     double fillOpacity = 1;
@@ -509,7 +512,36 @@ struct Style {  // inherited properties
     Color color{0, 0, 0, 1};
     bool visible = true;
     std::string markerStart, markerMid, markerEnd;  // ids of <marker> elements
+    std::array<PaintPart, 3> paintOrder{PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};
 };
+
+// paint-order: the parts it names in that order, then the rest in their usual order.
+std::array<PaintPart, 3> ParsePaintOrder(std::string_view v) {
+    std::array<PaintPart, 3> out{PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};
+    size_t n = 0;
+    auto add = [&](PaintPart p) {
+        if (std::find(out.begin(), out.begin() + std::ptrdiff_t(n), p) !=
+            out.begin() + std::ptrdiff_t(n))
+            return;
+        auto at = std::find(out.begin() + std::ptrdiff_t(n), out.end(), p);
+        std::rotate(out.begin() + std::ptrdiff_t(n), at, at + 1);
+        ++n;
+    };
+    for (std::string_view rest = Trim(v); !rest.empty();) {
+        size_t cut = rest.find_first_of(" \t\n\r");
+        std::string_view word = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : Trim(rest.substr(cut));
+        if (word == "fill")
+            add(PaintPart::Fill);
+        else if (word == "stroke")
+            add(PaintPart::Stroke);
+        else if (word == "markers")
+            add(PaintPart::Markers);
+        else
+            return {PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};  // normal, or not ours
+    }
+    return out;
+}
 
 struct Local {  // properties that apply to this element only
     double opacity = 1;
@@ -969,6 +1001,8 @@ private:
             if (key != "marker-mid" && key != "marker-end") s.markerStart = id;
             if (key != "marker-start" && key != "marker-end") s.markerMid = id;
             if (key != "marker-start" && key != "marker-mid") s.markerEnd = id;
+        } else if (key == "paint-order") {
+            s.paintOrder = ParsePaintOrder(v);
         } else if (key == "vector-effect") {
             l.nonScalingStroke = v == "non-scaling-stroke";
         } else if (key == "overflow") {
@@ -1214,56 +1248,72 @@ private:
         return true;
     }
 
-    void Emit(const XmlElement& e, const Context& ctx, Path path) {
+    // The element's fill, stroke and markers (when `marked`), in its paint-order.
+    void Emit(const XmlElement& e, const Context& ctx, Path path, int depth, bool marked) {
         if (!ctx.style.visible || path.subpaths.empty()) return;
         const Path userPath = path;
         std::optional<Rect> box;
         TransformPath(path, ctx.ctm);
         if (!CheckPath(e, path)) return;
+        for (const PaintPart part : ctx.style.paintOrder) {
+            if (part == PaintPart::Fill && e.name != "line")
+                EmitFill(ctx, path, userPath, box);
+            else if (part == PaintPart::Stroke)
+                EmitStroke(e, ctx, path, userPath, box);
+            else if (part == PaintPart::Markers && marked)
+                DrawMarkers(ctx, userPath, depth);
+            if (Failed()) return;
+        }
+    }
+
+    void EmitFill(const Context& ctx, const Path& path, const Path& userPath,
+                  std::optional<Rect>& box) {
         const Style& s = ctx.style;
-        bool fills = e.name != "line";
-        if (fills && s.fill.kind != Paint::Kind::None) {
-            Shape sh;
-            sh.path = path;
-            const bool paints = SetPaint(s.fill, ctx, userPath, box, sh);
-            sh.color.a *= float(s.fillOpacity);
-            sh.rule = s.fillRule;
-            sh.clips = ctx.clips;
-            sh.id = ctx.id;
-            sh.mask = ctx.mask;
-            if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+        if (s.fill.kind == Paint::Kind::None) return;
+        Shape sh;
+        sh.path = path;
+        const bool paints = SetPaint(s.fill, ctx, userPath, box, sh);
+        sh.color.a *= float(s.fillOpacity);
+        sh.rule = s.fillRule;
+        sh.clips = ctx.clips;
+        sh.id = ctx.id;
+        sh.mask = ctx.mask;
+        if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+    }
+
+    void EmitStroke(const XmlElement& e, const Context& ctx, const Path& path, const Path& userPath,
+                    std::optional<Rect>& box) {
+        const Style& s = ctx.style;
+        if (s.stroke.kind == Paint::Kind::None || !(s.strokeStyle.width > 0)) return;
+        Shape sh;
+        sh.path = path;
+        const bool paints = SetPaint(s.stroke, ctx, userPath, box, sh);
+        sh.color.a *= float(s.strokeOpacity);
+        sh.isStroke = true;
+        sh.stroke = s.strokeStyle;
+        const Affine& m = ctx.ctm;
+        double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(m.Det()));
+        // A scale that differs by direction, or a skew, makes the pen an ellipse; one that
+        // differs by less than a millionth is taken as round.
+        double lx = m.a * m.a + m.b * m.b, ly = m.c * m.c + m.d * m.d;
+        bool round = std::abs(lx - ly) <= 1e-6 * (lx + ly) &&
+                     std::abs(m.a * m.c + m.b * m.d) <= 1e-6 * (lx + ly);
+        if (!ctx.nonScalingStroke && !round && scale > 0) {
+            sh.stroke.pen = {m.a, m.b, m.c, m.d};
+        } else {
+            sh.stroke.width *= scale;
+            for (double& d : sh.stroke.dashes) d *= scale;
+            sh.stroke.dashOffset *= scale;
         }
-        if (s.stroke.kind != Paint::Kind::None && s.strokeStyle.width > 0) {
-            Shape sh;
-            sh.path = std::move(path);
-            const bool paints = SetPaint(s.stroke, ctx, userPath, box, sh);
-            sh.color.a *= float(s.strokeOpacity);
-            sh.isStroke = true;
-            sh.stroke = s.strokeStyle;
-            const Affine& m = ctx.ctm;
-            double scale = ctx.nonScalingStroke ? 1 : std::sqrt(std::abs(m.Det()));
-            // A scale that differs by direction, or a skew, makes the pen an ellipse; one that
-            // differs by less than a millionth is taken as round.
-            double lx = m.a * m.a + m.b * m.b, ly = m.c * m.c + m.d * m.d;
-            bool round = std::abs(lx - ly) <= 1e-6 * (lx + ly) &&
-                         std::abs(m.a * m.c + m.b * m.d) <= 1e-6 * (lx + ly);
-            if (!ctx.nonScalingStroke && !round && scale > 0) {
-                sh.stroke.pen = {m.a, m.b, m.c, m.d};
-            } else {
-                sh.stroke.width *= scale;
-                for (double& d : sh.stroke.dashes) d *= scale;
-                sh.stroke.dashOffset *= scale;
-            }
-            if (!Within(sh.stroke.width * sh.stroke.MaxStretch())) {
-                Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
-                            " art units after its transforms (coordinate budget)");
-                return;
-            }
-            sh.clips = ctx.clips;
-            sh.id = ctx.id;
-            sh.mask = ctx.mask;
-            if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
+        if (!Within(sh.stroke.width * sh.stroke.MaxStretch())) {
+            Fail(e, "a stroke wider than " + Budget(kMaxCoordinate) +
+                        " art units after its transforms (coordinate budget)");
+            return;
         }
+        sh.clips = ctx.clips;
+        sh.id = ctx.id;
+        sh.mask = ctx.mask;
+        if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
     }
 
     // ---- layers: group opacity and masks ----
@@ -1729,12 +1779,7 @@ private:
         bool marked = (n == "path" || n == "line" || n == "polyline" || n == "polygon") &&
                       st.visible &&
                       !(st.markerStart.empty() && st.markerMid.empty() && st.markerEnd.empty());
-        if (marked) {
-            Emit(e, ctx, *path);
-            DrawMarkers(ctx, *path, depth);
-        } else {
-            Emit(e, ctx, std::move(*path));
-        }
+        Emit(e, ctx, std::move(*path), depth, marked);
         EndLayer(mark, local, ctx, depth);
     }
 

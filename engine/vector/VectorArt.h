@@ -71,8 +71,9 @@ struct Path {
 //   @import ...) are skipped. Sheets match the document tree, so a <use> copy is styled as its
 //   original.
 // - Inherited: fill, stroke and their opacities, fill-rule, clip-rule, stroke-*, color,
-//   visibility (a child may be visible again), markers. opacity, clip-path, display, overflow
-//   and vector-effect stay on their element. currentColor takes the color where it is used.
+//   visibility (a child may be visible again), markers, paint-order. opacity, clip-path, display,
+//   overflow and vector-effect stay on their element. currentColor takes the color where it is
+//   used.
 // - Under a non-uniform scale or a skew the pen is the ellipse SVG draws (Stroke::pen).
 //   vector-effect: non-scaling-stroke keeps the width and dashes in art units (the picture's
 //   own), which is the screen only when the picture is drawn at one pixel per unit.
