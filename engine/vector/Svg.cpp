@@ -1072,8 +1072,12 @@ private:
     }
 
     int ResolveClip(const std::string& id, const Affine& ctm, int depth) {
-        for (const auto& [key, index] : clipCache_)
-            if (key.first == id && key.second == ctm) return index;
+        // Keyed by the id and the transform's exact bits: a picture may resolve thousands.
+        std::string key = id;
+        key.push_back('\0');
+        for (double v : {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f})
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        if (auto cached = clipCache_.find(key); cached != clipCache_.end()) return cached->second;
         const XmlElement* cp = Lookup(id);
         if (!cp || cp->name != "clipPath") {
             Skip("clip-path reference url(#" + id + ") to nothing");
@@ -1098,7 +1102,7 @@ private:
         activeClips_.erase(cp);
         int index = int(doc_.clips.size());
         doc_.clips.push_back(std::move(clip));
-        clipCache_.push_back({{id, ctm}, index});
+        clipCache_.emplace(std::move(key), index);
         return index;
     }
 
@@ -1788,7 +1792,7 @@ private:
     std::unordered_map<const XmlElement*, std::vector<const CssDeclaration*>> sheetStyle_;
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
-    std::vector<std::pair<std::pair<std::string, Affine>, int>> clipCache_;
+    std::unordered_map<std::string, int> clipCache_;
     std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_, activeMarkers_;
     std::unordered_map<const XmlElement*, GradientSource> gradients_;
     Style rootStyle_;
