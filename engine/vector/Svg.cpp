@@ -1345,11 +1345,28 @@ private:
         return mark;
     }
 
+    // Calls f on each shape of [begin, end) that is seen: not in the mask of a group that lies
+    // in the range (all of it may be inside a mask's content, and then it is seen there).
+    template <typename F>
+    void ForEachDrawn(size_t begin, size_t end, F&& f) const {
+        std::vector<std::pair<size_t, size_t>> hidden;  // the masks' ranges, by where they start
+        auto g = std::lower_bound(doc_.groups.begin(), doc_.groups.end(), begin,
+                                  [](const Group& x, size_t at) { return x.begin < at; });
+        for (; g != doc_.groups.end() && g->begin < end; ++g)
+            if (g->HasMask()) hidden.push_back({g->end, g->maskEnd});
+        std::sort(hidden.begin(), hidden.end());
+        size_t i = begin;
+        for (const auto& [from, to] : hidden) {
+            for (; i < std::min(from, end); ++i) f(doc_.shapes[i]);
+            i = std::max(i, to);
+        }
+        for (; i < end; ++i) f(doc_.shapes[i]);
+    }
+
     // The outer box, in the user space `ctm` maps to art units, of shapes [begin, end).
     Rect UserBox(size_t begin, size_t end, const Affine& ctm) const {
         Rect art;
-        for (size_t i = begin; i < end; ++i)
-            if (!doc_.shapes[i].mask) art.Add(TightBounds(doc_.shapes[i].path));
+        ForEachDrawn(begin, end, [&](const Shape& sh) { art.Add(TightBounds(sh.path)); });
         Rect box;
         if (auto inverse = AffineInverse(ctm); inverse && !art.Empty())
             for (Point c : {Point(art.minX, art.minY), Point(art.maxX, art.minY),
@@ -1433,9 +1450,7 @@ private:
             } else {
                 part.shape = i;
             }
-            for (size_t k = i; k < next && k < end; ++k) {
-                const Shape& sh = doc_.shapes[k];
-                if (sh.mask) continue;
+            ForEachDrawn(i, std::min(next, end), [&](const Shape& sh) {
                 Rect b = sh.path.Bounds();
                 if (sh.isStroke) {
                     const double pad =
@@ -1445,7 +1460,7 @@ private:
                     b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
                 }
                 part.box.Add(b);
-            }
+            });
             parts.push_back(part);
             i = next;
         }
