@@ -515,9 +515,12 @@ struct Style {  // inherited properties
     std::array<PaintPart, 3> paintOrder{PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};
 };
 
-// paint-order: the parts it names in that order, then the rest in their usual order.
-std::array<PaintPart, 3> ParsePaintOrder(std::string_view v) {
+// paint-order: the parts it names in that order, then the rest in their usual order; nullopt for
+// a value that is not one (the property then keeps what it had).
+std::optional<std::array<PaintPart, 3>> ParsePaintOrder(std::string_view v) {
     std::array<PaintPart, 3> out{PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};
+    if (Trim(v) == "normal") return out;
+    if (Trim(v).empty()) return std::nullopt;
     size_t n = 0;
     auto add = [&](PaintPart p) {
         if (std::find(out.begin(), out.begin() + std::ptrdiff_t(n), p) !=
@@ -538,7 +541,7 @@ std::array<PaintPart, 3> ParsePaintOrder(std::string_view v) {
         else if (word == "markers")
             add(PaintPart::Markers);
         else
-            return {PaintPart::Fill, PaintPart::Stroke, PaintPart::Markers};  // normal, or not ours
+            return std::nullopt;
     }
     return out;
 }
@@ -1002,7 +1005,7 @@ private:
             if (key != "marker-start" && key != "marker-end") s.markerMid = id;
             if (key != "marker-start" && key != "marker-mid") s.markerEnd = id;
         } else if (key == "paint-order") {
-            s.paintOrder = ParsePaintOrder(v);
+            if (auto order = ParsePaintOrder(v)) s.paintOrder = *order;
         } else if (key == "vector-effect") {
             l.nonScalingStroke = v == "non-scaling-stroke";
         } else if (key == "overflow") {

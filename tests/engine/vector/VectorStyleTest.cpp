@@ -293,5 +293,27 @@ TEST(VectorSwitch, DrawsTheFirstChildWhoseConditionsHold) {
     }
 }
 
+// paint-order names the parts to draw first; the rest follow in their usual order. A value that
+// is not one is dropped, so the element keeps what it inherits.
+TEST(VectorStyleSheet, PaintOrderPutsTheNamedPartsFirstAndIgnoresBadValues) {
+    struct Case {
+        const char* value;  // on a rect inside <g paint-order="stroke">; null: none
+        bool strokeFirst;
+    };
+    const Case cases[] = {
+        {nullptr, true},    {"normal", false},     {"bogus", true},     {"fill bogus", true},
+        {"markers", false}, {"stroke fill", true}, {"  fill  ", false}, {"", true},
+    };
+    for (const Case& c : cases) {
+        std::string attr = c.value ? std::string(" paint-order='") + c.value + "'" : "";
+        VectorArt art =
+            Art("<g paint-order='stroke'><rect width='10' height='10' fill='red' "
+                "stroke='blue'" +
+                attr + "/></g>");
+        ASSERT_EQ(art.Shapes().size(), 2u) << (c.value ? c.value : "(none)");
+        EXPECT_EQ(art.Shapes()[0].isStroke, c.strokeFirst) << (c.value ? c.value : "(none)");
+    }
+}
+
 }  // namespace
 }  // namespace hc::vector
