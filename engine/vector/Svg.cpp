@@ -494,7 +494,7 @@ void TransformSegment(Segment& s, const Affine& m) {
 // ---- style ---------------------------------------------------------------------------------
 
 struct Paint {
-    enum class Kind { None, Color, Current, Server } kind = Kind::None;
+    enum class Kind { None, Color, Current, Server, Pattern } kind = Kind::None;
     Color color;
     const XmlElement* server = nullptr;  // Server: the gradient element
 };
@@ -833,6 +833,8 @@ private:
             if (const XmlElement* g = Lookup(id);
                 g && (g->name == "linearGradient" || g->name == "radialGradient"))
                 return Paint{Paint::Kind::Server, {}, g};
+            if (const XmlElement* g = Lookup(id); g && g->name == "pattern")
+                return Paint{Paint::Kind::Pattern, {}, g};
             if (!fallback.empty()) return ParsePaint(fallback, s);
             Skip("paint server url(#" + id + ")");
             return Paint{};
@@ -1263,7 +1265,10 @@ private:
         TransformPath(path, ctx.ctm);
         if (!CheckPath(e, path)) return;
         for (const PaintPart part : ctx.style.paintOrder) {
-            if (part == PaintPart::Fill && e.name != "line")
+            if (part == PaintPart::Fill && e.name != "line" &&
+                ctx.style.fill.kind == Paint::Kind::Pattern)
+                EmitPatternFill(ctx, path, userPath, box, depth);
+            else if (part == PaintPart::Fill && e.name != "line")
                 EmitFill(ctx, path, userPath, box);
             else if (part == PaintPart::Stroke)
                 EmitStroke(e, ctx, path, userPath, box);
@@ -1288,10 +1293,134 @@ private:
         if (paints && sh.color.a > 0) doc_.shapes.push_back(std::move(sh));
     }
 
+    // A pattern fill: the pattern's content drawn once for every tile that meets the shape,
+    // each clipped to its tile (unless overflow is visible) and all to the shape, composited
+    // together with the fill's opacity.
+    void EmitPatternFill(const Context& ctx, const Path& path, const Path& userPath,
+                         std::optional<Rect>& box, int depth) {
+        const XmlElement* pattern = ctx.style.fill.server;
+        if (!pattern || activePatterns_.count(pattern) ||
+            int(activePatterns_.size()) >= kMaxPatternDepth) {
+            Skip("pattern inside its own pattern");
+            return;
+        }
+        // Each attribute from the first of the href chain that has it, the content from the
+        // first that has children.
+        std::vector<const XmlElement*> chain{pattern};
+        while (chain.size() < 16) {
+            const std::string* href = chain.back()->Attribute("href");
+            if (!href) href = chain.back()->Attribute("xlink:href");
+            const XmlElement* next =
+                href && href->starts_with("#") ? Lookup(href->substr(1)) : nullptr;
+            if (!next || next->name != "pattern" ||
+                std::find(chain.begin(), chain.end(), next) != chain.end())
+                break;
+            chain.push_back(next);
+        }
+        auto attr = [&](const char* key) -> const std::string* {
+            for (const XmlElement* e : chain)
+                if (const std::string* a = e->Attribute(key)) return a;
+            return nullptr;
+        };
+        const XmlElement* content = pattern;
+        for (const XmlElement* e : chain)
+            if (!e->children.empty()) {
+                content = e;
+                break;
+            }
+        // Nothing to draw; and every tile below walks at least one element, so the expansion
+        // budget bounds the tiles of all patterns together.
+        if (content->children.empty()) return;
+        auto is = [&](const char* key, const char* value) {
+            const std::string* a = attr(key);
+            return a && Trim(*a) == value;
+        };
+        const bool userUnits = is("patternUnits", "userSpaceOnUse");
+        const bool boxContent = is("patternContentUnits", "objectBoundingBox");
+        if (!box) box = TightBounds(userPath);
+        const double vw = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Width();
+        const double vh = doc_.viewBox.Empty() ? 100 : doc_.viewBox.Height();
+        auto length = [&](const char* key, double percentOf) {
+            const std::string* a = attr(key);
+            return a ? ParseLength(*a, userUnits ? percentOf : 1).value_or(0) : 0.0;
+        };
+        double x = length("x", vw), y = length("y", vh), w = length("width", vw),
+               h = length("height", vh);
+        if (!userUnits) {
+            if (box->Empty() || !(box->Width() > 0) || !(box->Height() > 0)) return;
+            x = box->minX + x * box->Width();
+            y = box->minY + y * box->Height();
+            w *= box->Width();
+            h *= box->Height();
+        }
+        if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+        Affine place;  // pattern space to user space
+        if (const std::string* t = attr("patternTransform")) {
+            if (auto m = ParseTransform(*t))
+                place = *m;
+            else
+                Skip("bad patternTransform \"" + *t + "\"");
+        }
+        Affine inner;  // the content's units to the tile's
+        if (const std::string* vb = attr("viewBox")) {
+            auto n = ParseNumberList(*vb);
+            if (n.size() != 4 || !(n[2] > 0) || !(n[3] > 0)) return;
+            const std::string* ar = attr("preserveAspectRatio");
+            inner = ViewBoxTransform(n[0], n[1], n[2], n[3], w, h, ParseAspectRatio(ar ? *ar : ""));
+        } else if (boxContent) {
+            inner = Affine{box->Width(), 0, 0, box->Height(), 0, 0};
+        }
+        // The tiles that meet the shape's box, found in pattern space.
+        const std::optional<Affine> back = AffineInverse(place);
+        if (!back || box->Empty()) return;
+        Rect reach;
+        for (Point c : {Point(box->minX, box->minY), Point(box->maxX, box->minY),
+                        Point(box->minX, box->maxY), Point(box->maxX, box->maxY)})
+            reach.Add(back->Apply(c));
+        const double i0 = std::floor((reach.minX - x) / w), i1 = std::ceil((reach.maxX - x) / w);
+        const double j0 = std::floor((reach.minY - y) / h), j1 = std::ceil((reach.maxY - y) / h);
+        if (!((i1 - i0) * (j1 - j0) <= double(budget::kMaxPatternTiles))) {
+            Skip("pattern of more than " + std::to_string(budget::kMaxPatternTiles) +
+                 " tiles on one shape (tile budget: not drawn)");
+            return;
+        }
+        Clip shape;
+        shape.items.push_back({path, ctx.style.fillRule});
+        const int shapeClip = int(doc_.clips.size());
+        doc_.clips.push_back(std::move(shape));
+        Local layer;
+        layer.opacity = ctx.style.fillOpacity;
+        Context tiles = ctx;
+        tiles.clips.push_back(shapeClip);
+        const LayerMark mark = BeginLayer(layer, tiles);
+        bool overflowVisible = false;
+        if (const std::string* o = attr("overflow"))
+            overflowVisible = Trim(*o) == "visible" || Trim(*o) == "auto";
+        activePatterns_.insert(pattern);
+        for (double j = j0; j < j1 && !Failed(); ++j)
+            for (double i = i0; i < i1 && !Failed(); ++i) {
+                const Affine tile = ctx.ctm * place * Affine{1, 0, 0, 1, x + i * w, y + j * h};
+                Context t;
+                t.style = rootStyle_;
+                t.ctm = tile * inner;
+                t.clips = tiles.clips;
+                if (!overflowVisible) t.clips.push_back(ViewportClip(tile, 0, 0, w, h));
+                t.id = ctx.id;
+                t.mask = ctx.mask;
+                WalkChildren(*content, t, depth + 1);
+            }
+        activePatterns_.erase(pattern);
+        EndLayer(mark, layer, ctx, depth);
+    }
+
     void EmitStroke(const XmlElement& e, const Context& ctx, const Path& path, const Path& userPath,
                     std::optional<Rect>& box) {
         const Style& s = ctx.style;
         if (s.stroke.kind == Paint::Kind::None || !(s.strokeStyle.width > 0)) return;
+        if (s.stroke.kind == Paint::Kind::Pattern) {
+            Skip("pattern on a stroke (not drawn)");
+            return;
+        }
         Shape sh;
         sh.path = path;
         const bool paints = SetPaint(s.stroke, ctx, userPath, box, sh);
@@ -1721,7 +1850,7 @@ private:
         // Elements that never paint where they stand.
         if (n == "defs" || n == "clipPath" || n == "symbol" || n == "title" || n == "desc" ||
             n == "metadata" || n == "linearGradient" || n == "radialGradient" || n == "stop" ||
-            n == "mask" || n == "style" || n == "marker")
+            n == "mask" || n == "style" || n == "marker" || n == "pattern")
             return;
         Context ctx;
         Local local;
@@ -1811,7 +1940,9 @@ private:
     std::unordered_map<std::string, const XmlElement*> ids_;
     std::map<std::string, int> skipped_;
     std::unordered_map<std::string, int> clipCache_;
-    std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_, activeMarkers_;
+    static constexpr int kMaxPatternDepth = 4;  // a pattern whose content uses patterns
+    std::set<const XmlElement*> activeUses_, activeClips_, activeMasks_, activeMarkers_,
+        activePatterns_;
     std::unordered_map<const XmlElement*, GradientSource> gradients_;
     Style rootStyle_;
     std::unordered_map<const XmlElement*, size_t> ordinal_;

@@ -84,6 +84,9 @@ struct Path {
 //   its viewBox but does not clip, as librsvg draws it.
 // - A clip path in objectBoundingBox units takes the box of the element's shapes in its user
 //   space (for a rotated child, the box round its rotated box).
+// - A pattern fill draws the pattern's content once per tile, clipped to the tile and the
+//   shape, as shapes of the element (its content takes its style from the document's root); a
+//   pattern on a stroke is not drawn.
 // - <switch>: the first graphics child whose conditions hold; requiredExtensions fails unless
 //   empty, requiredFeatures passes, systemLanguage passes when it lists English. A <title> or
 //   <desc> in front is passed over (librsvg takes it and draws nothing).
@@ -224,6 +227,9 @@ constexpr size_t kMinCrossings = 10'000;
 // layer budget a group's opacity is multiplied into its shapes and its mask left out, said once.
 constexpr size_t kMaxGradientStops = 256;
 constexpr size_t kMaxLayers = 1'000;
+// Tiles of one pattern fill: each draws the pattern's content again (every element counting
+// against the expansion budget too). A pattern finer than this over its shape is not drawn.
+constexpr size_t kMaxPatternTiles = 4'096;
 }  // namespace budget
 
 // Levels of detail: level L is meant for drawing at up to 2^L pixels per art unit and keeps the

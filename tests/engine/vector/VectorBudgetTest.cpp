@@ -195,5 +195,21 @@ TEST(VectorBudget, AStrokeOverItselfIsNotRefused) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// Each tile of a pattern draws its content again: a pattern far finer than its shape is not
+// drawn, said once, while the rest of the picture is.
+TEST(VectorBudget, APatternOfTooManyTilesIsLeftOutWithOneLine) {
+    LogCapture log;
+    VectorArt art = VectorArt::FromString(
+        Svg("<pattern id='p' width='0.001' height='0.001' patternUnits='userSpaceOnUse'>"
+            "<rect width='0.0005' height='0.0005'/></pattern>"
+            "<rect width='100' height='100' fill='url(#p)'/><rect width='10' height='10'/>"),
+        "fine.svg");
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    ASSERT_EQ(art.Shapes().size(), 1u);
+    EXPECT_EQ(art.Shapes()[0].path.Bounds().maxX, 10);
+    EXPECT_TRUE(log.Contains("tile budget", LogLevel::Warning));
+    EXPECT_EQ(log.Entries().size(), 1u);
+}
+
 }  // namespace
 }  // namespace hc::vector
