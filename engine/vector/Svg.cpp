@@ -34,16 +34,6 @@ bool TakeNumberOutOfRange() {
     return was;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Number lists as SVG writes them: "1.5.5" is 1.5 and .5, "1-2" is 1 and -2, "1e-3" is one
 // number. Also reads single-character flags for arcs ("a1 1 0 00.5.5").
 class Scanner {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/vector/SvgColors.h"
+#include "engine/vector/VectorInternal.h"
 
 namespace hc::vector {
 namespace {
@@ -176,12 +177,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 // One rgb() component: a number 0..255 or a percentage; alpha is 0..1 or a percentage.

@@ -5,11 +5,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/vector/VectorArt.h"
 
 namespace hc::vector {
+
+// White space as XML and CSS count it.
+inline bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+inline std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 // x' = a x + c y + e, y' = b x + d y + f (the SVG matrix(a b c d e f) order).
 struct Affine {

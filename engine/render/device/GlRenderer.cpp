@@ -1126,9 +1126,7 @@ void GlRenderer::SendClip(Program& p) {
     std::copy(clipRect_, clipRect_ + 4, p.sentClip);
 }
 
-GlRenderer::Program& GlRenderer::UsePaint(const glm::mat3& matrix, const glm::vec4& tint) {
-    Program& p = paint_[Scissored() ? 1 : 0];
-    UseProgram(p);
+void GlRenderer::SendMatrixTintAndClip(Program& p, const glm::mat3& matrix, const glm::vec4& tint) {
     if (!p.sentAny || p.sentMatrix != matrix) {
         glUniformMatrix3fv(p.matrix, 1, GL_FALSE, &matrix[0][0]);
         p.sentMatrix = matrix;
@@ -1139,6 +1137,12 @@ GlRenderer::Program& GlRenderer::UsePaint(const glm::mat3& matrix, const glm::ve
     }
     if (Scissored()) SendClip(p);
     p.sentAny = true;
+}
+
+GlRenderer::Program& GlRenderer::UsePaint(const glm::mat3& matrix, const glm::vec4& tint) {
+    Program& p = paint_[Scissored() ? 1 : 0];
+    UseProgram(p);
+    SendMatrixTintAndClip(p, matrix, tint);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, rampTexture_);
     glActiveTexture(GL_TEXTURE0);
@@ -1148,16 +1152,7 @@ GlRenderer::Program& GlRenderer::UsePaint(const glm::mat3& matrix, const glm::ve
 GlRenderer::Program& GlRenderer::UseColor(const glm::mat3& matrix, const glm::vec4& tint) {
     Program& p = color_[Scissored() ? 1 : 0];
     UseProgram(p);
-    if (!p.sentAny || p.sentMatrix != matrix) {
-        glUniformMatrix3fv(p.matrix, 1, GL_FALSE, &matrix[0][0]);
-        p.sentMatrix = matrix;
-    }
-    if (!p.sentAny || p.sentTint != tint) {
-        glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
-        p.sentTint = tint;
-    }
-    if (Scissored()) SendClip(p);
-    p.sentAny = true;
+    SendMatrixTintAndClip(p, matrix, tint);
     return p;
 }
 

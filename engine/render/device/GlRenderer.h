@@ -116,6 +116,8 @@ private:
     void FreeRamps(const std::vector<uint32_t>& rows);
     void UseProgram(Program& p);
     void SendClip(Program& p);
+    // Sends what changed of the matrix and tint since the program last drew, and the clip.
+    void SendMatrixTintAndClip(Program& p, const glm::mat3& matrix, const glm::vec4& tint);
     void BindVao(GLuint vao);
 
     Program color_[2], tex_[2];  // [0] everywhere, [1] with the per-pixel scissor test
