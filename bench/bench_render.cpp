@@ -1,6 +1,8 @@
 // Render pass speed: a painting of 600 emoji drawn at 1080 × 1920 with 4× multisampling,
 // headless, at zoom 1 and zoom 20, against an empty frame of the same size and against librsvg +
-// cairo rasterising the same painting as one SVG document. The last line sums it up for scripts.
+// cairo rasterising the same painting as one SVG document; then the same layout made of icons full
+// of gradients and group layers (where an icon theme is installed). The last line sums it up for
+// scripts.
 //
 // What is timed. Ours and empty: one engine step (the whole render pass, resolve included) plus
 // the read-back of the frame, which waits for the rasteriser to finish; so both are "pixels of a
@@ -23,21 +25,25 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/store/SettingsStore.h"
+#include "game/content/LevelFairness.h"
+#include "game/content/LevelFormat.h"
+#include "game/level/LevelContentBuilder.h"
 #include "game/level/SearchedTrail.h"
 #include "game/services/ComfortManager.h"
 
 #ifdef HC_HAVE_RSVG
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-#include "engine/core/BuildPaths.h"
 #endif
 
 namespace {
@@ -53,11 +59,15 @@ struct Instance {
     double x, y, scale, degrees;
 };
 
-std::vector<Instance> MakePainting(int count = kInstances) {
+// The pictures of `dir` (every .svg below it) scattered over the painting.
+std::vector<Instance> MakePainting(int count = kInstances,
+                                   const std::string& dir = std::string(hc::ArtDir()) +
+                                                            "/@twemoji/svg") {
     std::vector<std::string> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
-        if (e.path().extension() == ".svg") files.push_back(e.path().string());
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".svg") files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     std::vector<Instance> out;
     if (files.empty()) return out;
@@ -266,6 +276,80 @@ Trail TimeTrail(const std::vector<Instance>& painting, double zoom, int frames,
     r.passOff = Median(passOff);
     r.ok = rig.ok;
     return r;
+}
+
+// The shipped level with the most placed pictures, as the game's level builder makes it, and
+// its file name; empty when there are no shipped levels.
+std::optional<content::LevelContent> DensestLevel(std::string& file, int& objects) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(hc::SourceDir()) / "content";
+    std::optional<content::LevelContent> best;
+    objects = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root / "levels", ec)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".json" || name == "LevelSpecial.json") continue;
+        std::string error;
+        auto json = content::ReadJsonFile(e.path(), name, error);
+        if (!json) continue;
+        auto level = content::ParseLevelContent(*json, name, error);
+        if (level && content::CountObjects(*level) > objects) {
+            objects = content::CountObjects(*level);
+            file = name;
+            best = std::move(level);
+        }
+    }
+    return best;
+}
+
+// The cached path on that level at zoom 1 (the painting's width across the frame): the first
+// frame (meshes, uploads, tiles), then the median steady frame, milliseconds; the empty frame is
+// timed alongside.
+struct LevelFrames {
+    double first = 0, steady = 0, empty = 0;
+    int tiles = 0;
+    bool ok = false;
+};
+LevelFrames TimeShippedLevel(const content::LevelContent& level, const std::string& name,
+                             int frames) {
+    LevelFrames out;
+    auto time = [&](bool withLevel, double& first, double& steady) {
+        Engine engine{EngineOptions{std::make_shared<MemoryStore>(), nullptr, 1, 0}};
+        RenderService& rs = engine.Service<RenderService>();
+        if (!rs.UseOffscreen(kWidth, kHeight, kSamples)) return false;
+        rs.redrawOnChange = false;
+        rs.useTileCache = true;
+        SceneObject* camObject = CreateObject("Camera");
+        camObject->transform().SetPosition({0, 0, -10});
+        Camera* cam = camObject->AddComponent<Camera>();
+        cam->orthographicSize = kPainting / 2 * kHeight / kWidth;
+        cam->backgroundColor = Color::FromHex(0xf3ead8);
+        if (withLevel && !game::LevelContentBuilder::Build(
+                             level, name, CreateObject("level"),
+                             content::ArtLocator::ForContent(
+                                 std::filesystem::path(hc::SourceDir()) / "content")))
+            return false;
+        auto frame = [&] {
+            const auto t0 = Clock::now();
+            engine.Step(1.0 / 60);
+            const render::Image img = rs.LastFrame();
+            return img.rgba.empty()
+                       ? -1.0
+                       : std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        };
+        first = frame();                      // tessellation, uploads and the first tiles
+        for (int i = 0; i < 3; ++i) frame();  // the tiles drawn sharp once the view holds still
+        if (withLevel) out.tiles = rs.tileStats().tilesShown;
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i) ms.push_back(frame());
+        if (std::getenv("HC_BENCH_PNG") && withLevel)
+            rs.Screenshot(std::string(std::getenv("HC_BENCH_PNG")) + "/shipped-" + name + ".png");
+        steady = Median(ms);
+        return first >= 0 && steady >= 0;
+    };
+    double emptyFirst = 0;
+    out.ok = time(true, out.first, out.steady) && time(false, emptyFirst, out.empty);
+    return out;
 }
 
 #ifdef HC_HAVE_RSVG
@@ -486,14 +570,47 @@ int main() {
         bigCached.steadyPass, bigCached.pan, bigCached.pan / e, bigCached.panWorst, bigCached.zoom,
         bigCached.zoom / e, bigCached.zoomWorst);
 
+    // The densest shipped level through the game's own level builder, cached, at zoom 1.
+    std::string levelFile;
+    int levelObjects = 0;
+    LevelFrames shipped;
+    if (auto level = DensestLevel(levelFile, levelObjects)) {
+        shipped = TimeShippedLevel(*level, levelFile, 40);
+        if (!shipped.ok) return 1;
+        std::printf(
+            "densest shipped level %s (%d pictures), cached at zoom 1 (%d tiles): first %.2f ms, "
+            "steady %.2f ms (%.2f x its empty frame of %.2f ms)\n",
+            levelFile.c_str(), levelObjects, shipped.tiles, shipped.first, shipped.steady,
+            shipped.steady / shipped.empty, shipped.empty);
+    }
+
+    // The same painting from the icons of a drawing program's theme (the test set-up installs
+    // it): gradients on most shapes, half-transparent groups and masks, drawn per pixel.
+    Log::SetMinimumLevel(LogLevel::Error);  // the theme's editor leftovers, skipped, say so
+    const std::vector<Instance> icons = MakePainting(kInstances, "/usr/share/icons/Tango/scalable");
+    if (!icons.empty()) {
+        int iconsDrawn = 0;
+        const double iconsDirect = Median(TimeEngine(icons, true, 1, 20, &iconsDrawn));
+        const Cached iconsCached = TimeCached(icons, 1, 30);
+        if (!iconsCached.ok || !(iconsDirect > 0)) return 1;
+        std::printf(
+            "zoom 1, %d gradient icons: %d drawn; ours %.2f ms (%.2f x empty); cached steady "
+            "%.2f (%.2f x), pan %.2f (%.2f x, worst %.2f)\n",
+            int(icons.size()), iconsDrawn, iconsDirect, iconsDirect / e, iconsCached.steady,
+            iconsCached.steady / e, iconsCached.pan, iconsCached.pan / e, iconsCached.panWorst);
+    }
+
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
+    std::printf("searched here zoom1 on=%.2f off=%.2f zoom20 on=%.2f off=%.2f\n", trail[0].on,
+                trail[0].off, trail[1].on, trail[1].off);
+    std::printf("shipped steady=%.2f empty=%.2f ratio=%.2f\n", shipped.steady, shipped.empty,
+                shipped.empty > 0 ? shipped.steady / shipped.empty : 0.0);
+    // The last two lines keep their form: other checks read them.
     std::printf(
         "cached zoom1 steady=%.2f pan=%.2f zoom20 steady=%.2f pan=%.2f big steady=%.2f "
         "empty=%.2f\n",
         cached[0].steady, cached[0].pan, cached[1].steady, cached[1].pan, bigCached.steady,
         result[0][1]);
-    std::printf("searched here zoom1 on=%.2f off=%.2f zoom20 on=%.2f off=%.2f\n", trail[0].on,
-                trail[0].off, trail[1].on, trail[1].off);
     std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n",
                 result[0][0], result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
     return 0;

@@ -292,11 +292,12 @@ private:
             const Vec2 centre{screen.x * 0.5f, screen.y * (0.5f + kBottomFraction * 0.5f)};
             const Vec3 point = TapPoint(*next);
             const Vec2 at = Vec2(cam->WorldToScreenPoint(point));
-            // A control over the item (a HUD button) would take the tap: move the painting first.
-            const bool inside = at.x > screen.x * kMarginFraction &&
-                                at.x < screen.x * (1 - kMarginFraction) &&
-                                at.y > screen.y * kBottomFraction &&
-                                at.y < screen.y * (1 - kMarginFraction) && !OnHudControl(at);
+            // A control over the item (a HUD button, or any panel the taps of the painting stop
+            // at) would take the tap: move the painting first.
+            const bool inside =
+                at.x > screen.x * kMarginFraction && at.x < screen.x * (1 - kMarginFraction) &&
+                at.y > screen.y * kBottomFraction && at.y < screen.y * (1 - kMarginFraction) &&
+                !OnHudControl(at) && !In().IsOverGui(at);
             // A guided level locks the pinch until its first find: then the item is taken as it is.
             const bool pinchOn = view->pinchZoom && view->pinchZoom->enabled();
             const bool canZoomIn =

@@ -337,6 +337,7 @@ void RenderService::RenderFrame() {
         const bool caching = useTileCache && TargetsWork();
         for (const CollectedRenderer& c : frameRenderers_) {
             Renderer* r = c.renderer;
+            if (!r->drawsThroughCameras()) continue;
             const int layer = r->sceneObject().layer();
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
             const WorldBounds* clip = c.clip >= 0 ? &frameClips_[size_t(c.clip)].box : nullptr;

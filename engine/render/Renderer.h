@@ -36,6 +36,9 @@ public:
     // look does; nullopt when it changes by itself (particles) or cannot say. Only renderers with
     // a key are drawn into the painting cache (TileCache.h).
     virtual std::optional<uint64_t> cacheKey() const { return std::nullopt; }
+    // False while the renderer draws nothing through cameras (a canvas drawn as a screen overlay):
+    // cameras leave it out of their sorted list, so it cannot split the painting cache's runs.
+    virtual bool drawsThroughCameras() const { return true; }
     virtual void Draw(DrawContext& context) = 0;
 };
 

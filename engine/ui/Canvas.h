@@ -69,6 +69,7 @@ public:
     int OverlaySortingOrder() const override { return sortingOrder; }
     void DrawOverlay(DrawContext& context) override;
     void Draw(DrawContext& context) override;
+    bool drawsThroughCameras() const override { return mode_ == RenderMode::WorldSpace; }
     std::optional<WorldBounds> worldBounds() const override;
 
     // Draws the tree now through `context` (both modes end here).

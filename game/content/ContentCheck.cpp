@@ -2,6 +2,7 @@
 #include "game/content/ContentCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <set>
@@ -9,6 +10,7 @@
 #include "engine/assets/ContentCatalogue.h"
 #include "engine/core/Log.h"
 #include "game/content/ContentFields.h"
+#include "game/content/LevelFairness.h"
 #include "game/content/LevelFormat.h"
 #include "game/content/MapFormat.h"
 #include "game/content/RoomFormat.h"
@@ -115,6 +117,8 @@ private:
         report_.levels = s.levels;
         report_.specials = s.specials;
         report_.items += s.items;
+        report_.objects = s.objects;
+        report_.fairnessChecked = s.fairnessChecked;
         std::string error;
         auto json = ReadJsonFile(root_ / kLevelListFile, kLevelListFile, error);
         if (!json) return;
@@ -291,6 +295,26 @@ std::string ContentCheckReport::OkLine() const {
            std::to_string(items) + " items";
 }
 
+std::string ContentCheckReport::ObjectsLine() const {
+    if (objects.empty()) return "";
+    auto [lo, hi] =
+        std::minmax_element(objects.begin(), objects.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    double sum = 0;
+    for (const auto& o : objects) sum += o.second;
+    return "contentcheck: objects per level: min " + std::to_string(lo->second) + " (" + lo->first +
+           "), mean " + std::to_string(int(std::lround(sum / double(objects.size())))) + ", max " +
+           std::to_string(hi->second) + " (" + hi->first + ")";
+}
+
+std::string ContentCheckReport::FairnessLine() const {
+    return "contentcheck: fairness: " + std::to_string(fairnessChecked) +
+           " items checked for a visible share of at least " +
+           std::to_string(int(std::lround(100 * kMinVisibleShare))) +
+           "%, a visible part at least " + std::to_string(int(kMinFingerSize)) +
+           " units across at the largest zoom, and one copy of a kind per tenth of the painting";
+}
+
 ContentCheckReport CheckContent(const fs::path& contentRoot, ContentCheckOptions options) {
     return Run(contentRoot, options).Go();
 }
@@ -324,6 +348,9 @@ int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std
             << (report.problems.size() == 1 ? " problem\n" : " problems\n");
         return 1;
     }
+    // Clean content: what the level checks measured, then the summary.
+    if (const std::string line = report.ObjectsLine(); !line.empty()) out << line << "\n";
+    if (report.fairnessChecked > 0) out << report.FairnessLine() << "\n";
     out << report.OkLine() << "\n";
     return 0;
 }

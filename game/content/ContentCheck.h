@@ -18,7 +18,14 @@ struct ContentCheckOptions {
 struct ContentCheckReport {
     std::vector<std::string> problems;  // "<file>: <field>: <what is wrong>"
     int levels = 0, specials = 0, rooms = 0, maps = 0, days = 0, clips = 0, items = 0;
+    // Placed pictures per level file, in play order; items through the fairness checks.
+    std::vector<std::pair<std::string, int>> objects;
+    int fairnessChecked = 0;
     bool Ok() const { return problems.empty(); }
+    // "contentcheck: objects per level: min N (file), mean M, max N (file)"; empty without levels.
+    std::string ObjectsLine() const;
+    // "contentcheck: fairness: N items checked: ..." with the thresholds.
+    std::string FairnessLine() const;
     // "contentcheck: ok: L levels, S special, R rooms, M maps, D days, C clips, I items"
     std::string OkLine() const;
 };

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
 #include "game/content/ContentFields.h"
+#include "game/content/LevelFairness.h"
 
 namespace hc::content {
 namespace {
@@ -737,10 +738,16 @@ LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot,
     const std::string listFile = "resources/Data/LevelCollectionData.json";
     std::string error;
     auto json = ReadJsonFile(contentRoot / listFile, listFile, error);
-    if (!json) return {{error}};
+    if (!json) {
+        out.problems.push_back(error);
+        return out;
+    }
     std::vector<std::string> all;
     auto list = ParseLevelCollection(*json, listFile, error, &all);
-    if (!list) return {std::move(all)};
+    if (!list) {
+        out.problems = std::move(all);
+        return out;
+    }
     add(ValidateLevelCollection(*list, listFile, art));
 
     ContentCatalogue catalogue(contentRoot);
@@ -759,6 +766,9 @@ LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot,
             if (auto s = ParseSpecialLevelContent(*j, file, e)) out.items += int(s->items.size());
         } else if (auto l = ParseLevelContent(*j, file, e)) {
             out.items += int(l->items.size());
+            out.objects.emplace_back(file, CountObjects(*l));
+            add(CheckFairness(*l, file));
+            out.fairnessChecked += int(l->items.size());
         }
     };
     auto check = [&](const LevelRecord& rec, const std::string& where, bool special) {

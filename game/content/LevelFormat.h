@@ -296,6 +296,10 @@ struct LevelCheckSummary {
     int levels = 0;
     int specials = 0;
     int items = 0;  // hidden items across all levels and the special level
+    // Placed pictures of each level (not the special level), in list order, and how many items
+    // went through the fairness checks (visible share, finger size, spread).
+    std::vector<std::pair<std::string, int>> objects;
+    int fairnessChecked = 0;
 };
 LevelCheckSummary ValidateLevels(const std::filesystem::path& contentRoot,
                                  ValidateOptions options = {});

@@ -65,12 +65,13 @@ float Boundary::GetGameSpace() {
     return std::max(height - HudBand(), width);
 }
 
-void Boundary::ApplyBounds(float s, bool endMoving) {
+void Boundary::ApplyBounds(float s, bool endMoving, float cameraScale) {
     if (!plane) return;
     plane->MaxY = s * initMaxY;
     plane->MinX = s * initMinX;
     plane->MaxX = s * initMaxX;
-    plane->MinY = endMoving ? s * initMinY : -(s * initMaxY) - HudBand() - hintAllowanceBottom;
+    plane->MinY =
+        endMoving ? s * initMinY : -(s * initMaxY) - cameraScale * HudBand() - hintAllowanceBottom;
     plane->MaxY += hintAllowanceTop;
 }
 
@@ -139,12 +140,30 @@ Vec3 Boundary::FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera) {
 }
 
 void Boundary::OnUpdate() {
+    Refresh();
+}
+
+void Boundary::Refresh() {
     LevelCreator* d = levelCreator.get();
     LevelView* view = d ? d->levelView.get() : nullptr;
     if (!view) return;
     if (!view->hintItem) hintAllowanceBottom = hintAllowanceTop = 0;
-    ApplyBounds(view->transform().localScale().x, view->IsEndMoving);
-    transform().SetPosition(view->transform().position());
+    float s = view->transform().localScale().x, f = 1;
+    Vec3 at = view->transform().position();
+    // While the deep-zoom rescale is on, the painting under its node is drawn that many times
+    // larger about the node's origin and the camera shows that many times more: the bounds
+    // follow, or they would pull the camera, which the rescale moved out with the picture, back
+    // to where the painting no longer is.
+    if (view->isFixScale && view->fixScaleNode) {
+        const float nodeScale = view->fixScaleNode->transform().localScale().x;
+        if (nodeScale != 1.f && nodeScale > 0) {
+            f = nodeScale;
+            const Vec3 node = view->fixScaleNode->transform().position();
+            at = node + (at - node) * f;
+        }
+    }
+    ApplyBounds(s * f, view->IsEndMoving, f);
+    transform().SetPosition(at);
 }
 
 }  // namespace hc::game

@@ -44,8 +44,12 @@ public:
     // `s` sets the hint allowances that let the camera get there.
     Vec3 FrameHintItem(Vec3 item, float halfSize, float s, Vec3 camera);
     input::PanLimitPlane* GetPlane() { return plane.get(); }
-    // The camera bounds for a painting at zoom s (what every frame applies).
-    void ApplyBounds(float s, bool endMoving);
+    // The camera bounds for a painting at zoom s (what every frame applies); `cameraScale` is
+    // how many times its normal size the camera shows (the deep-zoom rescale's factor).
+    void ApplyBounds(float s, bool endMoving, float cameraScale = 1);
+    // Places the bounds for the current level view now (every frame does it too): after the
+    // deep-zoom rescale, before the camera's constraint runs again.
+    void Refresh();
 
 protected:
     void OnCreate() override;

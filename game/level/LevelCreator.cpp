@@ -141,6 +141,10 @@ void LevelCreator::OnLoaded(const LoadHandle& h, LevelDataPtr data, uint64_t tok
     else
         ChangeGameCanvasForUI();
     InitGame();
+    // The bounds of the fitted painting now, so this frame's camera constraint frames it as every
+    // later frame will: the first frame that draws the level shows it in its place.
+    if (boundary) boundary->Refresh();
+    if (gameCamera && gameCamera->camConstrain) gameCamera->camConstrain->Apply();
     if (screens.hideLoading) screens.hideLoading();
     if (gameBackground) {
         if (auto* g = gameBackground->GetComponent<ui::Graphic>())

@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "game/framework/Events.h"
 #include "game/framework/LocalStorage.h"
+#include "game/level/Boundary.h"
 #include "game/level/GameCamera.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
@@ -91,6 +92,7 @@ void LevelView::OnUpdate() {
 void LevelView::FixScale() {
     if (!fixScaleNode) return;
     fixScaleNode->transform().SetLocalScale({kFixScaleFactor, kFixScaleFactor, 1});
+    if (LevelCreator* d = levelCreator.get(); d && d->boundary) d->boundary->Refresh();
     if (GameCamera* cam = CamOf(levelCreator.get())) {
         cam->SetSize(int(kFixScaleFactor));
         if (flag) {
@@ -106,6 +108,7 @@ void LevelView::SmallScale() {
     LevelCreator* d = levelCreator.get();
     if (d) d->RefreshFlag();
     fixScaleNode->transform().SetLocalScale({1, 1, 1});
+    if (d && d->boundary) d->boundary->Refresh();
     GameCamera* cam = CamOf(levelCreator.get());
     if (!cam) return;
     cam->SetSize(1);

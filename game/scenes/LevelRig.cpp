@@ -44,7 +44,8 @@ SceneObject* WorldEmoji(const std::string& name, const std::string& code, float 
 constexpr float kMissRingSize = 150;
 // How dark the win fade leaves the painting.
 constexpr float kWinDimAlpha = 0.4f;
-constexpr int kMissRingOrder = 100000;
+// Over every painting layer too (their orders run past the hundred thousands), under the hands.
+constexpr int kMissRingOrder = kHintHandOrder - 1;
 constexpr const char* kMissRingSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
     R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#FF6B5B" stroke-width="14"/></svg>)";

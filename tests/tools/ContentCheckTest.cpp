@@ -58,7 +58,20 @@ protected:
 TEST_F(ContentCheckTest, ShippedContentPassesWithEveryFeatureCounted) {
     const Result r = Check(kContent);
     ASSERT_EQ(r.code, 0) << (r.lines.empty() ? "" : r.lines.front());
-    ASSERT_EQ(r.lines.size(), 1u);
+    ASSERT_EQ(r.lines.size(), 3u);
+    // The paintings are crowded: every level holds at least 1000 pictures, 1500 on average.
+    int least = 0, mean = 0, most = 0;
+    char leastFile[128] = {}, mostFile[128] = {};
+    ASSERT_EQ(std::sscanf(r.lines[0].c_str(),
+                          "contentcheck: objects per level: min %d (%127[^)]), mean %d, max %d "
+                          "(%127[^)])",
+                          &least, leastFile, &mean, &most, mostFile),
+              5)
+        << r.lines[0];
+    EXPECT_GE(least, 1000) << leastFile;
+    EXPECT_GE(mean, 1500);
+    EXPECT_GE(most, mean);
+    EXPECT_EQ(r.lines[1].rfind("contentcheck: fairness: ", 0), 0u) << r.lines[1];
     const std::string& last = r.lines.back();
     EXPECT_EQ(last.rfind("contentcheck: ok: ", 0), 0u) << last;
     int levels, specials, rooms, maps, days, clips, items;
@@ -202,6 +215,28 @@ TEST_F(ContentCheckTest, SeveralFaultsAreAllReported) {
               "resources/Configs/HomeDecorTable.json: listRoom[0].cover: art file "
               "\"art/rooms/Room1/cover.svg\" does not exist");
     EXPECT_EQ(r.lines[1], "maps/Home.json: (file): should be an object, found an array");
+    EXPECT_EQ(r.lines[2], "contentcheck: 2 problems");
+}
+
+// A hidden item buried under a prop drawn over it is named with its level, index and kind: it
+// shows neither the share nor the part a finger needs.
+TEST_F(ContentCheckTest, AnItemBuriedUnderAPropIsNamedWithItsLevelAndIndex) {
+    json j = ReadJson(dir_ / "levels/Level5.json");
+    const json item = j["items"][0];
+    json prop = {{"art", "emoji/1f333.svg"},
+                 {"position", item["position"]},
+                 {"scale", item["scale"].get<double>() * 1.2},
+                 {"sortingOrder", item["sortingOrder"].get<int>() + 1}};
+    for (auto& layer : j["layers"])
+        if (layer["name"] == item.value("layer", "")) layer["props"].push_back(prop);
+    WriteJson(dir_ / "levels/Level5.json", j);
+    const Result r = Check(dir_);
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.lines.size(), 3u) << ::testing::PrintToString(r.lines);
+    const std::string where =
+        "levels/Level5.json: items[0] (kind \"" + item["name"].get<std::string>() + "\"): ";
+    EXPECT_EQ(r.lines[0].rfind(where + "only 0% shows", 0), 0u) << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind(where + "its visible part is 0 units across", 0), 0u) << r.lines[1];
     EXPECT_EQ(r.lines[2], "contentcheck: 2 problems");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "game/content/LevelFairness.h"
 
 namespace levelgen {
 
@@ -26,6 +27,26 @@ struct Region {
     bool standing = true;
     bool perspective = false;  // sizes shrink towards y1 (farther away)
     bool host = true;          // items may hide on these props
+    // A region of little scenes: `count` anchors, each with `perCluster` things of one story
+    // around its foot and on it. A story is an anchor's code followed by its things.
+    int perCluster = 0;
+    std::vector<std::vector<std::string>> stories;
+
+    Region(std::string layer_, double x0_, double x1_, double y0_, double y1_, double minSize_,
+           double maxSize_, int count_, std::vector<std::string> pool_, bool standing_ = true,
+           bool perspective_ = false, bool host_ = true)
+        : layer(std::move(layer_)),
+          x0(x0_),
+          x1(x1_),
+          y0(y0_),
+          y1(y1_),
+          minSize(minSize_),
+          maxSize(maxSize_),
+          count(count_),
+          pool(std::move(pool_)),
+          standing(standing_),
+          perspective(perspective_),
+          host(host_) {}
 };
 
 // One backdrop picture: SVG elements in a 1024 × 1024 frame (y down, as SVG is).
@@ -41,7 +62,15 @@ struct Scene {
 };
 
 // Draws the theme's backdrop and lays out its regions; `rng` is the level's random source.
+// `density` multiplies every region's count (the clutter of the level).
 Scene BuildScene(const std::string& theme, hc::Random& rng, double density);
+
+// An emoji's look, for choosing look-alikes: its mean colour (0..1) and how much of its box it
+// fills. Read once per file from the emoji folder; a file that cannot be read looks grey.
+struct ArtLook {
+    double r = 0.5, g = 0.5, b = 0.5, fill = 0.5;
+};
+ArtLook LookOf(const std::string& emojiDir, const std::string& code);
 bool KnownTheme(const std::string& theme);
 
 // Numbers as they are written: rounded to a fixed number of decimals.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "tools/levelgen/Gen.h"
 
@@ -10,8 +11,10 @@ namespace levelgen {
 namespace {
 
 constexpr double kHalf = 512;
-constexpr int kLayerStride = 10000;  // sorting orders: layer base + 10 per prop, items in between
+constexpr int kLayerStride = 40000;  // sorting orders: layer base + 10 per prop, items in between
 constexpr double kTapSize = 190;     // painting units an item should span on screen to be tapped
+constexpr double kEdgeBand = 72;     // painting units along the edges where no item lies
+constexpr const char* kDeepNode = "deep";  // the deep-zoom rescale's layer
 
 double Rnd(hc::Random& r, double a, double b) {
     return a + (b - a) * double(r.Value());
@@ -50,25 +53,74 @@ std::string Emoji(const std::string& code) {
     return "emoji/" + code + ".svg";
 }
 
-// Props of a scene into its regions, sorted back to front within each layer.
+bool Excluded(const std::set<std::string>& exclude, const std::string& code) {
+    return exclude.count(code) > 0;
+}
+
+// Props of a scene into its regions, sorted back to front within each layer. Codes in `exclude`
+// (the level's item kinds) never appear as props: every copy of an item's picture is an item.
 std::vector<Prop> PlaceProps(const Scene& scene, const std::vector<std::string>& layerOrder,
-                             int layerBase, hc::Random& r) {
+                             int layerBase, hc::Random& r,
+                             const std::set<std::string>& exclude = {}) {
     std::vector<Prop> props;
+    std::vector<std::string> allowed;
+    auto pick = [&](std::string& code) {
+        if (allowed.empty()) return false;
+        code = allowed[size_t(r.Range(0, int(allowed.size())))];
+        return true;
+    };
     for (const Region& g : scene.regions) {
-        if (g.pool.empty()) continue;
+        allowed.clear();
+        for (const std::string& c : g.pool)
+            if (!Excluded(exclude, c)) allowed.push_back(c);
+        if (allowed.empty()) continue;
         for (int i = 0; i < g.count; ++i) {
             Prop p;
             p.layer = g.layer;
-            p.code = g.pool[size_t(r.Range(0, int(g.pool.size())))];
+            const std::vector<std::string>* story = nullptr;
+            if (g.perCluster > 0 && !g.stories.empty()) {
+                story = &g.stories[size_t(r.Range(0, int(g.stories.size())))];
+                p.code = story->front();
+                if (Excluded(exclude, p.code) && !pick(p.code)) continue;
+            } else if (!pick(p.code)) {
+                continue;
+            }
             p.size = Rnd(r, g.minSize, g.maxSize);
             p.x = Rnd(r, g.x0, g.x1);
             const double y = Rnd(r, g.y0, g.y1);
-            if (g.perspective && g.y1 > g.y0) p.size *= 1 - 0.45 * (y - g.y0) / (g.y1 - g.y0);
+            const double depth =
+                g.perspective && g.y1 > g.y0 ? 1 - 0.45 * (y - g.y0) / (g.y1 - g.y0) : 1;
+            p.size *= depth;
             p.base = y;
             p.y = g.standing ? y + p.size * 0.45 : y;
             p.rotation = g.standing ? Round(Rnd(r, -6, 6), 0) : Round(Rnd(r, -18, 18), 0);
             p.host = g.host;
             props.push_back(p);
+            if (!story) continue;
+            // The little scene: its things crowd round the anchor's foot, a few sit on it.
+            const Prop anchor = p;
+            for (int k = 0; k < g.perCluster; ++k) {
+                Prop q;
+                q.layer = g.layer;
+                q.code = (*story)[1 + size_t(r.Range(0, int(story->size() - 1)))];
+                if (Excluded(exclude, q.code)) continue;
+                q.size = std::max(8.0, anchor.size * Rnd(r, 0.14, 0.42));
+                const bool on = k % 4 == 3;
+                double qy;
+                if (on) {
+                    q.x = anchor.x + Rnd(r, -0.3, 0.3) * anchor.size;
+                    qy = anchor.base + Rnd(r, 0.15, 0.55) * anchor.size;
+                    q.base = anchor.base - 0.5;  // in front of the anchor it sits on
+                } else {
+                    q.x = anchor.x + Rnd(r, -0.85, 0.85) * anchor.size;
+                    qy = anchor.base + Rnd(r, -0.22, 0.06) * anchor.size;
+                    q.base = qy;
+                }
+                q.y = qy + q.size * 0.45;
+                q.rotation = Round(Rnd(r, -12, 12), 0);
+                q.host = g.host;
+                props.push_back(q);
+            }
         }
     }
     for (size_t li = 0; li < layerOrder.size(); ++li) {
@@ -88,23 +140,52 @@ double Dist(double ax, double ay, double bx, double by) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Hides one item of `size` among `props`: on or inside a larger prop, peeking from behind one, or
-// tucked between props; never on bare ground, never over another item, never fully covered.
-bool PlaceAmong(const std::vector<Prop>& props, const std::vector<Placed>& taken, double size,
-                hc::Random& r, Placed& out) {
+// What an item is laid out against: the props of its layer's scene, and where it lands in the
+// painting (its layer's placement) for spreading copies of a kind.
+struct Ground {
+    const std::vector<Prop>& props;
+    double offsetX = 0, offsetY = 0, scale = 1;  // layer units to painting units
+    double band = 1;  // share of the outer band kept clear (nested scenes sit mid-painting)
+};
+
+// The share of an item's disc that the props drawn over it leave visible, with a margin over
+// the checker's minimum so rounding never tips it under.
+constexpr double kShareMargin = 0.06;
+
+double ShareAt(const std::vector<Prop>& props, double x, double y, double size, int order) {
+    std::vector<hc::content::Disc> over;
+    const double reach = size * 0.5;
+    for (const Prop& p : props) {
+        if (p.order <= order) continue;
+        if (std::abs(p.x - x) > reach + p.size * 0.5 || std::abs(p.y - y) > reach + p.size * 0.5)
+            continue;
+        over.push_back({p.x, p.y, hc::content::kDiscRadius * p.size});
+    }
+    return hc::content::VisibleShare({x, y, hc::content::kDiscRadius * size}, over);
+}
+
+// Hides one item of `size` among the props: on or inside a larger prop, peeking from behind one,
+// or tucked between props; never on bare ground, never over another item, always with at least
+// the minimum share visible, and never in a tenth of the painting that already holds a copy of
+// its kind (`cells`).
+bool PlaceAmong(const Ground& ground, const std::vector<Placed>& taken, double size,
+                const std::set<int>& cells, hc::Random& r, Placed& out,
+                const hc::content::Box* within = nullptr,
+                double minShare = hc::content::kMinVisibleShare + kShareMargin) {
+    const std::vector<Prop>& props = ground.props;
     std::vector<size_t> hosts;
     for (size_t i = 0; i < props.size(); ++i)
         if (props[i].host && props[i].size >= size * 1.1) hosts.push_back(i);
     if (hosts.empty()) return false;
-    for (int attempt = 0; attempt < 600; ++attempt) {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
         const Prop& h = props[hosts[size_t(r.Range(0, int(hosts.size())))]];
-        const int mode = r.Range(0, 10);  // 0..5 on/inside, 6..8 behind, 9 among
+        const int mode = r.Range(0, 10);  // 0..4 on/inside, 5..8 behind, 9 among
         double dx = Rnd(r, -1, 1), dy = Rnd(r, -1, 1);
         const double len = std::sqrt(dx * dx + dy * dy);
         if (len < 0.05 || len > 1) continue;
         double x, y;
         int order;
-        if (mode <= 5) {
+        if (mode <= 4) {
             if (h.size < size * 1.6) continue;
             const double reach = std::max(0.0, 0.38 * h.size - 0.5 * size);
             x = h.x + dx * reach;
@@ -122,28 +203,83 @@ bool PlaceAmong(const std::vector<Prop>& props, const std::vector<Placed>& taken
             y = h.y + dy / len * d;
             order = h.order + 5;
         }
-        const double margin = size * 0.6 + 6;
+        // Clear of the painting's outer band, where the view cannot bring an item to the middle.
+        const double margin = std::max(size * 0.6 + 6, size * 0.5 + kEdgeBand * ground.band);
         if (std::abs(x) > kHalf - margin || std::abs(y) > kHalf - margin) continue;
+        if (within && (x < within->x0 || x > within->x1 || y < within->y0 || y > within->y1))
+            continue;
+        if (cells.count(hc::content::SpreadCell(ground.offsetX + ground.scale * x,
+                                                ground.offsetY + ground.scale * y)))
+            continue;
         bool ok = true;
         for (const Placed& t : taken)
             if (Dist(x, y, t.x, t.y) < (size + t.size) * 0.6 + 6) ok = false;
-        for (const Prop& p : props) {
-            if (!ok) break;
-            if (p.order <= order) continue;
-            if (Dist(x, y, p.x, p.y) < 0.44 * p.size - 0.22 * size) ok = false;
-        }
+        if (!ok) continue;
         // "Among" still needs a neighbour close by: no item on empty ground.
-        if (ok && mode == 9) {
+        if (mode == 9) {
             int near = 0;
             for (const Prop& p : props)
                 if (Dist(x, y, p.x, p.y) < 0.55 * p.size + size) ++near;
-            ok = near >= 2;
+            if (near < 2) continue;
         }
-        if (!ok) continue;
+        const double share = ShareAt(props, x, y, size, order);
+        if (share < minShare) continue;
+        // Behind means behind: something of the host overlaps it.
+        if (mode >= 5 && mode <= 8 && share > 0.95) continue;
         out = {h.layer, "", x, y, size, Round(Rnd(r, -25, 25), 0), order};
         return true;
     }
     return false;
+}
+
+// Sets one or two look-alikes beside a placed item: props of about its size whose colour is
+// nearest its own among the scene's props (never an item's picture), drawn under it so they
+// never cover it, and off every other item.
+void AddLookAlikes(const Placed& item, const std::vector<Prop>& props,
+                   const std::vector<Placed>& taken, const std::set<std::string>& itemCodes,
+                   const std::string& emojiDir, hc::Random& r, std::vector<Prop>& out) {
+    std::set<std::string> codes;  // read before `out` (which may be `props`) grows
+    for (const Prop& p : props)
+        if (p.layer == item.layer && !itemCodes.count(p.code)) codes.insert(p.code);
+    if (codes.empty()) return;
+    const ArtLook me = LookOf(emojiDir, item.code);
+    std::vector<std::pair<double, std::string>> byColour;
+    for (const std::string& c : codes) {
+        const ArtLook l = LookOf(emojiDir, c);
+        const double d = (l.r - me.r) * (l.r - me.r) + (l.g - me.g) * (l.g - me.g) +
+                         (l.b - me.b) * (l.b - me.b) +
+                         0.25 * (l.fill - me.fill) * (l.fill - me.fill);
+        byColour.push_back({d, c});
+    }
+    std::sort(byColour.begin(), byColour.end());
+    const int count = 1 + r.Range(0, 2);
+    for (int k = 0; k < count; ++k) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const double a = Rnd(r, 0, 6.2831853);
+            const double d = item.size * Rnd(r, 0.75, 1.15);
+            Prop q;
+            q.layer = item.layer;
+            q.code = byColour[size_t(r.Range(0, int(std::min<size_t>(3, byColour.size()))))].second;
+            q.size = item.size * Rnd(r, 0.85, 1.15);
+            q.x = item.x + std::cos(a) * d;
+            q.y = item.y + std::sin(a) * d;
+            q.base = q.y;
+            q.rotation = Round(Rnd(r, -25, 25), 0);
+            q.order = item.order - 1 - k;
+            q.host = false;
+            const double margin = q.size * 0.5 + 4;
+            if (std::abs(q.x) > kHalf - margin || std::abs(q.y) > kHalf - margin) continue;
+            bool clear = true;
+            for (const Placed& t : taken)
+                if (&t != &taken.back() && Dist(q.x, q.y, t.x, t.y) < (q.size + t.size) * 0.5 + 4)
+                    clear = false;
+            for (const Prop& o : out)
+                if (Dist(q.x, q.y, o.x, o.y) < (q.size + o.size) * 0.3) clear = false;
+            if (!clear) continue;
+            out.push_back(q);
+            break;
+        }
+    }
 }
 
 void Shuffle(std::vector<size_t>& v, hc::Random& r) {
@@ -217,12 +353,14 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
     const std::string dir = "art/levels/" + name + "/";
 
     Scene scene = BuildScene(theme, rng, density);
+    std::set<std::string> itemCodes;
+    for (const Json& k : itemsIn) itemCodes.insert(k.value("art", ""));
     std::vector<std::string> layerOrder;
     for (const BackdropPart& b : scene.backdrops) layerOrder.push_back(b.layer);
     for (const Region& g : scene.regions)
         if (std::find(layerOrder.begin(), layerOrder.end(), g.layer) == layerOrder.end())
             layerOrder.push_back(g.layer);
-    std::vector<Prop> props = PlaceProps(scene, layerOrder, 0, rng);
+    std::vector<Prop> props = PlaceProps(scene, layerOrder, 0, rng, itemCodes);
 
     // Deep zoom: a framed picture on the painting holds a whole scene, which holds another.
     struct Nested {
@@ -241,9 +379,13 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
                                        return Dist(p.x, p.y, fx, fy) < frame + p.size * 0.6;
                                    }),
                     props.end());
-        Nested a{"inner", "", fx, fy, s1, BuildScene(deep.value("innerTheme", "space"), rng, 0.8),
+        // The worlds inside are seen only deep in the zoom: a lighter crowd keeps loading quick.
+        const double inside = deep.value("innerDensity", 0.35);
+        Nested a{"inner", "", fx,
+                 fy,      s1, BuildScene(deep.value("innerTheme", "space"), rng, inside),
                  {}};
-        a.props = PlaceProps(a.scene, {"sky", "far", "ground", "front"}, 5 * kLayerStride, rng);
+        a.props = PlaceProps(a.scene, {"sky", "far", "ground", "front"}, 5 * kLayerStride, rng,
+                             itemCodes);
         for (Prop& p : a.props) p.layer = "inner";
         // The innermost frame hangs in the inner scene's sky; clear the props around it.
         const double gx = deep.value("innerX", 150.0), gy = deep.value("innerY", 250.0);
@@ -253,10 +395,12 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
                                                 kHalf * 2 * s2 + p.size * 0.6;
                                      }),
                       a.props.end());
-        Nested b{"innermost", "inner", gx,
-                 gy,          s2,      BuildScene(deep.value("innermostTheme", "garden"), rng, 0.8),
+        Nested b{"innermost", "inner",
+                 gx,          gy,
+                 s2,          BuildScene(deep.value("innermostTheme", "garden"), rng, inside),
                  {}};
-        b.props = PlaceProps(b.scene, {"sky", "far", "ground", "front"}, 9 * kLayerStride, rng);
+        b.props = PlaceProps(b.scene, {"sky", "far", "ground", "front"}, 9 * kLayerStride, rng,
+                             itemCodes);
         for (Prop& p : b.props) p.layer = "innermost";
         nested.push_back(std::move(a));
         nested.push_back(std::move(b));
@@ -296,32 +440,58 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
     }
     std::vector<Placed> placed(n);
     std::vector<Placed> taken;
-    // Place big ones first: they need the roomiest hosts.
+    // Place the deep ones first (their frame's tenth of the painting is then known to their
+    // kind), then big ones before small: they need the roomiest hosts.
     std::vector<size_t> byRank(n);
     for (size_t i = 0; i < n; ++i) byRank[rank[i]] = i;
+    std::vector<size_t> todo;
+    if (!nested.empty())
+        for (size_t i = n >= 2 ? n - 2 : 0; i < n; ++i) todo.push_back(i);
+    for (size_t rk = 0; rk < n; ++rk)
+        if (std::find(todo.begin(), todo.end(), byRank[rk]) == todo.end())
+            todo.push_back(byRank[rk]);
+    std::map<size_t, std::set<int>> cellsOfKind;
     double smallestWorld = 1e9;
-    for (size_t rk = 0; rk < n; ++rk) {
-        const size_t i = byRank[rk];
+    for (const size_t i : todo) {
         const Copy& c = copies[order[i]];
         const bool last = i + 1 == n;
         Placed p{};
         bool ok;
         double world;
+        std::set<int>& cells = cellsOfKind[c.kind];
         if (!nested.empty() && last) {
-            std::vector<Placed> none;
             // A speck: the last item needs a zoom far past ten thousand.
-            ok = PlaceAmong(nested[1].props, none, deep.value("lastItemSize", 1.0), rng, p);
+            const Nested& in = nested[1];
+            const double sc = nested[0].scale * in.scale;
+            const Ground g{in.props, nested[0].x + nested[0].scale * in.x,
+                           nested[0].y + nested[0].scale * in.y, sc, 0};
+            ok = PlaceAmong(g, {}, deep.value("lastItemSize", 1.0), {}, rng, p);
             p.layer = "innermost";
-            world = p.size * nested[0].scale * nested[1].scale;
+            world = p.size * sc;
+            if (ok)
+                cells.insert(hc::content::SpreadCell(g.offsetX + sc * p.x, g.offsetY + sc * p.y));
         } else if (!nested.empty() && i + 2 == n) {
-            std::vector<Placed> none;
-            ok = PlaceAmong(nested[0].props, none, 26, rng, p);
+            const Ground g{nested[0].props, nested[0].x, nested[0].y, nested[0].scale, 0};
+            ok = PlaceAmong(g, {}, deep.value("innerItemSize", 26.0), cells, rng, p);
             p.layer = "inner";
             world = p.size * nested[0].scale;
+            if (ok)
+                cells.insert(
+                    hc::content::SpreadCell(g.offsetX + g.scale * p.x, g.offsetY + g.scale * p.y));
         } else {
-            ok = PlaceAmong(props, taken, sizes[rk], rng, p);
+            // The guide points at its first item before the player may zoom or pan far: it lies
+            // in the part of the painting the fitted view shows clear of the HUD.
+            const hc::content::Box guideBand{-300, -260, 300, 360};
+            ok = PlaceAmong(Ground{props}, taken, sizes[rank[i]], cells, rng, p,
+                            tutorial && i == 0 ? &guideBand : nullptr);
             world = p.size;
-            if (ok) taken.push_back(p);
+            if (ok) {
+                p.code = c.code;
+                taken.push_back(p);
+                cells.insert(hc::content::SpreadCell(p.x, p.y));
+                // Into the props at once, so later items are laid out against them too.
+                AddLookAlikes(p, props, taken, itemCodes, emojiDir, rng, props);
+            }
         }
         if (!ok)
             return fail("items: no room to hide item " + std::to_string(i) + " (" + c.code + ")");
@@ -354,7 +524,8 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         if (QuestArt(type).empty()) return fail("quest: \"" + type + "\" is not a collecting type");
         for (int c = 0; c < 2; ++c) {
             Placed p{};
-            if (!PlaceAmong(props, taken, Rnd(rng, 40, 56), rng, p))
+            // A quest item is a prize to spot once it shows: nearly all of it in sight.
+            if (!PlaceAmong(Ground{props}, taken, Rnd(rng, 40, 56), {}, rng, p, nullptr, 0.92))
                 return fail("quest: no room for a " + type + " spot");
             taken.push_back(p);
             Json s;
@@ -380,7 +551,10 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
     }
     j["scaleLimit"] = Round(std::max(limit, 2.0), 2);
     j["isFixScale"] = !nested.empty();
-    j["fixScaleNode"] = nested.empty() ? "" : "inner";
+    // The rescale swaps its factor on a node at scale 1 whose origin is the innermost picture's
+    // centre, where the deep zoom heads: the camera moves out by the factor about that point,
+    // so the nearer it looks, the less the rescale moves anything.
+    j["fixScaleNode"] = nested.empty() ? "" : kDeepNode;
     j["flag"] = Num2(0, -150);
     Json layers = Json::array();
     for (size_t li = 0; li < layerOrder.size(); ++li) {
@@ -402,12 +576,25 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         l["props"] = ps;
         layers.push_back(l);
     }
+    // The rescale's node: a layer at scale 1 over the innermost picture's centre, holding the
+    // nested pictures (their placement in the painting is unchanged).
+    double deepX = 0, deepY = 0;
+    if (nested.size() >= 2) {
+        deepX = Round(nested[0].x + nested[0].scale * nested[1].x, 2);
+        deepY = Round(nested[0].y + nested[0].scale * nested[1].y, 2);
+        Json l;
+        l["name"] = kDeepNode;
+        l["position"] = Num2(deepX, deepY);
+        l["props"] = Json::array();
+        layers.push_back(l);
+    }
     for (size_t k = 0; k < nested.size(); ++k) {
         const Nested& s = nested[k];
+        const bool top = s.parent.empty() && nested.size() >= 2;
         Json l;
         l["name"] = s.layer;
-        l["parent"] = s.parent;
-        l["position"] = Num2(s.x, s.y);
+        l["parent"] = top ? kDeepNode : s.parent;
+        l["position"] = top ? Num2(s.x - deepX, s.y - deepY) : Num2(s.x, s.y);
         l["scale"] = Round(s.scale / (1024.0 / 1024.0), 6);
         const std::string file = dir + s.layer + ".svg";
         out.files[file] = FramedScene(s.scene);
@@ -481,12 +668,20 @@ void GenerateLevel(const Json& recipe, const std::string& emojiDir, Output& out)
         int k = 0;
         for (const Json& code : a.value("art", Json::array())) {
             const double x = Rnd(rng, -380, 380), y = Rnd(rng, 150, 420);
-            ps.push_back(PlacedJson(Emoji(code.get<std::string>()), x, y, 90, 0, 90000 + k++));
+            ps.push_back(PlacedJson(Emoji(code.get<std::string>()), x, y, 90, 0, 800000 + k++));
         }
         an["props"] = ps;
         j["anim"] = an;
     }
-    out.files["levels/" + name + ".json"] = WriteJson(j);
+    // The checker's own fairness rules, on the file as written.
+    const std::string file = "levels/" + name + ".json";
+    const std::string bytes = WriteJson(j);
+    std::string error;
+    const auto parsed =
+        hc::content::ParseLevelContent(nlohmann::json::parse(bytes, nullptr, false), file, error);
+    if (!parsed) return fail("the written level does not read back: " + error);
+    for (const std::string& problem : hc::content::CheckFairness(*parsed, file)) fail(problem);
+    out.files[file] = bytes;
 }
 
 void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& out) {
@@ -569,7 +764,8 @@ void GenerateSpecial(const Json& recipe, const std::string& emojiDir, Output& ou
             bool placedOk = false;
             for (size_t tries = 0; tries < themes.size() && !placedOk;
                  ++tries, li = (li + 1) % themes.size())
-                placedOk = PlaceAmong(layerProps[li], taken[li], 45 * scales[li], rng, p);
+                placedOk = PlaceAmong(Ground{layerProps[li], 0, 0, 1, 0}, taken[li],
+                                      45 * scales[li], {}, rng, p);
             if (placedOk) li = (li + themes.size() - 1) % themes.size();
             if (!placedOk) {
                 out.errors.push_back("recipes/LevelSpecial.json: items: no room for " + code);

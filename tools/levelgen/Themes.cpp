@@ -136,7 +136,23 @@ double P(double svgY) {
 
 struct Pools {
     std::vector<std::string> sky, far, big, mid, small, front;
+    std::vector<std::vector<std::string>> stories;  // the theme's own little scenes, if any
 };
+
+// The theme's little scenes: its own, then a few more made from its pools, each an anchor of
+// the big pool with three things of the middle and small pools that belong together.
+std::vector<std::vector<std::string>> StoriesOf(hc::Random& r, const Pools& pools) {
+    std::vector<std::vector<std::string>> out = pools.stories;
+    std::vector<std::string> things = pools.mid;
+    things.insert(things.end(), pools.small.begin(), pools.small.end());
+    if (pools.big.empty() || things.empty()) return out;
+    for (size_t i = 0; i < 4; ++i) {
+        std::vector<std::string> s{pools.big[i % pools.big.size()]};
+        for (int k = 0; k < 3; ++k) s.push_back(things[size_t(r.Range(0, int(things.size())))]);
+        out.push_back(s);
+    }
+    return out;
+}
 
 Scene Outdoor(hc::Random& r, const Look& k, const Pools& pools, double density) {
     Scene s;
@@ -231,23 +247,41 @@ Scene Outdoor(hc::Random& r, const Look& k, const Pools& pools, double density) 
     const double hz = P(k.horizon);
     auto n = [&](int c) { return std::max(1, int(std::lround(c * density))); };
     s.regions.push_back(
-        {"sky", -470, 470, hz + 120, 470, 44, 110, n(7), pools.sky, false, false, false});
+        {"sky", -470, 470, hz + 120, 470, 44, 110, n(10), pools.sky, false, false, false});
     s.regions.push_back(
-        {"far", -500, 500, hz + 5, hz + 40, 40, 80, n(12), pools.far, true, true, true});
-    if (!k.water.empty())
+        {"sky", -490, 490, hz + 90, 490, 26, 60, n(16), pools.sky, false, false, false});
+    s.regions.push_back(
+        {"sky", -490, 490, hz + 60, 490, 12, 26, n(30), pools.sky, false, false, false});
+    // The far band: a crowd of little trees and houses, smaller towards the horizon.
+    s.regions.push_back(
+        {"far", -500, 500, hz + 5, hz + 40, 40, 80, n(14), pools.far, true, true, true});
+    s.regions.push_back(
+        {"far", -510, 510, hz - 4, hz + 34, 14, 36, n(70), pools.far, true, true, false});
+    if (!k.water.empty()) {
         s.regions.push_back(
-            {"far", -480, 480, hz - 150, hz - 10, 40, 90, n(6),
+            {"far", -480, 480, hz - 150, hz - 10, 40, 90, n(8),
              pools.sky.size() > 2 ? std::vector<std::string>{pools.far.back()} : pools.far, false,
              false, true});
+        s.regions.push_back(
+            {"far", -500, 500, hz - 150, hz - 10, 14, 30, n(24), pools.small, false, false, false});
+    }
     const double gTop = P(groundTop) - 12;
     s.regions.push_back(
-        {"ground", -500, 500, -470, gTop, 80, 190, n(26), pools.big, true, true, true});
+        {"ground", -500, 500, -470, gTop, 80, 190, n(34), pools.big, true, true, true});
+    Region stories{"ground", -470,  470,       -440, gTop - 20, 110,
+                   200,      n(22), pools.big, true, true,      true};
+    stories.perCluster = 14;
+    stories.stories = StoriesOf(r, pools);
+    s.regions.push_back(stories);
     s.regions.push_back(
-        {"ground", -500, 500, -480, gTop, 42, 90, n(34), pools.mid, true, true, true});
+        {"ground", -500, 500, -480, gTop, 42, 90, n(190), pools.mid, true, true, true});
     s.regions.push_back(
-        {"ground", -500, 500, -490, gTop - 10, 22, 46, n(40), pools.small, true, true, true});
+        {"ground", -500, 500, -490, gTop - 10, 22, 46, n(380), pools.small, true, true, true});
+    // Specks that only show when zoomed in: ants, pebbles, petals.
     s.regions.push_back(
-        {"front", -540, 540, -540, -470, 150, 240, n(6), pools.front, true, false, true});
+        {"ground", -505, 505, -500, gTop - 6, 7, 16, n(420), pools.small, true, true, false});
+    s.regions.push_back(
+        {"front", -540, 540, -540, -470, 150, 240, n(10), pools.front, true, false, true});
     return s;
 }
 
@@ -295,27 +329,42 @@ Scene Indoor(hc::Random& r, const Room& k, const Pools& pools, double density) {
         furniture += Rect(20 + i * 150, 644, 120, 46, Mix(k.wood, "#000000", 0.15), 1, 6);
     s.backdrops.push_back({"furniture", furniture});
 
-    auto n = [&](int c) { return std::max(1, int(std::lround(c * density))); };
-    s.regions.push_back({"wall", -480, 480, 330, 470, 50, 80, n(5), pools.sky, false, false, true});
+    // Rooms hold as much as a scene outdoors in less floor: every count a fifth up.
+    auto n = [&](int c) { return std::max(1, int(std::lround(c * density * 1.2))); };
+    s.regions.push_back({"wall", -480, 480, 330, 470, 50, 80, n(6), pools.sky, false, false, true});
+    s.regions.push_back(
+        {"wall", -490, 490, 250, 490, 20, 44, n(14), pools.sky, false, false, false});
     for (double y : shelves) {
         const double py = P(y);
         s.regions.push_back(
-            {"furniture", -440, -90, py, py, 42, 84, n(7), pools.mid, true, false, true});
+            {"furniture", -440, -90, py, py, 42, 84, n(16), pools.mid, true, false, true});
         s.regions.push_back(
-            {"furniture", 90, 440, py, py, 42, 84, n(7), pools.mid, true, false, true});
+            {"furniture", 90, 440, py, py, 42, 84, n(16), pools.mid, true, false, true});
         s.regions.push_back(
-            {"furniture", -440, 440, py, py, 24, 40, n(8), pools.small, true, false, true});
+            {"furniture", -440, 440, py, py, 24, 40, n(50), pools.small, true, false, true});
+        s.regions.push_back(
+            {"furniture", -440, 440, py, py + 4, 8, 16, n(40), pools.small, true, false, false});
     }
     s.regions.push_back(
-        {"furniture", -500, 500, P(606), P(606), 60, 120, n(14), pools.big, true, false, true});
+        {"furniture", -500, 500, P(606), P(606), 60, 120, n(24), pools.big, true, false, true});
+    s.regions.push_back({"furniture", -500, 500, P(606), P(606) + 6, 26, 48, n(80), pools.small,
+                         true, false, true});
+    s.regions.push_back({"furniture", -500, 500, P(606), P(606) + 8, 8, 16, n(60), pools.small,
+                         true, false, false});
     s.regions.push_back(
-        {"furniture", -500, 500, P(606), P(606), 26, 48, n(14), pools.small, true, false, true});
+        {"floor", -500, 500, -470, P(720), 90, 190, n(12), pools.far, true, true, true});
+    Region stories{"floor", -460, 460, -430, P(740), 100, 170, n(12), pools.big, true, true, true};
+    stories.perCluster = 14;
+    stories.stories = StoriesOf(r, pools);
+    s.regions.push_back(stories);
     s.regions.push_back(
-        {"floor", -500, 500, -470, P(720), 90, 190, n(10), pools.far, true, true, true});
+        {"floor", -500, 500, -490, P(720), 30, 60, n(130), pools.mid, true, true, true});
     s.regions.push_back(
-        {"floor", -500, 500, -490, P(720), 30, 60, n(14), pools.small, true, true, true});
+        {"floor", -500, 500, -490, P(720), 20, 40, n(150), pools.small, true, true, true});
     s.regions.push_back(
-        {"front", -540, 540, -540, -480, 140, 220, n(4), pools.front, true, false, true});
+        {"floor", -505, 505, -500, P(716), 7, 16, n(300), pools.small, true, true, false});
+    s.regions.push_back(
+        {"front", -540, 540, -540, -480, 140, 220, n(6), pools.front, true, false, true});
     return s;
 }
 
@@ -348,15 +397,23 @@ Scene Space(hc::Random& r, const Pools& pools, double density) {
     s.backdrops.push_back({"ground", ground});
     auto n = [&](int c) { return std::max(1, int(std::lround(c * density))); };
     s.regions.push_back(
-        {"sky", -480, 480, -60, 480, 50, 140, n(22), pools.sky, false, false, true});
+        {"sky", -480, 480, -60, 480, 50, 140, n(34), pools.sky, false, false, true});
     s.regions.push_back(
-        {"sky", -480, 480, -60, 480, 24, 46, n(30), pools.small, false, false, true});
+        {"sky", -480, 480, -60, 480, 24, 46, n(160), pools.small, false, false, true});
     s.regions.push_back(
-        {"ground", -500, 500, -470, P(780), 70, 170, n(18), pools.big, true, true, true});
+        {"sky", -500, 500, -80, 500, 7, 16, n(320), pools.small, false, false, false});
     s.regions.push_back(
-        {"ground", -500, 500, -490, P(780), 30, 70, n(26), pools.mid, true, true, true});
+        {"ground", -500, 500, -470, P(780), 70, 170, n(26), pools.big, true, true, true});
+    Region stories{"ground", -460, 460, -440, P(800), 100, 170, n(14), pools.big, true, true, true};
+    stories.perCluster = 14;
+    stories.stories = StoriesOf(r, pools);
+    s.regions.push_back(stories);
     s.regions.push_back(
-        {"front", -540, 540, -540, -480, 140, 220, n(4), pools.front, true, false, true});
+        {"ground", -500, 500, -490, P(780), 30, 70, n(200), pools.mid, true, true, true});
+    s.regions.push_back(
+        {"ground", -505, 505, -500, P(784), 8, 18, n(320), pools.small, true, true, false});
+    s.regions.push_back(
+        {"front", -540, 540, -540, -480, 140, 220, n(6), pools.front, true, false, true});
     return s;
 }
 
@@ -385,15 +442,25 @@ Scene Underwater(hc::Random& r, const Pools& pools, double density) {
     s.backdrops.push_back({"ground", ground});
     auto n = [&](int c) { return std::max(1, int(std::lround(c * density))); };
     s.regions.push_back(
-        {"sky", -480, 480, -150, 470, 40, 130, n(26), pools.sky, false, false, true});
+        {"sky", -480, 480, -150, 470, 40, 130, n(40), pools.sky, false, false, true});
     s.regions.push_back(
-        {"far", -500, 500, P(760), P(700), 60, 140, n(12), pools.far, true, true, true});
+        {"sky", -490, 490, -170, 490, 14, 34, n(200), pools.small, false, false, true});
     s.regions.push_back(
-        {"ground", -500, 500, -470, P(810), 60, 150, n(18), pools.big, true, true, true});
+        {"sky", -500, 500, -180, 500, 6, 14, n(260), pools.small, false, false, false});
     s.regions.push_back(
-        {"ground", -500, 500, -490, P(810), 26, 60, n(30), pools.mid, true, true, true});
+        {"far", -500, 500, P(760), P(700), 60, 140, n(20), pools.far, true, true, true});
     s.regions.push_back(
-        {"front", -540, 540, -540, -480, 140, 220, n(5), pools.front, true, false, true});
+        {"ground", -500, 500, -470, P(810), 60, 150, n(26), pools.big, true, true, true});
+    Region stories{"ground", -460, 460, -440, P(830), 100, 160, n(14), pools.big, true, true, true};
+    stories.perCluster = 14;
+    stories.stories = StoriesOf(r, pools);
+    s.regions.push_back(stories);
+    s.regions.push_back(
+        {"ground", -500, 500, -490, P(810), 26, 60, n(220), pools.mid, true, true, true});
+    s.regions.push_back(
+        {"ground", -505, 505, -500, P(814), 7, 16, n(300), pools.small, true, true, false});
+    s.regions.push_back(
+        {"front", -540, 540, -540, -480, 140, 220, n(8), pools.front, true, false, true});
     return s;
 }
 
@@ -422,19 +489,31 @@ Scene City(hc::Random& r, const Pools& pools, double density) {
     s.backdrops.push_back({"ground", ground});
     auto n = [&](int c) { return std::max(1, int(std::lround(c * density))); };
     s.regions.push_back(
-        {"sky", -470, 470, 130, 470, 44, 100, n(6), pools.sky, false, false, false});
+        {"sky", -470, 470, 130, 470, 44, 100, n(10), pools.sky, false, false, false});
     s.regions.push_back(
-        {"ground", -500, 500, P(640), P(560), 70, 150, n(14), pools.big, true, true, true});
+        {"sky", -490, 490, 110, 490, 14, 30, n(24), pools.sky, false, false, false});
     s.regions.push_back(
-        {"ground", -500, 500, P(640), P(570), 28, 60, n(18), pools.small, true, true, true});
+        {"ground", -500, 500, P(640), P(560), 70, 150, n(22), pools.big, true, true, true});
     s.regions.push_back(
-        {"ground", -500, 500, P(840), P(700), 80, 150, n(8), pools.mid, true, true, true});
+        {"ground", -500, 500, P(640), P(570), 28, 60, n(120), pools.small, true, true, true});
     s.regions.push_back(
-        {"ground", -500, 500, -480, P(890), 60, 150, n(14), pools.far, true, true, true});
+        {"ground", -505, 505, P(650), P(565), 7, 16, n(150), pools.small, true, true, false});
     s.regions.push_back(
-        {"ground", -500, 500, -490, P(890), 26, 56, n(22), pools.small, true, true, true});
+        {"ground", -500, 500, P(840), P(700), 80, 150, n(24), pools.mid, true, true, true});
     s.regions.push_back(
-        {"front", -540, 540, -540, -480, 140, 220, n(4), pools.front, true, false, true});
+        {"ground", -500, 500, P(860), P(690), 26, 50, n(80), pools.small, true, true, true});
+    Region stories{"ground", -460, 460, -440, P(900), 90, 150, n(14), pools.big, true, true, true};
+    stories.perCluster = 14;
+    stories.stories = StoriesOf(r, pools);
+    s.regions.push_back(stories);
+    s.regions.push_back(
+        {"ground", -500, 500, -480, P(890), 60, 150, n(20), pools.far, true, true, true});
+    s.regions.push_back(
+        {"ground", -500, 500, -490, P(890), 26, 56, n(200), pools.small, true, true, true});
+    s.regions.push_back(
+        {"ground", -505, 505, -500, P(886), 7, 16, n(300), pools.small, true, true, false});
+    s.regions.push_back(
+        {"front", -540, 540, -540, -480, 140, 220, n(6), pools.front, true, false, true});
     return s;
 }
 
@@ -442,9 +521,18 @@ struct ThemeDef {
     std::function<Scene(hc::Random&, double)> build;
 };
 
+// Pools as lists of codes; `stories` is little scenes split by '|', each its anchor first.
 Pools MakePools(const char* sky, const char* far, const char* big, const char* mid,
-                const char* small, const char* front) {
-    return {Split(sky), Split(far), Split(big), Split(mid), Split(small), Split(front)};
+                const char* small, const char* front, const char* stories = "") {
+    Pools p{Split(sky), Split(far), Split(big), Split(mid), Split(small), Split(front), {}};
+    std::string rest = stories;
+    while (!rest.empty()) {
+        const size_t bar = rest.find('|');
+        std::vector<std::string> story = Split(rest.substr(0, bar).c_str());
+        if (story.size() >= 2) p.stories.push_back(story);
+        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    }
+    return p;
 }
 
 const std::map<std::string, ThemeDef>& Themes() {
@@ -465,7 +553,9 @@ const std::map<std::string, ThemeDef>& Themes() {
                           "1f333 1f3e1 26f2 1f332 1fab4 1f33b 1f490 1f3e0",
                           "1f337 1f33b 1f339 1f33a 1f33c 1f338 1f344 1fab4 1f407 1f994 1f43f 1f9fa",
                           "1f41d 1f41e 1f40c 1f331 1f33f 1f41b 1f338 1f344 1f997",
-                          "1f33f 1f337 1f33b 1f490 1fab4"));
+                          "1f33f 1f337 1f33b 1f490 1fab4",
+                          "1f3e1 1f337 1f33b 1f339 1f407|26f2 1f426 1f41d 1f338|1f333 1f43f 1f330 "
+                          "1f344|1fab4 1f9fa 1f337 1f33c"));
         Look beach = MakeLook(
             {"#3FB8F0", "#CFF3FF", "#5BA86A", "#3E9A5B", "#F6DFA4", "#E8C77E", "", "#2FA4D9"});
         beach.horizon = 360;
@@ -473,7 +563,9 @@ const std::map<std::string, ThemeDef>& Themes() {
                 MakePools("2601 1f426 1fa81 26c5 1f54a", "1f334 26f5",
                           "1f334 26f1 1f9a9 1f6df 26f5 1f334",
                           "1f41a 1f980 1f422 1f3d0 1f9f4 1f379 1f965 1f366 1fa74 1f99e",
-                          "1f41a 1f980 1f990 1f41f 1f420 1f576 1f368 1f965", "1f334 1f41a 26f1"));
+                          "1f41a 1f980 1f990 1f41f 1f420 1f576 1f368 1f965", "1f334 1f41a 26f1",
+                          "26f1 1f379 1f965 1f576 1f366|1f6df 1f41a 1f980 1f990|1f3d0 1f9f4 1fa74 "
+                          "1f368|26f5 1f41f 1f420 1f41a"));
         Look market =
             MakeLook({"#7AC8F2", "#FFF1D6", "#9CC987", "#86B96F", "#E3C9A0", "#CDAF83", "#C8B79B"});
         market.plaza = true;
@@ -483,7 +575,9 @@ const std::map<std::string, ThemeDef>& Themes() {
                           "1f34e 1f34a 1f34b 1f34c 1f349 1f347 1f353 1f351 1f96d 1f34d 1f345 1f346 "
                           "1f951 1f966 1f96c 1f33d 1f955 1f9c0 1f35e 1f9fa",
                           "1f352 1f95d 1f336 1f9c5 1f9c4 1f954 1f95a 1fa99 1f3f7 1f9fe 1f95c",
-                          "1f9fa 1f6d2 1f349 26fa"));
+                          "1f9fa 1f6d2 1f349 26fa",
+                          "1f3ea 1f34e 1f34a 1f34b 1f353|26fa 1f9c0 1f35e 1f95a 1f9fa|1f6d2 1f349 "
+                          "1f347 1f351|1f3ec 1f955 1f33d 1f966 1f346"));
         Look forest =
             MakeLook({"#5FB4D9", "#D6F0E0", "#3F8F4E", "#2F7A3E", "#5E9E48", "#4C8A3A", "#B99B6B"});
         outdoor("forest", forest,
@@ -491,17 +585,20 @@ const std::map<std::string, ThemeDef>& Themes() {
                           "1f332 1f333 1f332 26fa 1fab5 1f344 1f98c 1f43b",
                           "1f344 1f98a 1f98c 1f43f 1f994 1f989 1f99d 1f9a1 1fab5 1f438 1f33f 1f342",
                           "1f344 1f41b 1f577 1f342 1f341 1f343 1fab6 1f330 1f40c 1fab1 1f41e",
-                          "1f332 1f33f 1f344 1fab5"));
+                          "1f332 1f33f 1f344 1fab5",
+                          "1f332 1f98a 1f344 1f342|26fa 1fab5 1f330 1f342|1fab5 1f438 1f40c "
+                          "1f41e|1f98c 1f343 1f341 1f33f"));
         Look winter =
             MakeLook({"#9FC9EC", "#EEF6FD", "#DCE9F5", "#C9DCEE", "#F7FBFF", "#DDE8F3", "#D2DEEA"});
         winter.mountains = true;
         winter.sun = "#FFF3C4";
-        outdoor(
-            "winter", winter,
-            MakePools("2744 1f426 2601 2744", "1f332 1f3e0 26ea 1f3d8 1f332",
-                      "1f384 1f332 1f3e0 26c4 2603 26ea 1f3e1 1f6f7 1f332",
-                      "26c4 1f6f7 1f98c 1f427 1f381 1f9e3 1f43b-200d-2744-fe0f 1f332 26f8",
-                      "2744 1f9e4 1f36a 1f514 1f56f 1f381 2615 1f9e3", "1f332 1f384 26c4 1f332"));
+        outdoor("winter", winter,
+                MakePools("2744 1f426 2601 2744", "1f332 1f3e0 26ea 1f3d8 1f332",
+                          "1f384 1f332 1f3e0 26c4 2603 26ea 1f3e1 1f6f7 1f332",
+                          "26c4 1f6f7 1f98c 1f427 1f381 1f9e3 1f43b-200d-2744-fe0f 1f332 26f8",
+                          "2744 1f9e4 1f36a 1f514 1f56f 1f381 2615 1f9e3", "1f332 1f384 26c4 1f332",
+                          "26c4 1f9e3 1f9e4 2744|1f3e0 1f381 1f56f 1f514|1f6f7 1f427 1f36a "
+                          "2615|1f384 1f381 1f514 2744"));
         Look harbour = MakeLook(
             {"#67BDEB", "#E0F5FC", "#7BA98A", "#5F9774", "#C9B28A", "#B39A72", "", "#2C8FC4"});
         harbour.horizon = 330;
@@ -511,16 +608,20 @@ const std::map<std::string, ThemeDef>& Themes() {
             MakePools("2601 1f54a 1f426 26c5", "1f6a2 26f5 1f3ed 1f6e5",
                       "1f6a2 26f5 1f6e5 1f3d7 2693 1f4e6 1f6e2 1f3e0",
                       "2693 1f4e6 1f3a3 1f6df 1f9f0 1f41f 1f421 1f6f6 1f99c 26d3",
-                      "1f41f 1f9ed 1fa9d 1faa2 1f6e0 1f5fa 1f980 1f41a", "2693 1f4e6 1f6df 1f6e2"));
+                      "1f41f 1f9ed 1fa9d 1faa2 1f6e0 1f5fa 1f980 1f41a", "2693 1f4e6 1f6df 1f6e2",
+                      "1f3d7 1f4e6 2693 1f9f0|1f6e5 1f41f 1f3a3 1f980|1f6e2 26d3 1f6e0 1fa9d|1f6a2 "
+                      "1f99c 1f5fa 1f9ed"));
         Look farm =
             MakeLook({"#72C3EE", "#E6F7FF", "#A6D07A", "#8DC161", "#9BCB5E", "#7DB24A", "#D9B77A"});
         farm.fields = true;
-        outdoor("farm", farm,
-                MakePools("2601 1f426 26c5 2601", "1f3e0 1f333 1f3e1 1f69c",
-                          "1f3e1 1f333 1f69c 1f404 1f40e 1f33e 1f3e0",
-                          "1f416 1f411 1f410 1f413 1f414 1f986 1f407 1f33e 1f33d 1f9fa 1f955",
-                          "1f423 1f424 1f95a 1f955 1f33d 1f345 1f41d 1f40c",
-                          "1f33e 1f333 1f33d 1f33b"));
+        outdoor(
+            "farm", farm,
+            MakePools("2601 1f426 26c5 2601", "1f3e0 1f333 1f3e1 1f69c",
+                      "1f3e1 1f333 1f69c 1f404 1f40e 1f33e 1f3e0",
+                      "1f416 1f411 1f410 1f413 1f414 1f986 1f407 1f33e 1f33d 1f9fa 1f955",
+                      "1f423 1f424 1f95a 1f955 1f33d 1f345 1f41d 1f40c", "1f33e 1f333 1f33d 1f33b",
+                      "1f69c 1f33e 1f955 1f33d|1f404 1f413 1f95a 1f423|1f3e1 1f416 1f411 "
+                      "1f424|1f40e 1f33e 1f345 1f9fa"));
         Look fair =
             MakeLook({"#FF9A8B", "#FFE3B3", "#C4819A", "#A96A86", "#8FC77A", "#77B062", "#E8D3A2"});
         fair.sun = "#FFF3C4";
@@ -528,14 +629,18 @@ const std::map<std::string, ThemeDef>& Themes() {
                 MakePools("1f388 1f388 2601", "1f3a1 1f3aa 1f3a2 1f3a0",
                           "1f3a1 1f3aa 1f3a0 1f3a2 1f388 1f333 26fa",
                           "1f37f 1f36d 1f36c 1f3ab 1f388 1f3b7 1f3bb 1f3a4 1f9f8 1f3af",
-                          "1f36c 1f36d 1f3ab 1f388 1f9f8 1f3b2 1f381", "1f388 1f3aa 1f3a0"));
+                          "1f36c 1f36d 1f3ab 1f388 1f9f8 1f3b2 1f381", "1f388 1f3aa 1f3a0",
+                          "26fa 1f37f 1f36d 1f36c 1f3ab|1f3a0 1f388 1f9f8 1f3b2|1f3aa 1f3b7 1f3bb "
+                          "1f3a4|1f3a1 1f3af 1f381 1f388"));
         Look jungle =
             MakeLook({"#58B9D9", "#D8F3E5", "#2E8B57", "#247A4A", "#3E9A4E", "#2E7E3C", "#9C7B4E"});
         outdoor("jungle", jungle,
                 MakePools("1f99c 2601 1f426 1f98b", "1f334 1f333 1f334 1f332",
                           "1f334 1f333 1f418 1f992 1f98d 1f405 1f334 1f98f",
                           "1f412 1f99c 1f40a 1f40d 1f438 1f993 1f33a 1f34c 1f34d 1f965 1f33f",
-                          "1f98b 1f41b 1f438 1f33a 1f34c 1f965 1f40c 1f41e", "1f334 1f33f 1f33a"));
+                          "1f98b 1f41b 1f438 1f33a 1f34c 1f965 1f40c 1f41e", "1f334 1f33f 1f33a",
+                          "1f418 1f34c 1f965 1f33a|1f98d 1f412 1f34c 1f41b|1f992 1f99c 1f33a "
+                          "1f98b|1f40a 1f438 1f40d 1f33f"));
         Look night =
             MakeLook({"#1B2148", "#5A4A8A", "#2E3566", "#252B55", "#4B3B62", "#3A2E50", "#7A6A8A"});
         night.sun = "#FFF3C4";
@@ -544,15 +649,19 @@ const std::map<std::string, ThemeDef>& Themes() {
                 MakePools("1f987 1f319 1f987 2601", "1f3da 1f333 1f342 1f3e0",
                           "1f333 1f383 1f3da 1f56f 1f9f9 1f47b 1f3e0",
                           "1f383 1f47b 1f56f 1f344 1f989 1f987 1f52e 1f36c 1f578 1f341",
-                          "1f577 1f36c 1f36d 1f342 1f341 1f344 1f330 1f56f", "1f383 1f342 1f333"));
+                          "1f577 1f36c 1f36d 1f342 1f341 1f344 1f330 1f56f", "1f383 1f342 1f333",
+                          "1f3da 1f383 1f56f 1f47b|1f9f9 1f36c 1f36d 1f578|1f383 1f342 1f341 "
+                          "1f330|1f333 1f989 1f987 1f344"));
         Look desert =
             MakeLook({"#F6B26B", "#FFE9C4", "#E0A266", "#D39055", "#F1C27D", "#DDA862", "", ""});
         desert.dunes = true;
-        outdoor("desert", desert,
-                MakePools("2600 1f985 2601", "1f42b 1f334 26fa 1f335",
-                          "1f335 1f42b 1f42a 1f334 26fa 1f3fa",
-                          "1f335 1f98e 1f982 1f40d 1f3fa 1f965 1f42a 1faa8",
-                          "1f98e 1f982 1f41a 1fab6 1f965 1f3fa 1faa8", "1f335 1f334 1f3fa"));
+        outdoor(
+            "desert", desert,
+            MakePools("2600 1f985 2601", "1f42b 1f334 26fa 1f335",
+                      "1f335 1f42b 1f42a 1f334 26fa 1f3fa",
+                      "1f335 1f98e 1f982 1f40d 1f3fa 1f965 1f42a 1faa8",
+                      "1f98e 1f982 1f41a 1fab6 1f965 1f3fa 1faa8", "1f335 1f334 1f3fa",
+                      "26fa 1f3fa 1f965 1faa8|1f42a 1f335 1f98e 1f982|1f335 1f40d 1fab6 1f41a"));
         Look camping = MakeLook(
             {"#6EC6F0", "#E4F6FF", "#5F9E7A", "#4F8C69", "#7DB862", "#649F4B", "", "#3EA7DA"});
         camping.mountains = true;
@@ -561,22 +670,31 @@ const std::map<std::string, ThemeDef>& Themes() {
                 MakePools("2601 1f985 1f426 26c5", "1f332 26fa 1f6f6 1f332",
                           "26fa 1f332 1f333 1f6f6 1fab5 1f98c",
                           "1f3a3 1f6f6 1f392 1fab5 1f344 1f98a 1f43b 1f43f 1f9ed 1f526",
-                          "1f344 1f41f 1f330 1f9ed 1f5fa 1f36b 1fad6 1f41b", "1f332 26fa 1fab5"));
+                          "1f344 1f41f 1f330 1f9ed 1f5fa 1f36b 1fad6 1f41b", "1f332 26fa 1fab5",
+                          "26fa 1f392 1f526 1f9ed 1f36b|1f6f6 1f3a3 1f41f 1f5fa|1fab5 1fad6 1f344 "
+                          "1f330|1f98c 1f43f 1f330 1f41b"));
         Look picnic =
             MakeLook({"#79CBF3", "#E8F8FF", "#9BD27C", "#86C468", "#8ECF6A", "#73B955", "#E6D3A5"});
         outdoor("picnic", picnic,
                 MakePools("2601 1fa81 1f426 1f98b", "1f333 1f3e1 1f333",
                           "1f333 1f9fa 26f2 1f3e1 1fab4 1f33b",
                           "1f9fa 1f96a 1f349 1f353 1f9c3 1f36a 1f9c1 1f95e 1f34e 1fad6 1f415 1f3be",
-                          "1f41d 1f41e 1f353 1f352 1f36c 1f95a 1f33c 1f41c", "1f333 1f33c 1f9fa"));
+                          "1f41d 1f41e 1f353 1f352 1f36c 1f95a 1f33c 1f41c", "1f333 1f33c 1f9fa",
+                          "1f9fa 1f96a 1f353 1f9c3 1f36a|26f2 1f41d 1f33c 1f41e|1f333 1f415 1f3be "
+                          "1f95e|1fab4 1f349 1f352 1f41c"));
         Look ski = MakeLook({"#5AB0EC", "#E9F5FF", "#E4EEF8", "#CFE0F0", "#FBFDFF", "#E1EAF4", ""});
         ski.mountains = true;
         ski.sun = "#FFF3C4";
         outdoor("ski", ski,
                 MakePools("2744 1f426 2601", "1f332 1f3e0 1f6a0 1f332",
                           "1f332 1f3bf 1f6f7 26c4 1f3e0 1f6a0 2603",
-                          "1f3bf 26f7 1f6f7 26c4 1f9e3 1f9e4 1f427 26f8 2615",
-                          "2744 1f9e4 1f9e3 2615 1f36b 1f56f 26f8", "1f332 26c4 1f332"));
+                          "1f3bf 26f7 1f6f7 26c4 1f9e3 1f9e4 1f427 26f8 2615 1f3c2 1f98c 1f381 "
+                          "1f43b-200d-2744-fe0f 1f3d4",
+                          "2744 1f9e4 1f9e3 2615 1f36b 1f56f 26f8 1f36a 1f381 1f9e6 1f9c7 1f95b "
+                          "1f9ca 1f370 1f36c",
+                          "1f332 26c4 1f332",
+                          "1f6a0 26f7 1f3c2 1f9e6|1f3e0 1f36a 1f9c7 1f95b|26c4 1f9ca 1f381 1f36c|"
+                          "1f6f7 1f98c 1f381 1f9e6"));
         indoor("kitchen", {"#FCE8C8", "#F7D7A8", "#C98B5A", "#A8703F", "#9C6B3F"},
                MakePools(
                    "1f570 1f5bc 23f0", "1fa91 1fab4 1f9f9 1faa3 1f9ef",
@@ -584,44 +702,56 @@ const std::map<std::string, ThemeDef>& Themes() {
                    "2615 1f375 1f95b 1f9c3 1f36f 1f9c8 1f9c2 1fad9 1f96b 1f37e 1f377 1f963 1f370 "
                    "1f9c1",
                    "1f944 1f374 1f52a 1f36a 1f369 1f950 1f95a 1f9c0 1f34b 1f352 1f9fd 1f9fc 1f968",
-                   "1fab4 1fa91 1f9fa"));
+                   "1fab4 1fa91 1f9fa",
+                   "1f373 1f95a 1f9c8 1f9c2|1f382 1f36a 1f369 1f9c1|1f35e 1f9c0 1f52a 1f950|1f9fa "
+                   "1f34b 1f352 1f968"));
         indoor("library", {"#E9DCC6", "#DCC9AA", "#8B5E3C", "#6E4A2F", "#6B4226", "#A8D8F0"},
                MakePools("1f570 1f5bc 23f0 1f5bc", "1fa91 1f6cb 1fab4 1f5c4 1f30d",
                          "1f4da 1f30d 1f52d 1f56f 1f4da 1f5c4 1f4da 1f9ee",
                          "1f4d5 1f4d7 1f4d8 1f4d9 1f4d4 1f4d2 1f4d3 1f4dc 23f3 231b 1f52c 1f9ea "
                          "1f989 1f408 1f4da",
                          "1f58b 1f58a 270f 1f4dd 1f50e 1f4ce 1f4cc 1f4cf 1f4d0 1f4dc 1f56f",
-                         "1fab4 1fa91 1f4da"));
+                         "1fab4 1fa91 1f4da",
+                         "1f4da 1f4d5 1f4d7 1f4d8 1f58b|1f30d 1f52c 1f9ea 1f4cf|1f52d 1f4dc 231b "
+                         "1f4d0|1f56f 270f 1f4dd 1f4ce"));
         indoor("toyroom", {"#E6F0FF", "#CFE0FA", "#F2C5A0", "#E0AE86", "#E0914F", "#A8E0F8"},
                MakePools("1f570 1f5bc 1fa81", "1f6cf 1f6cb 1f6b2 1f6f4 1fab4 1fa91",
                          "1f9f8 1f916 1f3ae 1fa86 1f3c6 1f6f4 1f3b3 1f3b1 1f4da",
                          "1fa80 1f3b2 1f9e9 1f579 1f3af 1f3c5 1f47e 1f388 1f9f8 1f3a8 1fa81",
-                         "1f3b2 1f9e9 1f36d 1f58d 270f 1f4ce 1f3b1 1fa80", "1f9f8 1f6b2 1fab4"));
+                         "1f3b2 1f9e9 1f36d 1f58d 270f 1f4ce 1f3b1 1fa80", "1f9f8 1f6b2 1fab4",
+                         "1f916 1f3b2 1f9e9 1f579|1f3ae 1f47e 1f3af 1f3c5|1f9f8 1f388 1fa80 "
+                         "1f58d|1f4da 1f3a8 270f 1f4ce"));
         t["space"] = {[](hc::Random& r, double d) {
-            return Space(r,
-                         MakePools("1f680 1f6f8 1f6f0 1fa90 1f30d 1f311 1f315 2604 1f320 1f30f", "",
-                                   "1f916 1f47d 1f4e1 1f52d 1f680 1f6f8",
-                                   "1f47d 1f47e 1f916 1f9ed 1f4e1 1f311",
-                                   "2b50 1f31f 1f320 2604 1f47e 1f311 1f318", "1f4e1 1f680 1f916"),
-                         d);
+            return Space(
+                r,
+                MakePools("1f680 1f6f8 1f6f0 1fa90 1f30d 1f311 1f315 2604 1f320 1f30f", "",
+                          "1f916 1f47d 1f4e1 1f52d 1f680 1f6f8",
+                          "1f47d 1f47e 1f916 1f9ed 1f4e1 1f311",
+                          "2b50 1f31f 1f320 2604 1f47e 1f311 1f318", "1f4e1 1f680 1f916",
+                          "1f680 2b50 1f31f 1f311|1f47d 1f47e 1f4e1 2604|1f916 1f9ed 1f320 1f318"),
+                d);
         }};
         t["reef"] = {[](hc::Random& r, double d) {
             return Underwater(
                 r,
-                MakePools("1f420 1f41f 1f421 1f988 1f42c 1f419 1f991 1f40b 1f422 1f420",
-                          "1faa8 1fab8 1f9aa 1faa8", "1fab8 1f419 1f980 1f99e 1faa8 1f9aa",
-                          "1f41a 1f980 1f990 1f99e 1f421 1f9aa 1fab8 1f41f",
-                          "1f41a 1f990 1f41f 1f420", "1fab8 1faa8 1f419"),
+                MakePools(
+                    "1f420 1f41f 1f421 1f988 1f42c 1f419 1f991 1f40b 1f422 1f420",
+                    "1faa8 1fab8 1f9aa 1faa8", "1fab8 1f419 1f980 1f99e 1faa8 1f9aa",
+                    "1f41a 1f980 1f990 1f99e 1f421 1f9aa 1fab8 1f41f", "1f41a 1f990 1f41f 1f420",
+                    "1fab8 1faa8 1f419",
+                    "1fab8 1f41a 1f990 1f41f|1f419 1f420 1f41a 1f990|1faa8 1f980 1f99e 1f421"),
                 d);
         }};
         t["city"] = {[](hc::Random& r, double d) {
-            return City(r,
-                        MakePools("2601 1f426 1f54a 26c5", "",
-                                  "1f3e2 1f3e6 1f3ea 1f3e8 1f3eb 1f3e5 1f333 1f6a6 1f3ec",
-                                  "1f695 1f68c 1f697 1f699 1f6b2 1f6f5 1f691",
-                                  "1f4ee 1f6b8 1f415 1f408 1f4f0 1f9f3 1f45c 1f302 1f6b2",
-                                  "1f333 1f6a6 1f4ee"),
-                        d);
+            return City(
+                r,
+                MakePools(
+                    "2601 1f426 1f54a 26c5", "",
+                    "1f3e2 1f3e6 1f3ea 1f3e8 1f3eb 1f3e5 1f333 1f6a6 1f3ec",
+                    "1f695 1f68c 1f697 1f699 1f6b2 1f6f5 1f691",
+                    "1f4ee 1f6b8 1f415 1f408 1f4f0 1f9f3 1f45c 1f302 1f6b2", "1f333 1f6a6 1f4ee",
+                    "1f3ea 1f45c 1f302 1f9f3|1f3e6 1f4f0 1f6b8 1f4ee|1f333 1f415 1f408 1f6b2"),
+                d);
         }};
         return t;
     }();

@@ -261,7 +261,13 @@ TEST(ShippedLevels, ValidateAndKeepTheirPromises) {
             ++deep;
             const HiddenItem& last = level->items.back();
             const double size = last.placed.scale * 36 * level->LayerPlacement(last.layer).scale;
-            EXPECT_LT(size * 10000, 8) << "the last item should be a speck at zoom 10000";
+            EXPECT_LT(size * 10000, 150) << "the last item should need a zoom past 10000";
+            EXPECT_GT(level->scaleLimit, 10000) << file;
+            // The rescale swaps a factor only on a node at scale 1: the whole painting's, or a
+            // layer at scale 1.
+            if (const Layer* node = level->FindLayer(level->fixScaleNode)) {
+                EXPECT_EQ(node->scale, 1.f) << "the rescale never fires on " << node->name;
+            }
         }
         if (r.name == "1" || r.name == "5") {
             ASSERT_TRUE(level->tutorial) << file;

@@ -2,6 +2,7 @@
 // background layers far inside a zoom.
 #include <gtest/gtest.h>
 
+#include "engine/core/BuildPaths.h"
 #include "engine/render/Render.h"
 #include "game/level/LevelBackground.h"
 #include "tests/game/level/LevelFixture.h"
@@ -102,6 +103,118 @@ TEST_F(DeepZoomTest, TheRescaleSwapsAFactorOfFiveWithoutChangingThePicture) {
                                             std::vector<uint8_t>(before.rgba.size(), 0)},
                               8),
               1000);
+}
+
+// Rescaled, the whole painting is drawn five times larger about its origin and the camera moves
+// out with it: far from the middle the camera bounds follow, so the same point stays in view.
+TEST_F(DeepZoomTest, TheRescaleKeepsAPointFarFromThePaintingsMiddleInView) {
+    auto level = SmallLevel();
+    level.isFixScale = true;
+    level.scaleLimit = 100000;
+    AddLevel("3", level);
+    StartPlay();
+    h.StepSeconds(1.5);
+    LevelView* v = View();
+    v->SetEnabled(false);
+    v->pinchZoom->SetEnabled(false);
+    const float zoom = 10010;
+    v->transform().SetLocalScale(Vec3(zoom));
+    v->transform().SetPosition({-300 * zoom, -300 * zoom, 0});
+    scene.camera->transform().SetPosition({0, 0, -10});
+    h.Step(2);
+    auto underCamera = [&] {
+        return Vec2(v->fixScaleNode->transform().InverseTransformPoint(
+            scene.camera->transform().position()));
+    };
+    ASSERT_LT(glm::length(underCamera() - Vec2(300, 300)), 0.01f);
+    v->SetEnabled(true);
+    h.Step(3);
+    ASSERT_EQ(v->fixScaleNode->transform().localScale().x, LevelView::kFixScaleFactor);
+    EXPECT_LT(glm::length(underCamera() - Vec2(300, 300)), 0.01f)
+        << underCamera().x << ", " << underCamera().y;
+}
+
+// The shipped deep-zoom level played to its deepest item by pinches alone: the zoom passes the
+// rescale threshold, the rescale swaps its factor, and the item is found by a tap.
+class ShippedDeepZoomTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
+        game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
+    }
+    // Screen pixels across the item's picture (its art is 36 units wide).
+    float PixelsAcross(CollectableItem& item) {
+        const Transform& t = item.transform();
+        return glm::length(ScreenOf(t.TransformPoint(Vec3(18, 0, 0))) -
+                           ScreenOf(t.TransformPoint(Vec3(-18, 0, 0))));
+    }
+};
+
+TEST_F(ShippedDeepZoomTest, PinchesReachTheDeepestItemOfLevel8ThroughTheRescale) {
+    LevelDataPtr deep;
+    for (const LevelDataPtr& d : game::LevelManager::GetLevelCollectionData()->levelDatas)
+        if (d->name == "8") deep = d;
+    if (!deep) GTEST_SKIP() << "no shipped level 8";
+    StartPlay();
+    Driver()->LoadLevel(deep);
+    ASSERT_TRUE(WaitForLoad());
+    h.Step(30);  // fitted, the pinch switched on
+    LevelView* v = View();
+    ASSERT_TRUE(v->isFixScale);
+    // The deepest item: the one inside the innermost picture.
+    CollectableItem* item = nullptr;
+    for (CollectableItem* i : Items())
+        if (i->sceneObject().parent() && i->sceneObject().parent()->name() == "innermost") item = i;
+    ASSERT_NE(item, nullptr) << "no item inside the innermost picture";
+    ASSERT_GT(v->scaleLimit, LevelView::kFixScaleThreshold);
+
+    // The painting's free part, clear of the HUD's strips: pinches and drags start there.
+    const Vec2 middle{270, 560};
+    // Pulls the painting so the item comes toward the middle, the finger staying in the free part.
+    auto bringToMiddle = [&] {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 d = glm::clamp(middle - ScreenOf(item->transform().position()),
+                                      Vec2(-200, -300), Vec2(200, 300));
+            if (glm::length(d) < 40) return;
+            Drag(middle - d / 2.f, middle + d / 2.f);
+        }
+    };
+    bool rescaled = false;
+    float deepest = 0;
+    for (int pinch = 0; pinch < 80 && PixelsAcross(*item) < 70; ++pinch) {
+        v->time = 0;  // no automatic hint moves the view meanwhile
+        bringToMiddle();
+        const float before = glm::length(ScreenOf(item->transform().position()) - middle);
+        Pinch(middle, 2.5f, 8);
+        // The pinch zooms about the middle and the rescale keeps the picture: an item near the
+        // middle stays near it.
+        if (before < 50) {
+            ASSERT_LT(glm::length(ScreenOf(item->transform().position()) - middle), 4 * before + 20)
+                << "pinch " << pinch << ", zoom " << v->transform().localScale().x;
+        }
+        deepest = std::max(deepest, v->transform().localScale().x);
+        rescaled =
+            rescaled || v->fixScaleNode->transform().localScale().x == LevelView::kFixScaleFactor;
+    }
+    EXPECT_GT(deepest, LevelView::kFixScaleThreshold);
+    EXPECT_TRUE(rescaled) << "the rescale never fired on the way down";
+    ASSERT_GE(PixelsAcross(*item), 70) << "zoom " << v->transform().localScale().x;
+    // Below the threshold the item would still be a speck: the rescale was needed to get here.
+    EXPECT_LT(PixelsAcross(*item) * LevelView::kFixScaleThreshold / v->transform().localScale().x,
+              40);
+    // A tap on a point of its picture (the middle of some pictures is a hole).
+    const input::Selectable* sel = item->selectable();
+    ASSERT_NE(sel, nullptr);
+    const Rect b = sel->hitArea.LocalBounds();
+    Vec3 onArt = Vec3(0.f);
+    for (int i = 1; i < 8 && !sel->hitArea.Contains(Vec2(onArt)); ++i)
+        for (int j = 1; j < 8 && !sel->hitArea.Contains(Vec2(onArt)); ++j)
+            onArt = Vec3(b.x + b.width * float(i) / 8, b.y + b.height * float(j) / 8, 0);
+    ASSERT_TRUE(sel->hitArea.Contains(Vec2(onArt)));
+    v->time = 0;
+    FindItemWith(*item, [&](Vec2) { TapAlone(ScreenOf(item->transform().TransformPoint(onArt))); });
+    EXPECT_TRUE(item->IsFound());
 }
 
 }  // namespace

@@ -193,6 +193,20 @@ TEST_F(PaintingCacheTest, AZoomScalesTheTilesAndTheFirstStillFrameDrawsThemSharp
     EXPECT_LT(sharp.mean, Compare(direct, scaled).mean);
 }
 
+// The HUD's canvases are drawn as screen overlays, though their sorting orders fall among the
+// painting's: they must not split it into several sets of tiles. At zoom 1 one set covers the
+// screen, at most a column and a row past its tiles.
+TEST_F(PaintingCacheTest, TheHudsOverlayCanvasesLeaveThePaintingOneSetOfTiles) {
+    StartPlay();
+    Load(0);
+    Look({0, 0}, 1);
+    Draw(true);
+    const int across = kW / TileCache::kTileSize + 2, down = kH / TileCache::kTileSize + 2;
+    EXPECT_GT(rs().tileStats().tilesShown, 0);
+    EXPECT_LE(rs().tileStats().tilesShown, across * down);
+    EXPECT_EQ(rs().tileStats().tilesDrawn, rs().tileStats().tilesShown);
+}
+
 TEST_F(PaintingCacheTest, PanningDrawsOnlyNewTilesAndAFoundItemOnlyTheTilesUnderIt) {
     StartPlay();
     Load(0);

@@ -449,14 +449,24 @@ TEST_F(ShippedQuestLevelTest, ScreenshotsOfQuestItemsTheMarkTheBoardAndTheReward
     ASSERT_EQ(Spots(DailyQuestType::FindFlag, true).size(), 2u);
     rs.renderingEnabled = false;
     Pinch({330, 560}, 2.2f, 20);
+    // The first star brought into the painting's free part, between the top bar and the cards.
+    // The finger moves in the free part too: one put down on the HUD would not pan.
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 star =
+            ScreenOf(Spots(DailyQuestType::FindStar, true)[0]->transform().position());
+        const Vec2 d = glm::clamp(Vec2(270, 500) - star, Vec2(-200, -300), Vec2(200, 300));
+        if (glm::length(d) < 30) break;
+        Drag(Vec2(270, 500) - d / 2.f, Vec2(270, 500) + d / 2.f);
+    }
     wait(0.5);
     render::Image painting = shoot("quest_items_in_painting");
     int starsInSight = 0;
     for (auto* star : Spots(DailyQuestType::FindStar, true)) {
         const Vec2 at = ScreenOf(star->transform().position());
-        if (at.x < 0 || at.y < 0 || at.x >= 540 || at.y >= 960) continue;
+        if (at.x < 20 || at.y < 200 || at.x >= 520 || at.y >= 800) continue;
         ++starsInSight;
-        EXPECT_LT(Distance(PixelAt(painting, at), Color::FromHex(0xFFAC33)), 0.2f);
+        EXPECT_LT(Distance(PixelAt(painting, at), Color::FromHex(0xFFAC33)), 0.2f)
+            << at.x << "," << at.y;
     }
     EXPECT_GT(starsInSight, 0);
 

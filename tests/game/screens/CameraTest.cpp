@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraShapeTest,
 
 namespace {
 
+// The frame in which a level arrives already shows it framed as every later frame does, with the
+// painting's top edge at the screen's top: no first frame drawn off its place, then a jump.
+TEST_F(CameraTest, TheFrameALevelArrivesInShowsItFramed) {
+    UseScreen({1080, 1920});
+    AddLevel("3", SmallLevel());
+    BuildScene();
+    ASSERT_TRUE(WaitForLoad());
+    EXPECT_NEAR(PaintingTop(), screen.y, 2);
+    const Vec3 first = scene.camera->transform().position();
+    h.Step(3);
+    EXPECT_NEAR(PaintingTop(), screen.y, 2);
+    EXPECT_NEAR(scene.camera->transform().position().y, first.y, 0.01f);
+}
+
 // Forty wheel notches out leave the fitted painting as it is; fingers pinching out stop at the
 // fit too, and a painting found smaller eases back up to it.
 TEST_F(CameraTest, ZoomingOutStopsAtTheFittedPainting) {
@@ -386,8 +400,8 @@ TEST_F(HintCameraTest, EveryHintShowsItsHandOnItsItemInTheScreensFreePart) {
 namespace {
 
 // The shipped fifth level (the first two have no hint button), hinted item after item in its own
-// order, among them one close to the painting's bottom edge: each ends framed in the screen's
-// free part.
+// order, among them one low in the painting, under the HUD at the fitted zoom: each ends framed
+// in the screen's free part.
 TEST_F(HintCameraTest, EveryItemOfAShippedLevelIsHintedIntoTheFreePart) {
     loader.SetContentRoot(std::filesystem::path(hc::SourceDir()) / "content");
     game::LevelManager::SetLevelCollectionData(nullptr);  // the shipped list
@@ -403,7 +417,9 @@ TEST_F(HintCameraTest, EveryItemOfAShippedLevelIsHintedIntoTheFreePart) {
     float lowest = 0;
     for (auto& item : View()->GetCollectableItems())
         if (item) lowest = std::min(lowest, item->transform().localPosition().y);
-    ASSERT_LT(lowest, -470) << "an item near the bottom edge";
+    // Items keep clear of the painting's outer band, but the lowest lies where the HUD's bottom
+    // strip covers it at the fitted zoom.
+    ASSERT_LT(lowest, -370) << "an item near the bottom edge";
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(HintAndCheckTheFraming());
