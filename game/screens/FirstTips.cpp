@@ -83,10 +83,16 @@ void FirstTips::OnUpdate() {
         return;
     }
     int next = -1;
+    knownShown_.resize(tips.size(), false);
     for (size_t i = 0; i < tips.size() && next < 0; ++i) {
         const Tip& tip = tips[i];
-        if (!tip.target || WasShown(tip.key)) continue;
-        if (Shown(tip.target.get()) && (!tip.ready || tip.ready())) next = int(i);
+        if (!tip.target || knownShown_[i]) continue;
+        if (!Shown(tip.target.get()) || (tip.ready && !tip.ready())) continue;
+        // The store is asked only for a tip that is due, and a flag once set stays set.
+        if (WasShown(tip.key))
+            knownShown_[i] = true;
+        else
+            next = int(i);
     }
     if (next < 0 || !Calm(*tips[size_t(next)].target)) {
         calm_ = 0;

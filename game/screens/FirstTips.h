@@ -71,6 +71,7 @@ private:
     int showing_ = -1;
     bool dismissing_ = false;
     float calm_ = 0;
+    std::vector<bool> knownShown_;  // by tip: its stored flag was found set
     Connection buttonDown_;
 };
 
