@@ -89,6 +89,15 @@ constexpr size_t kBatchedMeshVertices = 4096;
 // triangles with a flush after each, so the rasteriser threads paint one piece while this thread
 // sets up the next, instead of all setup first and all painting after.
 constexpr size_t kPipelinedTriangles = 32768;
+// Multisampled buffers kept for render targets: each target a frame draws gets one of its own,
+// so none waits for another to be resolved. Past this many, the buffer unused longest gives its
+// target up (resolving it) and is drawn into again.
+constexpr size_t kTargetBuffers = 16;
+// Each buffer is this much wider and taller than its target. The software rasteriser compiles
+// its resolving program anew for a source whose sides are powers of two; tiles are, the screen's
+// buffer is not, so with the margin the tiles resolve through the program the screen's first
+// frame already made instead of compiling their own while the first level arrives.
+constexpr int kTargetBufferMargin = 1;
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -216,10 +225,12 @@ void GlRenderer::Shutdown() {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     }
     textures_.clear();
-    if (targetMsFbo_) glDeleteFramebuffers(1, &targetMsFbo_);
-    if (targetMsColor_) glDeleteRenderbuffers(1, &targetMsColor_);
-    targetMsFbo_ = targetMsColor_ = 0;
-    targetMsWidth_ = targetMsHeight_ = targetMsSamples_ = 0;
+    for (TargetBuffer& b : targetBuffers_) {
+        if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
+        if (b.color) glDeleteRenderbuffers(1, &b.color);
+    }
+    targetBuffers_.clear();
+    inTargetBuffer_ = kNoBuffer;
     inTarget_ = 0;
     for (GLuint* vao : {&streamVao_, &colorStreamVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
@@ -322,6 +333,7 @@ void GlRenderer::ReleaseTexture(TextureHandle texture) {
     if (it == textures_.end()) return;
     if (pending_ == Pending::Textured && pendingTexture_ == texture) Flush();
     if (inTarget_ == texture.id) EndTarget();
+    DropPending(texture.id);
     glDeleteTextures(1, &it->second.id);
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
     textures_.erase(it);
@@ -367,35 +379,118 @@ void GlRenderer::SetTargetFilter(TextureHandle target, TextureFilter filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
+size_t GlRenderer::BufferFor(const GpuTexture& t, uint32_t id, int samples) {
+    const int w = t.width + kTargetBufferMargin, h = t.height + kTargetBufferMargin;
+    auto fits = [&](const TargetBuffer& b) {
+        return b.width == w && b.height == h && b.samples == samples;
+    };
+    // The target's own buffer when its last drawing still waits there (that drawing is being
+    // replaced), else a free one of its size, a new one, a free one, the one unused longest.
+    size_t pick = kNoBuffer;
+    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
+        if (targetBuffers_[i].pending == id) {
+            targetBuffers_[i].pending = 0;
+            pick = i;
+        }
+    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
+        if (!targetBuffers_[i].pending && fits(targetBuffers_[i])) pick = i;
+    if (pick == kNoBuffer && targetBuffers_.size() < kTargetBuffers) {
+        targetBuffers_.emplace_back();
+        pick = targetBuffers_.size() - 1;
+    }
+    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
+        if (!targetBuffers_[i].pending) pick = i;
+    if (pick == kNoBuffer)
+        pick = size_t(std::min_element(targetBuffers_.begin(), targetBuffers_.end(),
+                                       [](const TargetBuffer& a, const TargetBuffer& b) {
+                                           return a.used < b.used;
+                                       }) -
+                      targetBuffers_.begin());
+    TargetBuffer& b = targetBuffers_[pick];
+    Resolve(b);
+    if (!fits(b)) {
+        if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
+        if (b.color) glDeleteRenderbuffers(1, &b.color);
+        b = {};
+        glGenRenderbuffers(1, &b.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w,
+                                         h);
+        glGenFramebuffers(1, &b.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Warning("render device: the multisampled buffer for render targets is incomplete");
+            glDeleteFramebuffers(1, &b.fbo);
+            glDeleteRenderbuffers(1, &b.color);
+            b = {};
+            return kNoBuffer;
+        }
+        b.width = w;
+        b.height = h;
+        b.samples = samples;
+    }
+    b.used = ++targetDraws_;
+    return pick;
+}
+
+void GlRenderer::Resolve(TargetBuffer& b) {
+    const uint32_t id = b.pending;
+    b.pending = 0;
+    auto it = textures_.find(id);
+    if (!id || it == textures_.end()) return;
+    // Blits are scissored too.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.fbo);
+    glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, it->second.width,
+                      it->second.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlRenderer::ResolvePending() {
+    // Oldest first, the order the driver paints them in (there are a handful at most).
+    bool any = false;
+    for (;;) {
+        TargetBuffer* oldest = nullptr;
+        for (TargetBuffer& b : targetBuffers_)
+            if (b.pending && (!oldest || b.used < oldest->used)) oldest = &b;
+        if (!oldest) break;
+        Resolve(*oldest);
+        any = true;
+    }
+    if (!any) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    ApplyScissor();
+}
+
+void GlRenderer::ResolvePending(uint32_t target) {
+    for (TargetBuffer& b : targetBuffers_)
+        if (b.pending == target) {
+            Resolve(b);
+            // Back to what was being drawn into.
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+            ApplyScissor();
+        }
+}
+
+void GlRenderer::DropPending(uint32_t target) {
+    for (TargetBuffer& b : targetBuffers_)
+        if (b.pending == target) b.pending = 0;
+}
+
 bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
     auto it = textures_.find(target.id);
     if (inFrame_ || inTarget_ || it == textures_.end() || !it->second.fbo) return false;
     const GpuTexture& t = it->second;
-    samples = std::max(1, samples);
-    if (t.width > targetMsWidth_ || t.height > targetMsHeight_ || samples != targetMsSamples_) {
-        if (targetMsFbo_) glDeleteFramebuffers(1, &targetMsFbo_);
-        if (targetMsColor_) glDeleteRenderbuffers(1, &targetMsColor_);
-        targetMsWidth_ = std::max(t.width, targetMsWidth_);
-        targetMsHeight_ = std::max(t.height, targetMsHeight_);
-        targetMsSamples_ = samples;
-        glGenRenderbuffers(1, &targetMsColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, targetMsColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8,
-                                         targetMsWidth_, targetMsHeight_);
-        glGenFramebuffers(1, &targetMsFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, targetMsFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  targetMsColor_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Warning("render device: the multisampled buffer for render targets is incomplete");
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return false;
-        }
-    }
+    const size_t buffer = BufferFor(t, target.id, std::max(1, samples));
+    if (buffer == kNoBuffer) return false;
     FrameDesc clear;
     clear.clear = glm::vec4(0, 0, 0, 0);
-    BeginFrame(targetMsFbo_, t.width, t.height, clear);
+    StartDrawing(targetBuffers_[buffer].fbo, t.width, t.height, clear);
     inTarget_ = target.id;
+    inTargetBuffer_ = buffer;
     return true;
 }
 
@@ -407,18 +502,22 @@ void GlRenderer::EndTarget() {
     inFrame_ = false;
     scissor_.reset();
     ApplyScissor();
-    auto it = textures_.find(id);
-    if (it == textures_.end()) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetMsFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.fbo);
-    glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, it->second.width,
-                      it->second.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Resolved when first needed (see TargetBuffer).
+    if (inTargetBuffer_ < targetBuffers_.size()) targetBuffers_[inTargetBuffer_].pending = id;
+    inTargetBuffer_ = kNoBuffer;
+    framebuffer_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame) {
     if (inTarget_) EndTarget();
     if (inFrame_) EndFrame();
+    // The frame may draw any target.
+    ResolvePending();
+    StartDrawing(framebuffer, width, height, frame);
+}
+
+void GlRenderer::StartDrawing(GLuint framebuffer, int width, int height, const FrameDesc& frame) {
     inFrame_ = true;
     current_ = {};
     // Someone else may have used the context between frames; bind afresh once.
@@ -427,6 +526,7 @@ void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const Fra
     height_ = height;
     scissor_.reset();
     ApplyScissor();
+    framebuffer_ = framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -486,6 +586,7 @@ void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> 
                               const Tint& tint) {
     ++current_.draws;
     if (!textures_.count(texture.id) || indices.size() < 3) return;
+    ResolvePending(texture.id);
     for (uint32_t i : indices)
         if (i >= vertices.size()) {
             Log::Warning("render device: textured draw index out of range, skipped");
