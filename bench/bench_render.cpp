@@ -1,6 +1,8 @@
 // Render pass speed: a painting of 600 emoji drawn at 1080 × 1920 with 4× multisampling,
 // headless, at zoom 1 and zoom 20, against an empty frame of the same size and against librsvg +
-// cairo rasterising the same painting as one SVG document. The last line sums it up for scripts.
+// cairo rasterising the same painting as one SVG document; then the same layout made of icons full
+// of gradients and group layers (where an icon theme is installed). The last line sums it up for
+// scripts.
 //
 // What is timed. Ours and empty: one engine step (the whole render pass, resolve included) plus
 // the read-back of the frame, which waits for the rasteriser to finish; so both are "pixels of a
@@ -57,11 +59,15 @@ struct Instance {
     double x, y, scale, degrees;
 };
 
-std::vector<Instance> MakePainting(int count = kInstances) {
+// The pictures of `dir` (every .svg below it) scattered over the painting.
+std::vector<Instance> MakePainting(int count = kInstances,
+                                   const std::string& dir = std::string(hc::ArtDir()) +
+                                                            "/@twemoji/svg") {
     std::vector<std::string> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(hc::ArtDir()) + "/@twemoji/svg"))
-        if (e.path().extension() == ".svg") files.push_back(e.path().string());
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".svg") files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     std::vector<Instance> out;
     if (files.empty()) return out;
@@ -578,16 +584,33 @@ int main() {
             shipped.steady / shipped.empty, shipped.empty);
     }
 
+    // The same painting from the icons of a drawing program's theme (the test set-up installs
+    // it): gradients on most shapes, half-transparent groups and masks, drawn per pixel.
+    Log::SetMinimumLevel(LogLevel::Error);  // the theme's editor leftovers, skipped, say so
+    const std::vector<Instance> icons = MakePainting(kInstances, "/usr/share/icons/Tango/scalable");
+    if (!icons.empty()) {
+        int iconsDrawn = 0;
+        const double iconsDirect = Median(TimeEngine(icons, true, 1, 20, &iconsDrawn));
+        const Cached iconsCached = TimeCached(icons, 1, 30);
+        if (!iconsCached.ok || !(iconsDirect > 0)) return 1;
+        std::printf(
+            "zoom 1, %d gradient icons: %d drawn; ours %.2f ms (%.2f x empty); cached steady "
+            "%.2f (%.2f x), pan %.2f (%.2f x, worst %.2f)\n",
+            int(icons.size()), iconsDrawn, iconsDirect, iconsDirect / e, iconsCached.steady,
+            iconsCached.steady / e, iconsCached.pan, iconsCached.pan / e, iconsCached.panWorst);
+    }
+
     std::printf("window zoom1 cairo=%.2f zoom20 cairo=%.2f\n", window[0], window[1]);
+    std::printf("searched here zoom1 on=%.2f off=%.2f zoom20 on=%.2f off=%.2f\n", trail[0].on,
+                trail[0].off, trail[1].on, trail[1].off);
+    std::printf("shipped steady=%.2f empty=%.2f ratio=%.2f\n", shipped.steady, shipped.empty,
+                shipped.empty > 0 ? shipped.steady / shipped.empty : 0.0);
+    // The last two lines keep their form: other checks read them.
     std::printf(
         "cached zoom1 steady=%.2f pan=%.2f zoom20 steady=%.2f pan=%.2f big steady=%.2f "
         "empty=%.2f\n",
         cached[0].steady, cached[0].pan, cached[1].steady, cached[1].pan, bigCached.steady,
         result[0][1]);
-    std::printf("searched here zoom1 on=%.2f off=%.2f zoom20 on=%.2f off=%.2f\n", trail[0].on,
-                trail[0].off, trail[1].on, trail[1].off);
-    std::printf("shipped steady=%.2f empty=%.2f ratio=%.2f\n", shipped.steady, shipped.empty,
-                shipped.empty > 0 ? shipped.steady / shipped.empty : 0.0);
     std::printf("zoom1 ours=%.2f empty=%.2f cairo=%.2f zoom20 ours=%.2f empty=%.2f cairo=%.2f\n",
                 result[0][0], result[0][1], result[0][2], result[1][0], result[1][1], result[1][2]);
     return 0;

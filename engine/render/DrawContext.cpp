@@ -25,6 +25,7 @@ constexpr double kGuardBand = 2;
 struct ClipVertex {
     glm::dvec2 p;
     glm::dvec4 color;  // premultiplied, 0..255
+    glm::dvec2 g{0};   // painted meshes: the point in gradient space
 };
 
 glm::dvec4 Unpack(uint32_t c) {
@@ -46,7 +47,8 @@ void ClipEdge(std::vector<ClipVertex>& in, std::vector<ClipVertex>& out, int axi
         if (da <= 0) out.push_back(a);
         if ((da <= 0) != (db <= 0)) {
             const double t = da / (da - db);
-            out.push_back({a.p + (b.p - a.p) * t, a.color + (b.color - a.color) * t});
+            out.push_back(
+                {a.p + (b.p - a.p) * t, a.color + (b.color - a.color) * t, a.g + (b.g - a.g) * t});
         }
     }
     in.swap(out);
@@ -216,42 +218,85 @@ bool DrawContext::DrawVector(const vector::VectorArt& art, const DMat4& world,
     // The precise path.
     ++stats_.precise;
     const auto& verts = mesh->vertices;
+    const bool painted = mesh->Painted() && mesh->paint.size() == verts.size();
     std::vector<glm::dvec2> p(verts.size());
     for (size_t i = 0; i < verts.size(); ++i)
         p[i] = glm::dvec2(clip * glm::dvec3(double(verts[i].x), double(verts[i].y), 1));
-    std::vector<render::ColorVertex> outV;
+    std::vector<render::PaintVertex> outV;
     std::vector<uint32_t> outI;
     std::vector<ClipVertex> poly, scratch;
     const auto& idx = mesh->indices;
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
-        if (i0 >= p.size() || i1 >= p.size() || i2 >= p.size()) continue;
-        const glm::dvec2 a = p[i0], b = p[i1], c = p[i2];
-        const glm::dvec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
-        if (hi.x < -1 || hi.y < -1 || lo.x > 1 || lo.y > 1) continue;  // off screen
-        const bool inside =
-            lo.x >= -kGuardBand && lo.y >= -kGuardBand && hi.x <= kGuardBand && hi.y <= kGuardBand;
-        if (inside) {
+    auto vertex = [&](uint32_t i, glm::dvec2 at) {
+        render::PaintVertex v = painted ? mesh->paint[i] : render::PaintVertex{0, 0, verts[i].rgba};
+        v.x = float(at.x);
+        v.y = float(at.y);
+        return v;
+    };
+    // Triangles [first, first + count) of the mesh, clipped; returns how many indices they became.
+    auto clipRange = [&](size_t first, size_t count) {
+        const size_t before = outI.size();
+        for (size_t t = first; t + 2 < first + count && t + 2 < idx.size(); t += 3) {
+            const uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+            if (i0 >= p.size() || i1 >= p.size() || i2 >= p.size()) continue;
+            const glm::dvec2 a = p[i0], b = p[i1], c = p[i2];
+            const glm::dvec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+            if (hi.x < -1 || hi.y < -1 || lo.x > 1 || lo.y > 1) continue;  // off screen
+            const bool inside = lo.x >= -kGuardBand && lo.y >= -kGuardBand && hi.x <= kGuardBand &&
+                                hi.y <= kGuardBand;
+            if (inside) {
+                const uint32_t base = uint32_t(outV.size());
+                for (uint32_t i : {i0, i1, i2}) outV.push_back(vertex(i, p[i]));
+                outI.insert(outI.end(), {base, base + 1, base + 2});
+                continue;
+            }
+            auto g = [&](uint32_t i) {
+                return painted ? glm::dvec2(mesh->paint[i].gx, mesh->paint[i].gy) : glm::dvec2(0);
+            };
+            poly = {{a, Unpack(verts[i0].rgba), g(i0)},
+                    {b, Unpack(verts[i1].rgba), g(i1)},
+                    {c, Unpack(verts[i2].rgba), g(i2)}};
+            for (int axis = 0; axis < 2 && poly.size() >= 3; ++axis)
+                for (double sign : {1.0, -1.0})
+                    if (poly.size() >= 3) ClipEdge(poly, scratch, axis, sign);
+            if (poly.size() < 3) continue;
             const uint32_t base = uint32_t(outV.size());
-            for (uint32_t i : {i0, i1, i2})
-                outV.push_back({float(p[i].x), float(p[i].y), verts[i].rgba});
-            outI.insert(outI.end(), {base, base + 1, base + 2});
-            continue;
+            for (const ClipVertex& cv : poly) {
+                // A shape's vertices share their paint; only position, colour and the gradient
+                // point vary across the triangle.
+                render::PaintVertex v = vertex(i0, cv.p);
+                v.rgba = painted ? v.rgba : Pack(cv.color);
+                v.gx = float(cv.g.x);
+                v.gy = float(cv.g.y);
+                outV.push_back(v);
+            }
+            for (uint32_t k = 1; k + 1 < poly.size(); ++k)
+                outI.insert(outI.end(), {base, base + k, base + k + 1});
         }
-        poly = {
-            {a, Unpack(verts[i0].rgba)}, {b, Unpack(verts[i1].rgba)}, {c, Unpack(verts[i2].rgba)}};
-        for (int axis = 0; axis < 2 && poly.size() >= 3; ++axis)
-            for (double sign : {1.0, -1.0})
-                if (poly.size() >= 3) ClipEdge(poly, scratch, axis, sign);
-        if (poly.size() < 3) continue;
-        const uint32_t base = uint32_t(outV.size());
-        for (const ClipVertex& v : poly)
-            outV.push_back({float(v.p.x), float(v.p.y), Pack(v.color)});
-        for (uint32_t k = 1; k + 1 < poly.size(); ++k)
-            outI.insert(outI.end(), {base, base + k, base + k + 1});
+        return outI.size() - before;
+    };
+    std::vector<render::LayerStep> steps;
+    if (painted && !mesh->steps.empty()) {
+        for (render::LayerStep s : mesh->steps) {
+            if (s.kind == render::LayerStep::Kind::Draw) {
+                const size_t at = outI.size();
+                s.count = uint32_t(clipRange(s.first, s.count));
+                s.first = uint32_t(at);
+                if (s.count == 0) continue;
+            }
+            steps.push_back(s);
+        }
+    } else {
+        clipRange(0, idx.size());
     }
     if (outI.empty()) return false;
-    const render::MeshHandle h = device_.CreateMesh(outV, outI);
+    render::MeshHandle h;
+    if (painted) {
+        h = device_.CreatePaintMesh({outV, outI, mesh->ramps, steps});
+    } else {
+        std::vector<render::ColorVertex> flat(outV.size());
+        for (size_t i = 0; i < outV.size(); ++i) flat[i] = {outV[i].x, outV[i].y, outV[i].rgba};
+        h = device_.CreateMesh(flat, outI);
+    }
     if (!h) return false;
     device_.DrawMesh(h, glm::mat3(1.0f), tint);
     service_.ReleaseAfterFrame(h);

@@ -1,6 +1,7 @@
 // Recording, comparing and replaying a frame's device commands.
 #include "engine/render/FrameRecorder.h"
 
+#include <bit>
 #include <cstring>
 
 namespace hc::render {
@@ -105,6 +106,22 @@ MeshHandle FrameRecorder::CreateMesh(std::span<const ColorVertex> vertices,
         contentOf_[h.id] = HashBytes(indices.data(), indices.size_bytes(),
                                      HashBytes(vertices.data(), vertices.size_bytes())) |
                            1;  // never 0, which means "known by its handle"
+    return h;
+}
+
+MeshHandle FrameRecorder::CreatePaintMesh(const PaintMeshData& mesh) {
+    const MeshHandle h = target_->CreatePaintMesh(mesh);
+    if (h) {
+        uint64_t hash = HashBytes(mesh.vertices.data(), mesh.vertices.size_bytes());
+        hash = HashBytes(mesh.indices.data(), mesh.indices.size_bytes(), hash);
+        hash = HashBytes(mesh.ramps.data(), mesh.ramps.size_bytes(), hash);
+        for (const LayerStep& st : mesh.steps) {  // field by field: the struct has padding
+            const uint32_t words[4] = {uint32_t(st.kind) | (uint32_t(st.luminance) << 8),
+                                       std::bit_cast<uint32_t>(st.opacity), st.first, st.count};
+            hash = HashBytes(words, sizeof words, hash);
+        }
+        contentOf_[h.id] = hash | 1;
+    }
     return h;
 }
 

@@ -33,6 +33,7 @@ public:
     DeviceKind Kind() const override { return target_->Kind(); }
     MeshHandle CreateMesh(std::span<const ColorVertex> vertices,
                           std::span<const uint32_t> indices) override;
+    MeshHandle CreatePaintMesh(const PaintMeshData& mesh) override;
     void ReleaseMesh(MeshHandle mesh) override;
     TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba,
                                 bool premultiplied, TextureFilter filter) override {

@@ -27,13 +27,24 @@ const GpuMeshCache::Entry& GpuMeshCache::Get(const std::shared_ptr<const vector:
     if (!mesh->bounds.Empty())
         slot.entry.origin = {(mesh->bounds.minX + mesh->bounds.maxX) / 2,
                              (mesh->bounds.minY + mesh->bounds.maxY) / 2};
-    std::vector<render::ColorVertex> local(mesh->vertices.size());
-    for (size_t i = 0; i < local.size(); ++i) {
-        const render::ColorVertex& v = mesh->vertices[i];
-        local[i] = {float(double(v.x) - slot.entry.origin.x),
-                    float(double(v.y) - slot.entry.origin.y), v.rgba};
+    if (mesh->Painted()) {
+        std::vector<render::PaintVertex> local(mesh->paint);
+        for (render::PaintVertex& v : local) {
+            v.x = float(double(v.x) - slot.entry.origin.x);
+            v.y = float(double(v.y) - slot.entry.origin.y);
+        }
+        render::PaintMeshData data = mesh->PaintData();
+        data.vertices = local;
+        slot.entry.handle = device_->CreatePaintMesh(data);
+    } else {
+        std::vector<render::ColorVertex> local(mesh->vertices.size());
+        for (size_t i = 0; i < local.size(); ++i) {
+            const render::ColorVertex& v = mesh->vertices[i];
+            local[i] = {float(double(v.x) - slot.entry.origin.x),
+                        float(double(v.y) - slot.entry.origin.y), v.rgba};
+        }
+        slot.entry.handle = device_->CreateMesh(local, mesh->indices);
     }
-    slot.entry.handle = device_->CreateMesh(local, mesh->indices);
     ++uploads_;
     return entries_.emplace(mesh.get(), std::move(slot)).first->second.entry;
 }

@@ -1,13 +1,16 @@
-// CSS colour syntax for SVG paint: names, #rgb, #rgba, #rrggbb, #rrggbbaa, rgb() and rgba().
+// CSS colour syntax for SVG paint: names, #rgb, #rgba, #rrggbb, #rrggbbaa, rgb(), rgba(), hsl()
+// and hsla().
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/vector/SvgColors.h"
+#include "engine/vector/VectorInternal.h"
 
 namespace hc::vector {
 namespace {
@@ -176,12 +179,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 // One rgb() component: a number 0..255 or a percentage; alpha is 0..1 or a percentage.
 bool Component(std::string_view part, bool alpha, float& out) {
     part = Trim(part);
@@ -221,14 +218,16 @@ std::optional<Color> ParseColor(std::string_view text) {
     std::string lower(s);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (lower.starts_with("rgb(") || lower.starts_with("rgba(")) {
+    const bool hsl = lower.starts_with("hsl(") || lower.starts_with("hsla(");
+    if (hsl || lower.starts_with("rgb(") || lower.starts_with("rgba(")) {
         size_t open = lower.find('('), close = lower.rfind(')');
         if (close == std::string::npos || close < open) return std::nullopt;
         std::string_view args = std::string_view(lower).substr(open + 1, close - open - 1);
-        // Commas or the newer space-and-slash form.
+        // Commas, or the newer form: spaces, and a slash before alpha.
         std::string norm(args);
-        std::replace(norm.begin(), norm.end(), '/', ',');
-        if (norm.find(',') == std::string::npos) std::replace(norm.begin(), norm.end(), ' ', ',');
+        if (norm.find(',') == std::string::npos)
+            for (char& ch : norm)
+                if (ch == '/' || std::isspace(static_cast<unsigned char>(ch))) ch = ',';
         std::vector<std::string_view> parts;
         std::string_view rest = norm;
         while (true) {
@@ -241,10 +240,32 @@ std::optional<Color> ParseColor(std::string_view text) {
         std::erase_if(parts, [](std::string_view p) { return p.empty(); });
         if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
         Color c;
-        if (!Component(parts[0], false, c.r) || !Component(parts[1], false, c.g) ||
-            !Component(parts[2], false, c.b))
-            return std::nullopt;
         if (parts.size() == 4 && !Component(parts[3], true, c.a)) return std::nullopt;
+        if (!hsl) {
+            if (!Component(parts[0], false, c.r) || !Component(parts[1], false, c.g) ||
+                !Component(parts[2], false, c.b))
+                return std::nullopt;
+            return c;
+        }
+        // Hue in degrees (a bare number or "deg"), saturation and lightness as percentages.
+        std::string_view hue = parts[0];
+        if (hue.ends_with("deg")) hue.remove_suffix(3);
+        double h = 0;
+        auto [end, ec] = std::from_chars(hue.data(), hue.data() + hue.size(), h);
+        float sat = 0, light = 0;
+        if (ec != std::errc() || end != hue.data() + hue.size() || !std::isfinite(h) ||
+            !parts[1].ends_with('%') || !parts[2].ends_with('%') ||
+            !Component(parts[1], true, sat) || !Component(parts[2], true, light))
+            return std::nullopt;
+        h = std::fmod(std::fmod(h, 360) + 360, 360) / 60;
+        const double chroma = (1 - std::abs(2 * light - 1)) * sat;
+        const double x = chroma * (1 - std::abs(std::fmod(h, 2) - 1)), m = light - chroma / 2;
+        double rgb[3] = {0, 0, 0};
+        const int sector = std::min(5, int(h));
+        const int big[6] = {0, 1, 1, 2, 2, 0}, small[6] = {1, 0, 2, 1, 0, 2};
+        rgb[big[sector]] = chroma;
+        rgb[small[sector]] = x;
+        c.r = float(rgb[0] + m), c.g = float(rgb[1] + m), c.b = float(rgb[2] + m);
         return c;
     }
     if (lower == "transparent") return Color{0, 0, 0, 0};

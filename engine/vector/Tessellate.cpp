@@ -190,6 +190,7 @@ public:
 
 private:
     static constexpr size_t kLeafEdges = 12;
+    static constexpr size_t kStuckLeafEdges = 128;
     static constexpr int kMaxSplits = 40;
 
     bool Spend(size_t n) {
@@ -226,7 +227,7 @@ private:
             }
     }
 
-    void Count(const std::vector<uint32_t>& ids, const Rect& box, int depth) {
+    void Count(const std::vector<uint32_t>& ids, const Rect& box, int depth, int stuck = 0) {
         if (!why_.empty()) return;
         if (ids.size() <= kLeafEdges || depth >= kMaxSplits) return Leaf(ids, box);
         const double mx = (box.minX + box.maxX) / 2, my = (box.minY + box.maxY) / 2;
@@ -236,16 +237,30 @@ private:
                                   {mx, my, box.maxX, box.maxY}};
         std::vector<uint32_t> parts[4];
         bool splits = false;
+        size_t placed = 0;
         for (int q = 0; q < 4; ++q) {
             if (!Spend(ids.size())) return;
             const Rect& r = quarters[q];
             for (uint32_t id : ids)
                 if (Meets(edges_[id], r.minX, r.minY, r.maxX, r.maxY)) parts[q].push_back(id);
             splits = splits || parts[q].size() < ids.size();
+            placed += parts[q].size();
         }
-        // Edges that all cross the middle gain nothing from further splitting.
-        if (!splits) return Leaf(ids, box);
-        for (int q = 0; q < 4; ++q) Count(parts[q], quarters[q], depth + 1);
+        // Edges that all cross the middle gain nothing from further splitting, and edges that
+        // mostly reach three quarters or four (a bundle overlapping in a small place, as a thin
+        // stroke's pieces round a tight bend) would only be tested again in every quarter.
+        if (!splits || placed >= 3 * ids.size()) return Leaf(ids, box);
+        for (int q = 0; q < 4; ++q) {
+            // A quarter that has kept most of the edges of its box twice running, a hundred or so
+            // at most, is tested as it is: edges lying on top of each other (a stroke that
+            // doubles back on itself) would otherwise keep every box along them splitting,
+            // twice as many boxes at each level. A leaf counts exactly, so this only saves work.
+            int kept = parts[q].size() * 4 >= ids.size() * 3 ? stuck + 1 : 0;
+            if (kept >= 2 && parts[q].size() <= kStuckLeafEdges)
+                Leaf(parts[q], quarters[q]);
+            else
+                Count(parts[q], quarters[q], depth + 1, kept);
+        }
     }
 
     std::vector<Edge> edges_;

@@ -41,13 +41,37 @@ void Append(Contours& to, const Contours& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// A stroke's outline: dashed and stroked in pen units, then mapped to art units. The path is
+// flattened in art units, so the curve keeps its tolerance whatever the pen.
+Contours StrokeContours(const Shape& s, std::vector<Polyline> lines, double tolerance,
+                        PointBudget* budget) {
+    const Stroke& st = s.stroke;
+    Affine pen{st.pen[0], st.pen[1], st.pen[2], st.pen[3], 0, 0};
+    double det = pen.Det();
+    bool mapped = st.Mapped() && std::isfinite(det) && det != 0;
+    if (mapped) {
+        Affine inverse{pen.d / det, -pen.b / det, -pen.c / det, pen.a / det, 0, 0};
+        for (Polyline& l : lines)
+            for (Point& p : l.points) p = inverse.ApplyVector(p);
+        tolerance /= st.MaxStretch();  // joins and caps stay within it once mapped
+    }
+    if (!st.dashes.empty()) lines = DashPolylines(lines, st.dashes, st.dashOffset, budget);
+    Contours out = StrokeOutline(lines, st, tolerance, budget);
+    if (mapped)
+        for (Contour& c : out) {
+            for (Point& p : c) p = pen.ApplyVector(p);
+            if (det < 0) std::reverse(c.begin(), c.end());  // keep them counter-clockwise
+        }
+    return out;
+}
+
 // Everything a shape paints, as contours with the rule that fills them.
 Contours ShapeContours(const Shape& s, double tolerance, Winding& rule,
                        PointBudget* budget = nullptr) {
     std::vector<Polyline> lines = Flatten(s.path, tolerance, budget);
     if (s.isStroke) {
         rule = Winding::Positive;
-        return StrokeOutline(lines, s.stroke, tolerance, budget);
+        return StrokeContours(s, std::move(lines), tolerance, budget);
     }
     rule = ToWinding(s.rule);
     return FillContours(lines);
@@ -133,9 +157,17 @@ private:
     std::string over_;
 };
 
+// How a painted mesh's vertices of one shape are painted (render::PaintVertex).
+struct VertexPaint {
+    uint32_t rgba = 0;  // solid: the colour; gradient: multiplied into it
+    const Gradient* gradient = nullptr;
+    uint16_t ramp = 0;
+};
+
 // Adds triangles in one colour, dropping the ones that collapse to nothing in float and the
-// vertices no triangle uses.
-void AddTriangles(Mesh& mesh, const Triangles& t, uint32_t rgba) {
+// vertices no triangle uses. With `paint`, the mesh is a painted one and gets paint vertices too.
+void AddTriangles(Mesh& mesh, const Triangles& t, uint32_t rgba,
+                  const VertexPaint* paint = nullptr) {
     std::vector<uint32_t> remap(t.vertices.size(), UINT32_MAX);
     for (size_t i = 0; i + 2 < t.indices.size(); i += 3) {
         uint32_t a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
@@ -151,10 +183,70 @@ void AddTriangles(Mesh& mesh, const Triangles& t, uint32_t rgba) {
                 Point p = t.vertices[v];
                 mesh.vertices.push_back({float(p.x), float(p.y), rgba});
                 mesh.bounds.Add(Point(float(p.x), float(p.y)));
+                if (paint) {
+                    render::PaintVertex pv{float(p.x), float(p.y), paint->rgba};
+                    if (const Gradient* g = paint->gradient) {
+                        const Point q = g->Map(p);
+                        pv.gx = float(q.x);
+                        pv.gy = float(q.y);
+                        pv.fx = float(g->focal.x);
+                        pv.fy = float(g->focal.y);
+                        pv.ramp = paint->ramp;
+                        pv.kind = g->kind == Gradient::Kind::Linear ? render::PaintKind::Linear
+                                                                    : render::PaintKind::Radial;
+                        pv.spread = g->spread == Gradient::Spread::Pad ? render::Spread::Pad
+                                    : g->spread == Gradient::Spread::Reflect
+                                        ? render::Spread::Reflect
+                                        : render::Spread::Repeat;
+                    }
+                    mesh.paint.push_back(pv);
+                }
             }
             mesh.indices.push_back(remap[v]);
         }
     }
+}
+
+// The layer steps of shapes [from, to) whose triangles start at starts[i], taking the groups
+// from `next` on that begin inside the range.
+void AddSteps(Mesh& mesh, const std::vector<Group>& groups, const std::vector<uint32_t>& starts,
+              size_t from, size_t to, size_t& next, int depth = 0) {
+    auto draw = [&](size_t a, size_t b) {
+        const uint32_t first = starts[a], last = starts[b];
+        if (last <= first) return;
+        if (!mesh.steps.empty() && mesh.steps.back().kind == render::LayerStep::Kind::Draw &&
+            mesh.steps.back().first + mesh.steps.back().count == first) {
+            mesh.steps.back().count += last - first;
+            return;
+        }
+        render::LayerStep s;
+        s.first = first;
+        s.count = last - first;
+        mesh.steps.push_back(s);
+    };
+    size_t at = from;
+    while (next < groups.size() && groups[next].begin < to) {
+        const Group& g = groups[next++];
+        if (g.begin < at || g.maskEnd > to || depth > budget::kMaxDepth) continue;  // malformed
+        draw(at, g.begin);
+        render::LayerStep begin;
+        begin.kind = render::LayerStep::Kind::Begin;
+        begin.opacity = g.opacity;
+        mesh.steps.push_back(begin);
+        AddSteps(mesh, groups, starts, g.begin, g.end, next, depth + 1);
+        if (g.HasMask()) {
+            render::LayerStep mask;
+            mask.kind = render::LayerStep::Kind::BeginMask;
+            mask.luminance = g.luminance;
+            mesh.steps.push_back(mask);
+            AddSteps(mesh, groups, starts, g.end, g.maskEnd, next, depth + 1);
+        }
+        render::LayerStep end;
+        end.kind = render::LayerStep::Kind::End;
+        mesh.steps.push_back(end);
+        at = g.maskEnd;
+    }
+    draw(at, to);
 }
 
 struct HitShape {
@@ -285,6 +377,7 @@ VectorArt VectorArt::FromString(std::string_view svg, std::string_view name) {
         doc->ok = false;
         doc->shapes.clear();
         doc->clips.clear();
+        doc->groups.clear();
         Log::Warning("vector art: " + doc->name + " does not load: " + doc->error);
     }
     art.doc_ = std::move(doc);
@@ -333,15 +426,26 @@ const std::vector<Shape>& VectorArt::Shapes() const {
 const std::vector<Clip>& VectorArt::Clips() const {
     return doc_->clips;
 }
+const std::vector<Group>& VectorArt::Groups() const {
+    return doc_->groups;
+}
+
+double Stroke::MaxStretch() const {
+    if (!Mapped()) return 1;
+    double a = pen[0], b = pen[1], c = pen[2], d = pen[3];
+    double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    return std::sqrt(sum / 2 + std::sqrt(std::max(0.0, sum * sum / 4 - det * det)));
+}
 
 Rect VectorArt::Bounds() const {
     Rect r;
     for (const Shape& s : doc_->shapes) {
+        if (s.mask) continue;
         Rect b = s.path.Bounds();
         if (s.isStroke) {
             // Room for caps, joins up to the miter limit.
             double pad =
-                s.stroke.width / 2 *
+                s.stroke.width / 2 * s.stroke.MaxStretch() *
                 std::max(1.5, s.stroke.join == LineJoin::Miter ? s.stroke.miterLimit : 1.5);
             b = {b.minX - pad, b.minY - pad, b.maxX + pad, b.maxY + pad};
         }
@@ -362,13 +466,50 @@ void VectorArt::ReportOverBudget(const std::string& why, double tolerance) const
 Mesh VectorArt::BuildMesh(double tolerance) const {
     Mesh mesh;
     RegionBuilder builder(*doc_, tolerance);
-    for (const Shape& s : doc_->shapes) {
+    const auto& shapes = doc_->shapes;
+    bool painted = !doc_->groups.empty();
+    for (const Shape& s : shapes) painted = painted || s.gradient;
+    std::vector<uint32_t> starts;
+    std::map<std::vector<uint32_t>, uint16_t> ramps;
+    for (const Shape& s : shapes) {
+        starts.push_back(uint32_t(mesh.indices.size()));
         Triangles t = builder.ShapeTriangles(s);
         if (!builder.Over().empty()) {
             ReportOverBudget(builder.Over(), tolerance);
             return Mesh{};
         }
-        AddTriangles(mesh, t, PackPremultiplied(s.color));
+        if (!painted) {
+            AddTriangles(mesh, t, PackPremultiplied(s.color));
+            continue;
+        }
+        VertexPaint paint;
+        paint.rgba = PackPremultiplied(s.color);
+        uint32_t flat = paint.rgba;
+        if (s.gradient && t.indices.size() >= 3) {
+            // Plain uses of the mesh see the gradient's middle colour.
+            Color mid = s.gradient->At(0.5);
+            mid.a *= s.color.a;
+            flat = PackPremultiplied(mid);
+            std::vector<uint32_t> ramp = GradientRamp(*s.gradient);
+            auto it = ramps.find(ramp);
+            if (it == ramps.end() && ramps.size() < 0xffff) {
+                const uint16_t index = uint16_t(ramps.size());
+                mesh.ramps.insert(mesh.ramps.end(), ramp.begin(), ramp.end());
+                it = ramps.emplace(std::move(ramp), index).first;
+            }
+            if (it != ramps.end()) {
+                paint.gradient = s.gradient.get();
+                paint.ramp = it->second;
+            } else {
+                paint.rgba = flat;
+            }
+        }
+        AddTriangles(mesh, t, flat, &paint);
+    }
+    starts.push_back(uint32_t(mesh.indices.size()));
+    if (!doc_->groups.empty()) {
+        size_t next = 0;
+        AddSteps(mesh, doc_->groups, starts, 0, shapes.size(), next);
     }
     return mesh;
 }
@@ -377,7 +518,8 @@ Mesh VectorArt::BuildSilhouette(double tolerance, Color color) const {
     Mesh mesh;
     RegionBuilder builder(*doc_, tolerance);
     Contours all;
-    for (const Shape& s : doc_->shapes) Append(all, builder.ShapeRegion(s));
+    for (const Shape& s : doc_->shapes)
+        if (!s.mask) Append(all, builder.ShapeRegion(s));
     std::string over = builder.Over();
     Triangles t;
     if (over.empty()) t = Tessellate(all, Winding::Positive, &over);
@@ -457,7 +599,7 @@ int VectorArt::ShapeAt(Point p) const {
     if (cache.hitShapes.size() != doc.shapes.size()) return -1;
     for (size_t i = doc.shapes.size(); i-- > 0;) {
         const HitShape& h = cache.hitShapes[i];
-        if (!h.bounds.Contains(p) || !Inside(h.contours, h.rule, p)) continue;
+        if (doc.shapes[i].mask || !h.bounds.Contains(p) || !Inside(h.contours, h.rule, p)) continue;
         bool clipped = false;
         for (int c : doc.shapes[i].clips)
             if (!insideClip(insideClip, c, 0)) {

@@ -2,12 +2,26 @@
 // stroker and the GLU tessellator wrapper. Not for use outside this folder.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/vector/VectorArt.h"
 
 namespace hc::vector {
+
+// White space as XML and CSS count it.
+inline bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+inline std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 // x' = a x + c y + e, y' = b x + d y + f (the SVG matrix(a b c d e f) order).
 struct Affine {
@@ -32,9 +46,34 @@ struct VectorArt::Document {
     Rect viewBox;
     std::vector<Shape> shapes;
     std::vector<Clip> clips;
+    std::vector<Group> groups;
 };
 
 bool ParseSvg(std::string_view text, VectorArt::Document& doc);
+
+// A gradient element once its href chain is followed: geometry in the units it was written in
+// (fractions of the box for objectBoundingBox), stops with their opacity.
+struct GradientSource {
+    Gradient::Kind kind = Gradient::Kind::Linear;
+    Gradient::Spread spread = Gradient::Spread::Pad;
+    bool userSpace = false;  // gradientUnits="userSpaceOnUse"
+    Affine transform;        // gradientTransform
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
+    double cx = 0.5, cy = 0.5, r = 0.5, fx = 0.5, fy = 0.5;
+    std::vector<GradientStop> stops;
+};
+// How a gradient paints a shape whose user space goes to art units by `ctm` and whose bounding box
+// in that space is `box`: as a gradient, as one colour (a single stop, or a gradient with no
+// length, which shows its last stop), or not at all (no stops, an empty box for box units).
+struct PlacedPaint {
+    std::shared_ptr<const Gradient> gradient;
+    std::optional<Color> color;
+};
+PlacedPaint PlaceGradient(const GradientSource& source, const Affine& ctm, const Rect& box);
+// kRampWidth premultiplied texels from t = 0 to 1.
+std::vector<uint32_t> GradientRamp(const Gradient& gradient);
+// The geometric bounding box of a path (curves included, control points not), within `tolerance`.
+Rect TightBounds(const Path& path);
 
 // A polyline per subpath; fills treat every one as closed.
 struct Polyline {
@@ -63,6 +102,12 @@ struct PointBudget {
 // Flattens within `tolerance` art units of the true curve. With a budget, stops (with the
 // budget marked exceeded) before producing more points than it has left.
 std::vector<Polyline> Flatten(const Path& path, double tolerance, PointBudget* budget = nullptr);
+// The subpaths cut into dashes: `dashes` alternates on and off lengths in art units (even
+// count, none negative, some positive), `offset` shifts the pattern's start. Every dash is an
+// open polyline; a zero-length dash is a single point.
+std::vector<Polyline> DashPolylines(const std::vector<Polyline>& lines,
+                                    const std::vector<double>& dashes, double offset,
+                                    PointBudget* budget = nullptr);
 // Contours for filling: closed, with repeated and closing duplicate points removed.
 Contours FillContours(const std::vector<Polyline>& lines);
 // The outline of a stroke as counter-clockwise pieces whose union (winding > 0) is the stroke.

@@ -5,11 +5,15 @@
 
 #include <cctype>
 #include <cstdint>
+#include <map>
 
 namespace hc::vector {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// Text that entities of the internal DTD subset may add to the document, all told: drawing
+// programs declare a few dozen short style strings; a "billion laughs" file asks for gigabytes.
+constexpr size_t kMaxEntityText = 4 << 20;
 
 bool NameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
@@ -78,18 +82,41 @@ private:
             }
         }
     }
+    // The DOCTYPE is skipped, but for the internal general entities it declares
+    // (<!ENTITY st0 "fill:#fff;">), which some drawing programs use for styles and namespaces.
     bool SkipDoctype() {
         int bracket = 0;
         for (; i_ < s_.size(); ++i_) {
             char c = s_[i_];
             if (c == '[') ++bracket;
             if (c == ']') --bracket;
+            if (bracket > 0 && StartsWith("<!ENTITY")) ReadEntity();
             if (c == '>' && bracket <= 0) {
                 ++i_;
                 return true;
             }
         }
         return Fail("unterminated DOCTYPE");
+    }
+    // One declaration at i_; parameter and external entities are left alone. Their text is
+    // taken as written: references inside it are not expanded again.
+    void ReadEntity() {
+        size_t k = i_ + 8;
+        auto space = [&] {
+            while (k < s_.size() && std::isspace(static_cast<unsigned char>(s_[k]))) ++k;
+        };
+        space();
+        if (k >= s_.size() || s_[k] == '%') return;
+        size_t start = k;
+        while (k < s_.size() && NameChar(s_[k])) ++k;
+        std::string name(s_.substr(start, k - start));
+        space();
+        if (name.empty() || k >= s_.size() || (s_[k] != '"' && s_[k] != '\'')) return;
+        char q = s_[k++];
+        size_t end = s_.find(q, k);
+        if (end == std::string_view::npos) return;
+        entities_.emplace(std::move(name), std::string(s_.substr(k, end - k)));
+        i_ = end;  // the closing '>' is passed over by the caller's loop
     }
     bool Name(std::string& out) {
         size_t start = i_;
@@ -130,8 +157,14 @@ private:
                     cp = cp * (hex ? 16 : 10) + uint32_t(d);
                 }
                 AppendUtf8(out, cp);
+            } else if (auto it = entities_.find(std::string(ent)); it != entities_.end()) {
+                entityText_ += it->second.size();
+                if (entityText_ > kMaxEntityText)
+                    return Fail("entities that add more than " + std::to_string(kMaxEntityText) +
+                                " bytes of text (entity budget)");
+                out += it->second;
             } else {
-                // Entities from an internal DTD subset: keep the text as written.
+                // Unknown entities: keep the text as written.
                 out.append(raw.substr(k, semi - k + 1));
             }
             k = semi;
@@ -179,11 +212,17 @@ private:
             el.attributes.emplace_back(std::move(key), std::move(value));
         }
         // Content.
+        bool keepText = el.name == "style";
         while (true) {
             size_t lt = s_.find('<', i_);
             if (lt == std::string_view::npos) {
                 i_ = s_.size();
                 return Fail("truncated: <" + raw + "> is never closed");
+            }
+            if (keepText && lt > i_) {
+                std::string decoded;
+                if (!Decode(s_.substr(i_, lt - i_), decoded)) return false;
+                el.text += decoded;
             }
             i_ = lt;
             if (StartsWith("</")) {
@@ -199,7 +238,9 @@ private:
             if (StartsWith("<!--")) {
                 if (!SkipPast("-->")) return false;
             } else if (StartsWith("<![CDATA[")) {
+                size_t from = i_ + 9;
                 if (!SkipPast("]]>")) return false;
+                if (keepText) el.text.append(s_.substr(from, i_ - 3 - from));
             } else if (StartsWith("<?")) {
                 if (!SkipPast("?>")) return false;
             } else if (StartsWith("<!")) {
@@ -214,6 +255,8 @@ private:
     std::string_view s_;
     size_t i_ = 0;
     size_t elements_ = 0;
+    std::map<std::string, std::string, std::less<>> entities_;
+    size_t entityText_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A small XML reader: elements and attributes only, which is all SVG art needs. Text, comments,
-// processing instructions, CDATA and the DOCTYPE are skipped.
+// A small XML reader: elements and attributes, which is all SVG art needs, and the text of
+// <style> elements (character data and CDATA) for their style sheets. Other text, comments,
+// processing instructions and the DOCTYPE are skipped.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct XmlElement {
     std::string name;  // without a namespace prefix ("svg:path" reads as "path")
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<XmlElement> children;
+    std::string text;  // <style> elements only
     const std::string* Attribute(std::string_view key) const;
 };
 

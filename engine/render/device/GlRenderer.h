@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     void Shutdown();  // deletes every GL object; the context must still be current
 
     MeshHandle CreateMesh(std::span<const ColorVertex> vertices, std::span<const uint32_t> indices);
+    MeshHandle CreatePaintMesh(const PaintMeshData& mesh);
+    // Multisampling of the frames drawn (offscreen layers take the same).
+    void SetSamples(int samples) { samples_ = std::max(1, samples); }
     void ReleaseMesh(MeshHandle mesh);
     TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba,
                                 bool premultiplied, TextureFilter filter);
@@ -41,6 +45,9 @@ public:
     FrameStats Stats() const { return inFrame_ ? current_ : last_; }
 
 private:
+    struct Box {
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
@@ -48,6 +55,27 @@ private:
         std::vector<ColorVertex> vertices;
         std::vector<uint32_t> indices;
         bool batched = false;
+        // Painted meshes: their vertices (batched ones), layer steps with the box each layer's
+        // content covers (indexed like the steps), and the ramp rows they hold.
+        bool painted = false;
+        std::vector<PaintVertex> paintVertices;
+        std::vector<LayerStep> steps;
+        std::vector<Box> stepBoxes;
+        std::vector<uint32_t> rampRows;
+    };
+    // An offscreen layer: a multisampled buffer drawn into and the texture it resolves to.
+    // Kept in a pool shared with the render targets' multisampled buffer.
+    struct LayerBuffer {
+        GLuint msFbo = 0, msColor = 0, texture = 0, textureFbo = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+    // An open layer: its area in the frame's pixels (GL's, rows from the bottom), clipped to
+    // everything it lies in.
+    struct OpenLayer {
+        LayerBuffer content, mask;
+        int x = 0, y = 0, width = 0, height = 0;
+        float opacity = 1;
+        bool masked = false, luminance = false;
     };
     // One shader program with its uniforms and the values last sent, so repeated draws with
     // the same state send nothing.
@@ -59,7 +87,7 @@ private:
         float sentClip[4] = {0, 0, 0, 0};
         bool sentAny = false;
     };
-    enum class Pending { None, Color, Textured };
+    enum class Pending { None, Color, Textured, Paint };
     struct GpuTexture {
         GLuint id = 0;
         GLuint fbo = 0;  // targets: the framebuffer their multisampled drawing resolves into
@@ -71,11 +99,45 @@ private:
     // runs while a scissor is set), made current with its uniforms up to date.
     Program& UseColor(const glm::mat3& matrix, const glm::vec4& tint);
     Program& UseTextured();
+    Program& UsePaint(const glm::mat3& matrix, const glm::vec4& tint);
+    // Draws a painted mesh's steps, with its layers.
+    void DrawSteps(const GpuMesh& m, const glm::mat3& clip, const glm::vec4& tint);
+    void DrawPaintRange(const GpuMesh& m, const glm::mat3& clip, const glm::vec4& tint,
+                        uint32_t first, uint32_t count);
+    bool BeginLayer(const Box& box, const glm::mat3& clip, float opacity);
+    void BeginMask(bool luminance);
+    void EndLayer();
+    void BindLayerTarget();  // the framebuffer and viewport that draws go to now
+    LayerBuffer AcquireLayer(int width, int height);
+    void ReleaseLayer(LayerBuffer& buffer);
+    void DeleteLayer(LayerBuffer& buffer);
+    bool Scissored() const { return scissor_.has_value() && layers_.empty(); }
+    // Ramp rows: allocated and uploaded on mesh creation, freed with the mesh.
+    bool AllocateRamps(std::span<const uint32_t> texels, size_t count, std::vector<uint32_t>& rows);
+    void FreeRamps(const std::vector<uint32_t>& rows);
     void UseProgram(Program& p);
     void SendClip(Program& p);
+    // Sends what changed of the matrix and tint since the program last drew, and the clip.
+    void SendMatrixTintAndClip(Program& p, const glm::mat3& matrix, const glm::vec4& tint);
     void BindVao(GLuint vao);
 
     Program color_[2], tex_[2];  // [0] everywhere, [1] with the per-pixel scissor test
+    Program paint_[2];
+    Program composite_;
+    GLint compositeOpacity_ = -1, compositeMode_ = -1, compositeOrigin_ = -1;
+    GLint paintRamps_[2] = {-1, -1}, paintRows_[2] = {-1, -1};
+    GLuint paintStreamVao_ = 0, paintStreamVbo_ = 0, paintStreamIbo_ = 0;
+    std::vector<PaintVertex> pendingPaint_;
+    // The gradients' colour ramps: one row of kRampWidth texels each, a CPU copy kept for growth.
+    GLuint rampTexture_ = 0;
+    int rampCapacity_ = 0, maxRampRows_ = 0;
+    std::vector<uint32_t> rampTexels_;
+    std::vector<uint32_t> freeRampRows_;
+    // Offscreen layers: the open ones (innermost last) and the pool of spare buffers.
+    std::vector<OpenLayer> layers_;
+    std::vector<LayerBuffer> spareLayers_;
+    GLuint frameFbo_ = 0;  // the framebuffer of the frame or target being drawn
+    int samples_ = 1;
     GLuint currentProgram_ = 0, boundVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     GLuint colorStreamVao_ = 0, colorStreamVbo_ = 0, colorStreamIbo_ = 0;
@@ -119,8 +181,7 @@ private:
     std::vector<TargetBuffer> targetBuffers_;
     uint64_t targetDraws_ = 0;
     size_t inTargetBuffer_ = kNoBuffer;
-    GLuint framebuffer_ = 0;  // what draws go into now
-    uint32_t inTarget_ = 0;   // the target being drawn into
+    uint32_t inTarget_ = 0;  // the target being drawn into
 };
 
 }  // namespace hc::render

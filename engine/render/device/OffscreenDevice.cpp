@@ -109,6 +109,9 @@ public:
     MeshHandle CreateMesh(std::span<const ColorVertex> v, std::span<const uint32_t> i) override {
         return MakeCurrent() ? renderer_.CreateMesh(v, i) : MeshHandle{};
     }
+    MeshHandle CreatePaintMesh(const PaintMeshData& mesh) override {
+        return MakeCurrent() ? renderer_.CreatePaintMesh(mesh) : MeshHandle{};
+    }
     void ReleaseMesh(MeshHandle mesh) override {
         if (MakeCurrent()) renderer_.ReleaseMesh(mesh);
     }
@@ -204,6 +207,7 @@ private:
         GLint granted = 0;
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
         samples_ = std::max(1, int(granted));
+        renderer_.SetSamples(samples_);
         glGenFramebuffers(1, &msFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);

@@ -37,6 +37,41 @@ struct TexVertex {
     uint32_t rgba;
 };
 
+// One vertex of a painted mesh (vector art with gradients or group layers): a coloured vertex
+// that also knows where it lies in its gradient's space. The gradient is worked out per pixel
+// from the interpolated (gx, gy), which is exact because that space is an affine image of the
+// art's. Solid vertices draw `rgba`; gradient vertices draw the ramp's colour times `rgba`.
+enum class PaintKind : uint8_t { Solid, Linear, Radial };
+enum class Spread : uint8_t { Pad, Reflect, Repeat };
+struct PaintVertex {
+    float x, y;
+    uint32_t rgba;
+    float gx = 0, gy = 0;  // linear: t = gx; radial: the end circle is the unit circle
+    float fx = 0, fy = 0;  // radial: the focal point in the same space
+    uint16_t ramp = 0;     // index into the mesh's colour ramps
+    PaintKind kind = PaintKind::Solid;
+    Spread spread = Spread::Pad;
+};
+// A gradient's colours as kRampWidth premultiplied texels (PackRgba) from t = 0 to t = 1.
+constexpr int kRampWidth = 256;
+
+// A painted mesh is drawn as a list of steps. Begin sends the draws after it to a new transparent
+// offscreen layer, which End composites once, times the Begin's `opacity`, onto what is below.
+// BeginMask, inside a layer, starts its mask: the draws up to the layer's End make the mask, and
+// the layer is composited times the mask's luminance (or alpha) as well.
+struct LayerStep {
+    enum class Kind : uint8_t { Draw, Begin, BeginMask, End } kind = Kind::Draw;
+    bool luminance = false;         // BeginMask
+    float opacity = 1;              // Begin
+    uint32_t first = 0, count = 0;  // Draw: the range of indices
+};
+struct PaintMeshData {
+    std::span<const PaintVertex> vertices;
+    std::span<const uint32_t> indices;
+    std::span<const uint32_t> ramps;   // kRampWidth texels per ramp
+    std::span<const LayerStep> steps;  // empty: draw every index
+};
+
 constexpr uint32_t PackRgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
 }
@@ -104,6 +139,9 @@ public:
     virtual MeshHandle CreateMesh(std::span<const ColorVertex> vertices,
                                   std::span<const uint32_t> indices) = 0;
     virtual void ReleaseMesh(MeshHandle mesh) = 0;
+    // A painted mesh, released with ReleaseMesh. Devices without per-pixel paint or layers draw
+    // each gradient in its first vertex colour and every layer straight onto the frame.
+    virtual MeshHandle CreatePaintMesh(const PaintMeshData& mesh);
 
     // `rgba` is width × height × 4 bytes, rows top-down, straight alpha unless `premultiplied`.
     // Returns a null handle (and logs) for a bad size or a short buffer.

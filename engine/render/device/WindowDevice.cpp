@@ -66,7 +66,9 @@ public:
         if (o.samples > 1 && samples_ < o.samples)
             Log::Info("window device: asked for " + std::to_string(o.samples) + " samples, got " +
                       std::to_string(samples_));
-        return renderer_.Init();
+        if (!renderer_.Init()) return false;
+        renderer_.SetSamples(samples_);
+        return true;
     }
 
     DeviceKind Kind() const override { return DeviceKind::Window; }
@@ -74,6 +76,9 @@ public:
 
     MeshHandle CreateMesh(std::span<const ColorVertex> v, std::span<const uint32_t> i) override {
         return renderer_.CreateMesh(v, i);
+    }
+    MeshHandle CreatePaintMesh(const PaintMeshData& mesh) override {
+        return renderer_.CreatePaintMesh(mesh);
     }
     void ReleaseMesh(MeshHandle mesh) override { renderer_.ReleaseMesh(mesh); }
     TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool premultiplied,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/render/Render.h"
 #include "engine/ui/CanvasGroup.h"
@@ -409,6 +410,62 @@ TEST_F(PixelTest, DeepZoomFarFromTheOriginIsCrispAndMovesExactlyWithTheCamera) {
     const Disc d1 = FindDisc(Frame());
     EXPECT_NEAR(d1.x, 128, 0.1);
     EXPECT_NEAR(d1.y, 127.5, 0.1);
+}
+
+// Top half: a half-transparent group of a red and a blue rectangle overlapping in the middle.
+// Bottom half: a gradient from black on the left to white on the right.
+constexpr const char* kPainted =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <defs><linearGradient id="g"><stop offset="0" stop-color="#000"/>
+  <stop offset="1" stop-color="#fff"/></linearGradient></defs>
+  <g opacity="0.5"><rect width="60" height="50" fill="#f00"/><rect x="40" width="60" height="50"
+  fill="#00f"/></g><rect y="50" width="100" height="50" fill="url(#g)"/></svg>)svg";
+
+TEST_F(PixelTest, GroupLayersAndGradientsDrawTheSameDirectlyThroughTilesAndDeepInAZoom) {
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kPainted, "painted"));
+    ASSERT_TRUE(art->Ok());
+    Camera* cam = MakeCamera(h, {0, 0, -10}, 100);  // the art covers pixels 64 to 192
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* painting = h.Make("painting");
+    h.Make("art", painting)->AddComponent<VectorRenderer>()->art = art;
+    auto expectPicture = [&](const render::Image& img) {
+        EXPECT_NEAR(At(img, 90, 96).r, 128, 3);  // red alone
+        // Where they overlap, blue alone: the red does not show through the group.
+        EXPECT_NEAR(At(img, 128, 96).r, 0, 3);
+        EXPECT_NEAR(At(img, 128, 96).b, 128, 3);
+        // The gradient per pixel: a quarter and three quarters of the way across.
+        EXPECT_NEAR(At(img, 96, 160).g, 64, 4);
+        EXPECT_NEAR(At(img, 160, 160).g, 191, 4);
+        EXPECT_NEAR(At(img, 128, 160).g, 128, 4);
+    };
+    const render::Image direct = Frame();
+    expectPicture(direct);
+
+    painting->AddComponent<CachedLayers>();
+    Frame();
+    const render::Image tiled = Frame();
+    EXPECT_GT(rs().tileStats().tilesKept, 0);
+    expectPicture(tiled);
+    int worst = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(direct.Pixel(x, y)[c] - tiled.Pixel(x, y)[c]));
+    EXPECT_LE(worst, 8);
+
+    // Deep in a zoom the precise path clips the triangles and keeps layers and gradients.
+    painting->GetComponent<CachedLayers>()->SetEnabled(false);
+    cam->orthographicSize = 0.01;
+    for (auto [x, y, want] : {std::tuple{0.0f, 25.0f, glm::ivec4(0, 0, 128, 255)},
+                              std::tuple{-20.0f, 25.0f, glm::ivec4(128, 0, 0, 255)},
+                              std::tuple{-25.0f, -25.0f, glm::ivec4(64, 64, 64, 255)}}) {
+        cam->transform().SetPosition({x, y, -10});
+        const render::Image deep = Frame();
+        EXPECT_GT(rs().stats().draw.precise, 0);
+        const glm::ivec4 p = At(deep, 128, 128);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(p[c], want[c], 4) << x << "," << y;
+    }
 }
 
 // A plain red square, 100 × 100 art units.

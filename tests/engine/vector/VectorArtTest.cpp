@@ -185,7 +185,7 @@ TEST(VectorPaint, ColoursOpacityAndStyleAttributes) {
         EXPECT_TRUE(VectorArt::FromString(Svg(body)).Shapes().empty()) << body;
 }
 
-TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
+TEST(VectorPaint, InheritanceAndGroupOpacity) {
     VectorArt fromRoot = VectorArt::FromString(
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' fill='none' stroke='red'><rect "
         "width='1' height='1'/></svg>");
@@ -195,9 +195,37 @@ TEST(VectorPaint, InheritanceAndGroupOpacityMultiplyDown) {
     VectorArt art = VectorArt::FromString(
         Svg("<g fill='red' opacity='0.5'><g opacity='0.5'><rect width='1' height='1'/></g>"
             "<rect width='1' height='1' fill='inherit'/></g>"));
+    // The inner group holds one shape, whose own alpha stands for it; the outer one holds two,
+    // which are composited together as one layer.
     ASSERT_EQ(art.Shapes().size(), 2u);
-    EXPECT_EQ(art.Shapes()[0].color, (Color{1, 0, 0, 0.25f}));
-    EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(art.Shapes()[0].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(art.Shapes()[1].color, (Color{1, 0, 0, 1}));
+    ASSERT_EQ(art.Groups().size(), 1u);
+    EXPECT_EQ(art.Groups()[0].begin, 0u);
+    EXPECT_EQ(art.Groups()[0].end, 2u);
+    EXPECT_FALSE(art.Groups()[0].HasMask());
+    EXPECT_FLOAT_EQ(art.Groups()[0].opacity, 0.5f);
+
+    // Parts of a group that lie apart take its opacity each, with no layer; parts that overlap
+    // (here an element's fill and its stroke) keep it.
+    VectorArt apart = VectorArt::FromString(
+        Svg("<g opacity='0.5'><rect width='10' height='10'/><g opacity='0.5'><rect x='20' "
+            "width='10' height='10'/><rect x='25' width='10' height='10'/></g></g>"
+            "<rect x='50' width='10' height='10' stroke='red' opacity='0.5'/>"));
+    ASSERT_EQ(apart.Shapes().size(), 5u);
+    EXPECT_FLOAT_EQ(apart.Shapes()[0].color.a, 0.5f);
+    ASSERT_EQ(apart.Groups().size(), 2u);
+    EXPECT_EQ(apart.Groups()[0].begin, 1u);  // the inner pair overlaps: a layer, at a quarter
+    EXPECT_FLOAT_EQ(apart.Groups()[0].opacity, 0.25f);
+    EXPECT_EQ(apart.Groups()[1].begin, 3u);  // fill and stroke of one element
+    EXPECT_EQ(apart.Groups()[1].end, 5u);
+
+    // The root's own opacity counts too.
+    VectorArt faded = VectorArt::FromString(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 9' opacity='0.5'><rect "
+        "width='1' height='1'/></svg>");
+    ASSERT_EQ(faded.Shapes().size(), 1u);
+    EXPECT_FLOAT_EQ(faded.Shapes()[0].color.a, 0.5f);
 }
 
 TEST(VectorMesh, VertexColoursArePremultiplied) {
@@ -529,6 +557,109 @@ TEST(VectorLod, ParallelRequestsShareOneMesh) {
         });
     for (auto& t : threads) t.join();
     for (auto& m : got) EXPECT_EQ(m, got[0]);
+}
+
+}  // namespace
+}  // namespace hc::vector
+
+// ---- gradients, group layers and masks ----------------------------------------------------
+
+namespace hc::vector {
+namespace {
+
+TEST(VectorGradient, PlacedOnTheShapeWithHrefTransformAndUnits) {
+    LogCapture quiet;
+    VectorArt art = VectorArt::FromString(Svg(
+        "<linearGradient id='stops'><stop offset='0' stop-color='red'/>"
+        "<stop offset='0.2' stop-color='lime' stop-opacity='0.5'/>"
+        "<stop offset='0.1' stop-color='blue'/></linearGradient>"
+        // Box units (the default), the stops from the gradient it names.
+        "<linearGradient id='box' href='#stops'/>"
+        // User units and a transform, inherited along the chain; spread from the first.
+        "<linearGradient id='user' href='#mid' spreadMethod='reflect'/>"
+        "<linearGradient id='mid' xlink:href='#stops' gradientUnits='userSpaceOnUse' x1='0' "
+        "x2='10' gradientTransform='translate(5 0)'/>"
+        "<radialGradient id='focal' href='#stops' cx='0.5' cy='0.5' r='0.5' fx='0.25' fy='0.5'/>"
+        "<linearGradient id='one'><stop stop-color='#00f'/></linearGradient>"
+        "<linearGradient id='none'/>"
+        "<rect x='10' y='0' width='20' height='10' fill='url(#box)'/>"
+        "<rect width='50' height='10' fill='url(#user)' fill-opacity='0.5'/>"
+        "<rect x='20' y='20' width='40' height='20' fill='url(#focal)'/>"
+        "<rect width='10' height='10' fill='url(#one)'/>"
+        "<rect width='10' height='10' fill='url(#none)'/>"));
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    ASSERT_EQ(art.Shapes().size(), 4u);  // the gradient without stops paints nothing
+    const Gradient* box = art.Shapes()[0].gradient.get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->Map({10, 5}).x, 0, 1e-9);
+    EXPECT_NEAR(box->Map({30, 5}).x, 1, 1e-9);
+    EXPECT_NEAR(box->Map({20, 0}).x, 0.5, 1e-9);
+    // Offsets never go back; stop opacity stays with its stop.
+    ASSERT_EQ(box->stops.size(), 3u);
+    EXPECT_DOUBLE_EQ(box->stops[2].offset, 0.2);
+    EXPECT_FLOAT_EQ(box->stops[1].color.a, 0.5f);
+    EXPECT_EQ(box->At(0.25), (Color{0, 0, 1, 1}));  // past the two stops at 0.2
+    EXPECT_EQ(box->At(-1), (Color{1, 0, 0, 1}));
+
+    const Shape& user = art.Shapes()[1];
+    ASSERT_NE(user.gradient, nullptr);
+    EXPECT_EQ(user.gradient->spread, Gradient::Spread::Reflect);
+    EXPECT_NEAR(user.gradient->Map({5, 3}).x, 0, 1e-9);
+    EXPECT_NEAR(user.gradient->Map({15, 3}).x, 1, 1e-9);
+    EXPECT_FLOAT_EQ(user.color.a, 0.5f);  // fill-opacity multiplies the gradient
+
+    const Gradient* focal = art.Shapes()[2].gradient.get();
+    ASSERT_NE(focal, nullptr);
+    EXPECT_EQ(focal->kind, Gradient::Kind::Radial);
+    // The box's centre is the circle's, its right edge on the circle; the focal point halfway
+    // to the left edge.
+    EXPECT_NEAR(glm::length(focal->Map({40, 30})), 0, 1e-9);
+    EXPECT_NEAR(glm::length(focal->Map({60, 30})), 1, 1e-9);
+    EXPECT_NEAR(focal->focal.x, -0.5, 1e-9);
+
+    // A single stop is a plain colour.
+    EXPECT_EQ(art.Shapes()[3].gradient, nullptr);
+    EXPECT_EQ(art.Shapes()[3].color, (Color{0, 0, 1, 1}));
+}
+
+TEST(VectorGroups, MasksAreLayersWhoseContentIsNeitherSeenNorHit) {
+    LogCapture quiet;
+    VectorArt art = VectorArt::FromString(
+        Svg("<mask id='m' style='mask-type:alpha'><rect width='50' height='100' fill='#fff'/>"
+            "</mask>"
+            "<g mask='url(#m)' opacity='0.5'><rect width='100' height='100' fill='red'/></g>"
+            "<rect width='10' height='10' fill='blue' mask='url(#missing)'/>"
+            "<rect width='10' height='10' fill='blue' opacity='0'/>"));
+    ASSERT_TRUE(art.Ok()) << art.Error();
+    ASSERT_EQ(art.Shapes().size(), 3u);
+    ASSERT_EQ(art.Groups().size(), 1u);
+    const Group& g = art.Groups()[0];
+    EXPECT_EQ(g.begin, 0u);
+    EXPECT_EQ(g.end, 1u);
+    EXPECT_EQ(g.maskEnd, 2u);
+    EXPECT_FALSE(g.luminance);
+    EXPECT_FLOAT_EQ(g.opacity, 0.5f);
+    EXPECT_TRUE(art.Shapes()[1].mask);
+    // The mask's rectangle is not part of the picture: hits fall through to the content.
+    EXPECT_EQ(art.ShapeAt({25, 50}), 0);
+    // A mask that is not there is left out; a fully transparent element is not drawn at all.
+    EXPECT_FALSE(art.Shapes()[2].mask);
+    EXPECT_EQ(art.Shapes()[2].color, (Color{0, 0, 1, 1}));
+    EXPECT_TRUE(quiet.Contains("mask reference url(#missing) to nothing"));
+
+    const Mesh mesh = art.BuildMesh(0.1);
+    ASSERT_TRUE(mesh.Painted());
+    // The mesh carries the layer as steps: begin, content, mask, end; then the last rectangle.
+    using Kind = render::LayerStep::Kind;
+    ASSERT_EQ(mesh.steps.size(), 6u);
+    const Kind kinds[6] = {Kind::Begin, Kind::Draw, Kind::BeginMask,
+                           Kind::Draw,  Kind::End,  Kind::Draw};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(mesh.steps[i].kind, kinds[i]) << i;
+    EXPECT_EQ(mesh.steps[5].first + mesh.steps[5].count, mesh.indices.size());
+    EXPECT_EQ(mesh.steps[5].count, 6u);
+
+    // Plain art stays a plain mesh.
+    EXPECT_FALSE(MeshOf("<rect width='1' height='1' opacity='0.5'/>").Painted());
 }
 
 }  // namespace
