@@ -14,7 +14,11 @@
 // A component's routines stop when its object is deactivated or the component is destroyed.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -69,5 +73,32 @@ private:
     bool pendingStart_ = false;
     int32_t updateIndex_ = -1;  // place in the engine's update list
 };
+
+// `component` as a T, or null: what dynamic_cast<T*> answers, remembered per concrete class. A
+// failing dynamic_cast walks the class tree comparing type names, and component lookups run many
+// times a frame (the render pass and the UI walk ask every object for several kinds), so the answer
+// and the pointer offset are kept per class in a small table of the calling thread.
+template <class T>
+T* ComponentAs(Component* component) {
+    if (!component) return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    thread_local std::array<Known, 64> known;
+    const std::type_info* type = &typeid(*component);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % known.size()];
+    if (k.type != type) {
+        T* t = dynamic_cast<T*>(component);
+        k.type = type;
+        k.is = t != nullptr;
+        // One Component inside every object of this class, so the T in it sits at one offset.
+        k.offset =
+            t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(component) : 0;
+        return t;
+    }
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + k.offset) : nullptr;
+}
 
 }  // namespace hc

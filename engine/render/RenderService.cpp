@@ -43,10 +43,10 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
     if (!o.activeInHierarchy()) return;
     const size_t first = frameRenderers_.size();
     for (const auto& c : o.components()) {
-        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+        if (auto* r = ComponentAs<Renderer>(c.get())) {
             if (r->enabled() && !r->IsDestroyMarked())
                 frameRenderers_.push_back({r, clip, cacheRoot});
-        } else if (auto* k = dynamic_cast<const ClipRect*>(c.get());
+        } else if (auto* k = ComponentAs<const ClipRect>(c.get());
                    k && k->enabled() && !k->IsDestroyMarked()) {
             const DMat4 world = o.transform().DWorldMatrix();
             FrameClip f{WorldBounds::Around(world, k->min, k->max), world[3].z};
@@ -56,7 +56,7 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
             }
             frameClips_.push_back(f);
             clip = int(frameClips_.size()) - 1;
-        } else if (!cacheRoot && c->enabled() && dynamic_cast<const CachedLayers*>(c.get())) {
+        } else if (!cacheRoot && c->enabled() && ComponentAs<const CachedLayers>(c.get())) {
             cacheRoot = &o;
         }
     }

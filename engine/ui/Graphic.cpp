@@ -14,24 +14,60 @@ uint32_t Pack(const Color& c, bool premultiplied, float alpha) {
     return render::PackRgba(b(c.r * m), b(c.g * m), b(c.b * m), b(c.a * alpha));
 }
 
+// The draw's index list is always 0, 1, 2, ...: one list, grown as needed, serves every draw.
+std::span<const uint32_t> Sequence(size_t count) {
+    thread_local std::vector<uint32_t> indices;
+    while (indices.size() < count) indices.push_back(uint32_t(indices.size()));
+    return {indices.data(), count};
+}
+
 }  // namespace
+
+void UiPainter::Convert(const glm::dmat3& clip, std::span<const UiVertex> tris, bool premultiplied,
+                        std::vector<render::TexVertex>& out) const {
+    out.clear();
+    out.reserve(tris.size());
+    // Runs of one colour are common (a panel, a line of text): pack each colour once.
+    Color last = tris.empty() ? Color{} : tris.front().color;
+    uint32_t packed = tris.empty() ? 0 : Pack(last, premultiplied, alpha);
+    for (const UiVertex& v : tris) {
+        if (!(v.color == last)) {
+            last = v.color;
+            packed = Pack(last, premultiplied, alpha);
+        }
+        const glm::dvec3 c = clip * glm::dvec3(v.pos.x, v.pos.y, 1.0);
+        out.push_back({float(c.x), float(c.y), v.uv.x, v.uv.y, packed});
+    }
+}
+
+void UiPainter::Draw(render::TextureHandle texture, std::span<const render::TexVertex> vertices,
+                     const render::Tint& tint) {
+    if (!texture) texture = context_.WhiteTexture();
+    context_.DrawTexturedClip(texture, vertices, Sequence(vertices.size()), tint);
+}
 
 void UiPainter::Triangles(const DMat4& world, std::span<const UiVertex> tris,
                           render::TextureHandle texture, bool premultiplied,
                           const render::Tint& tint) {
     if (tris.empty()) return;
-    if (!texture) texture = context_.WhiteTexture();
+    thread_local std::vector<render::TexVertex> vertices;
+    Convert(context_.DClipMatrix(world), tris, premultiplied, vertices);
+    Draw(texture, vertices, tint);
+}
+
+void UiPainter::Triangles(const DMat4& world, UiMesh& mesh, render::TextureHandle texture,
+                          bool premultiplied, const render::Tint& tint) {
+    if (mesh.triangles_.empty()) return;
     const glm::dmat3 clip = context_.DClipMatrix(world);
-    vertices_.clear();
-    indices_.clear();
-    vertices_.reserve(tris.size());
-    for (const UiVertex& v : tris) {
-        const glm::dvec3 c = clip * glm::dvec3(v.pos.x, v.pos.y, 1.0);
-        vertices_.push_back(
-            {float(c.x), float(c.y), v.uv.x, v.uv.y, Pack(v.color, premultiplied, alpha)});
-        indices_.push_back(uint32_t(indices_.size()));
+    if (!mesh.screenValid_ || mesh.clip_ != clip || mesh.alpha_ != alpha ||
+        mesh.premultiplied_ != premultiplied) {
+        Convert(clip, mesh.triangles_, premultiplied, mesh.screen_);
+        mesh.clip_ = clip;
+        mesh.alpha_ = alpha;
+        mesh.premultiplied_ = premultiplied;
+        mesh.screenValid_ = true;
     }
-    context_.DrawTexturedClip(texture, vertices_, indices_, tint);
+    Draw(texture, mesh.screen_, tint);
 }
 
 std::optional<Rect> UiPainter::ScreenRect(const DMat4& world, const Rect& r,

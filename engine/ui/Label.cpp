@@ -26,14 +26,11 @@ GlyphAtlas* Label::AtlasFor(float size, float ppu) const {
 bool Label::Layout(float ppu) {
     const RectTransform* rt = rectTransform();
     const Rect r = rt ? rt->rect() : Rect{};
-    std::string key = text;
-    key += '\x1f' + std::to_string(int(font)) + ',' + std::to_string(int(style)) + ',' +
-           std::to_string(fontSize) + ',' + std::to_string(wordWrap) + ',' +
-           std::to_string(lineSpacing) + ',' + std::to_string(bestFit) + ',' +
-           std::to_string(minFontSize) + ',' + std::to_string(r.width) + ',' +
-           std::to_string(r.height) + ',' + std::to_string(ppu) + ',' + std::to_string(textScale);
+    LayoutKey key{text,    font,     style, fontSize,  lineSpacing, minFontSize,
+                  r.width, r.height, ppu,   textScale, wordWrap,    bestFit};
     if (key == key_ && laid_.atlas) return true;
-    key_ = key;
+    key_ = std::move(key);
+    ++layouts_;
     laid_ = {};
     const float wrapPx = wordWrap ? r.width * ppu : 0;
     GlyphAtlas* atlas = AtlasFor(fontSize * textScale, ppu);
@@ -108,30 +105,35 @@ void Label::DrawGraphic(UiPainter& painter) {
     const render::TextureHandle texture = painter.context().TextureFor(*sheet);
     if (!texture) return;
     const float aw = float(atlas.width()), ah = float(atlas.atlasHeight());
-    std::vector<UiVertex> tris;
-    tris.reserve(l.glyphs.size() * 6);
-    Vec2 lo(1e30f), hi(-1e30f);
-    for (const PlacedGlyph& g : l.glyphs) {
-        const float lw =
-            size_t(g.line) < l.lineWidths.size() ? l.lineWidths[size_t(g.line)] / ppu : 0;
-        const float left = col == 0   ? r.x
-                           : col == 1 ? r.x + (r.width - lw) / 2
-                                      : r.x + r.width - lw;
-        const GlyphInfo& gi = *g.glyph;
-        const float x0 = left + g.x / ppu, x1 = x0 + float(gi.width) / ppu;
-        const float y1 = top - g.y / ppu, y0 = y1 - float(gi.height) / ppu;
-        const float u0 = float(gi.atlasX) / aw, u1 = float(gi.atlasX + gi.width) / aw;
-        const float v0 = float(gi.atlasY) / ah, v1 = float(gi.atlasY + gi.height) / ah;
-        const UiVertex q[4] = {{{x0, y0}, {u0, v1}, color},
-                               {{x1, y0}, {u1, v1}, color},
-                               {{x1, y1}, {u1, v0}, color},
-                               {{x0, y1}, {u0, v0}, color}};
-        for (int k : {0, 1, 2, 0, 2, 3}) tris.push_back(q[k]);
-        lo = glm::min(lo, Vec2(x0, y0));
-        hi = glm::max(hi, Vec2(x1, y1));
+    const GlyphsKey now{layouts_, r, color, alignment, aw, ah};
+    if (glyphsKey_ != now) {
+        glyphsKey_ = now;
+        std::vector<UiVertex>& tris = glyphs_.Edit();
+        tris.clear();
+        tris.reserve(l.glyphs.size() * 6);
+        Vec2 lo(1e30f), hi(-1e30f);
+        for (const PlacedGlyph& g : l.glyphs) {
+            const float lw =
+                size_t(g.line) < l.lineWidths.size() ? l.lineWidths[size_t(g.line)] / ppu : 0;
+            const float left = col == 0   ? r.x
+                               : col == 1 ? r.x + (r.width - lw) / 2
+                                          : r.x + r.width - lw;
+            const GlyphInfo& gi = *g.glyph;
+            const float x0 = left + g.x / ppu, x1 = x0 + float(gi.width) / ppu;
+            const float y1 = top - g.y / ppu, y0 = y1 - float(gi.height) / ppu;
+            const float u0 = float(gi.atlasX) / aw, u1 = float(gi.atlasX + gi.width) / aw;
+            const float v0 = float(gi.atlasY) / ah, v1 = float(gi.atlasY + gi.height) / ah;
+            const UiVertex q[4] = {{{x0, y0}, {u0, v1}, color},
+                                   {{x1, y0}, {u1, v1}, color},
+                                   {{x1, y1}, {u1, v0}, color},
+                                   {{x0, y1}, {u0, v0}, color}};
+            for (int k : {0, 1, 2, 0, 2, 3}) tris.push_back(q[k]);
+            lo = glm::min(lo, Vec2(x0, y0));
+            hi = glm::max(hi, Vec2(x1, y1));
+        }
+        bounds_ = l.glyphs.empty() ? Rect{} : Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
-    bounds_ = l.glyphs.empty() ? Rect{} : Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-    painter.Triangles(world, tris, texture);
+    painter.Triangles(world, glyphs_, texture);
 }
 
 }  // namespace hc::ui

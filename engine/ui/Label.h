@@ -3,6 +3,8 @@
 // text, the font, the size, the rectangle or the on-screen pixel size change.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -59,8 +61,31 @@ private:
     bool Layout(float pixelsPerUnit);
     GlyphAtlas* AtlasFor(float size, float pixelsPerUnit) const;
 
+    // What the last layout was made from; a label lays out again when any of it changes.
+    struct LayoutKey {
+        std::string text;
+        FontFamily font = FontFamily::Quicksand;
+        FontStyle style = FontStyle::Regular;
+        float fontSize = 0, lineSpacing = 0, minFontSize = 0, width = 0, height = 0, ppu = 0,
+              textScale = 0;
+        bool wordWrap = false, bestFit = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    // What the kept glyph quads were placed for (the layout by its count).
+    struct GlyphsKey {
+        uint64_t layout = 0;
+        Rect rect;
+        Color color;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float atlasWidth = 0, atlasHeight = 0;
+        bool operator==(const GlyphsKey&) const = default;
+    };
+
     Laid laid_;
-    std::string key_;
+    LayoutKey key_;
+    uint64_t layouts_ = 0;  // layouts made so far
+    std::optional<GlyphsKey> glyphsKey_;
+    UiMesh glyphs_;
     float appliedSize_ = 0;
     float lastPpu_ = 0;
     bool overflowed_ = false;

@@ -2,6 +2,8 @@
 // and pill buttons), with an optional soft drop shadow under it and an optional fill for bars.
 #pragma once
 
+#include <optional>
+
 #include "engine/ui/Graphic.h"
 
 namespace hc::ui {
@@ -21,6 +23,21 @@ public:
 
     bool HitTestLocal(Vec2 local) const override;
     void DrawGraphic(UiPainter& painter) override;
+
+private:
+    // What the kept triangles were made from: a panel that did not change is not cut again.
+    struct Made {
+        Rect rect;
+        Color color, shadowColor;
+        float cornerRadius = 0, edgeSoftness = 0, shadowSoftness = 0, fillAmount = 0;
+        Vec2 shadowOffset{0};
+        FillMethod fillMethod = FillMethod::Horizontal;
+        FillOrigin fillOrigin = FillOrigin::Left;
+        bool fillClockwise = true;
+        bool operator==(const Made&) const = default;
+    };
+    std::optional<Made> made_;
+    UiMesh shadow_, body_;
 };
 
 }  // namespace hc::ui

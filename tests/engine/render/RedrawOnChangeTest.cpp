@@ -27,6 +27,7 @@ struct StillScene {
     SceneObject* group = nullptr;
     ui::Image* image = nullptr;
     ui::Label* label = nullptr;
+    ui::RoundedRect* panel = nullptr;
     ParticleEffect* burst = nullptr;
 
     explicit StillScene(testing::Harness& h) {
@@ -65,6 +66,14 @@ struct StillScene {
         label = text->AddComponent<ui::Label>();
         label->text = "Hi";
         label->fontSize = 20;
+        SceneObject* panelObject = h.Make("panel", canvasObject);
+        auto* pt = panelObject->AddComponent<RectTransform>();
+        pt->sizeDelta = {60, 30};
+        pt->SetAnchoredPosition({-30, -40});
+        panel = panelObject->AddComponent<ui::RoundedRect>();
+        panel->cornerRadius = 8;
+        panel->shadowColor = Color(0, 0, 0, 0.4f);
+        panel->shadowSoftness = 6;
 
         SceneObject* fx = h.Make("burst");
         burst = fx->AddComponent<ParticleEffect>();
@@ -146,6 +155,31 @@ TEST_F(RedrawOnChange, EveryKindOfVisibleChangeAfterIdleFramesIsDrawnAtOnce) {
         {"image colour", [&] { s.image->color = Color(1, 0, 1, 1); }},
         {"canvas group alpha", [&] { s.group->GetComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
         {"text", [&] { s.label->text = "Ho"; }},
+        {"text colour", [&] { s.label->color = Color(1, 0, 0, 1); }},
+        {"text alignment", [&] { s.label->alignment = ui::TextAnchor::MiddleCenter; }},
+        {"text moved",
+         [&] {
+             s.label->rectTransform()->SetAnchoredPosition({2, 60});
+         }},
+        {"panel colour", [&] { s.panel->color = Color(0.5f, 0.5f, 1, 1); }},
+        {"panel corners", [&] { s.panel->cornerRadius = 4; }},
+        {"panel shadow colour", [&] { s.panel->shadowColor = Color(0, 0, 0, 0.2f); }},
+        {"panel shadow offset",
+         [&] {
+             s.panel->shadowOffset = {0, -4};
+         }},
+        {"panel fill", [&] { s.panel->fillAmount = 0.5f; }},
+        {"panel fill origin", [&] { s.panel->fillOrigin = ui::FillOrigin::Right; }},
+        {"panel size",
+         [&] {
+             s.panel->rectTransform()->sizeDelta = {64, 30};
+         }},
+        {"panel faded by a group",
+         [&] { s.panel->sceneObject().AddComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
+        {"panel moved",
+         [&] {
+             s.panel->rectTransform()->SetAnchoredPosition({-28, -40});
+         }},
         {"new object",
          [&] {
              SceneObject* o = h.Make("late");
