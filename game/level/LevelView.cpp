@@ -150,6 +150,9 @@ void LevelView::Init(LevelDataPtr data) {
     if (levelData) levelAddress = levelData->levelAddress();
     timePlay = cachedTimePlay = levelData ? levelData->TimePlay() : 0.f;
     isInit = true;
+    // In place before the level's first frame, so the painting is drawn once with them rather
+    // than drawn and then drawn again where they appear.
+    LoadDailyQuestItem();
 }
 
 std::vector<Ref<CollectableItem>>& LevelView::GetCollectableItems() {
@@ -403,11 +406,13 @@ std::vector<std::string> LevelView::RestoreProgress() {
 }
 
 void LevelView::LoadDailyQuestItem() {
-    // Quest items appear only in paintings 3 and up.
-    if (!levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 || !dailyQuestItemList)
+    // Quest items appear only in paintings 3 and up, and are picked once a play.
+    if (questItemsLoaded_ || !levelData || ParseDecimal(levelData->paintingID).value_or(0) < 3 ||
+        !dailyQuestItemList)
         return;
     DailyQuestConfig* config = DailyQuestConfig::Instance();
     if (!config) return;
+    questItemsLoaded_ = true;
     for (const DailyQuestItem& quest : config->GetQuestToday())
         if (config->GetConfigDailyQuestType(quest.type).isItemCollect)
             dailyQuestItemList->SpawnItem(quest.type, quest.target);

@@ -100,6 +100,7 @@ public:
     // stored as the completion and nothing is restored.
     std::vector<std::string> RestoreProgress();
 
+    // Shows today's quest items (once: Init does it, OnStart for a view that was never inited).
     void LoadDailyQuestItem();
     void CheckDailyQuest();
     // Finds and wins of this level count towards daily quests (not in levels "1" and "2").
@@ -121,6 +122,7 @@ private:
     void WinStep2();
     Connection foundItem_;
     Connection tapConnection_;
+    bool questItemsLoaded_ = false;
 };
 
 }  // namespace hc::game

@@ -126,6 +126,25 @@ TEST_F(QuestPlayTest, ALevelShowsAsManySpotsAsTheQuestStillNeedsAndNeverMoreThan
     for (size_t n = 0; n <= 3; ++n) EXPECT_NEAR(double(seen[n]) / kDraws, 0.25, 0.03) << n;
 }
 
+// The spots are out in the frame the level arrives in, so its first picture holds them, and the
+// level's start picks no more (two of the five flags, both stars).
+TEST_F(QuestPlayTest, QuestItemsAreOutTheMomentTheLevelArrivesAndArePickedOnce) {
+    Today(QT::Quest("FindStar", 3) + "," + QT::Quest("FindFlag", 2));
+    AddLevel("1", SmallLevel());
+    AddLevel("2", SmallLevel());
+    AddLevel("3", LevelWithSpots());
+    list->levelDatas[0]->Completed();
+    list->levelDatas[1]->Completed();
+    BuildScene();
+    ASSERT_TRUE(WaitForLoad());
+    for (int frames : {0, 3}) {
+        SCOPED_TRACE(frames);
+        h.Step(frames);
+        EXPECT_EQ(Spots(DailyQuestType::FindStar, true).size(), 2u);
+        EXPECT_EQ(Spots(DailyQuestType::FindFlag, true).size(), 2u);
+    }
+}
+
 TEST_F(QuestPlayTest, TheFirstPaintingsShowNoQuestItemsAndTheFirstLevelsCountNothing) {
     Today(QT::Quest("FindStar", 2) + "," + QT::Quest("CollectItem", 1) + "," +
           QT::Quest("WinLevel", 1));

@@ -265,6 +265,71 @@ TEST_F(OffscreenTest, MultisamplingSmoothsEdgesAndFramesResize) {
     ExpectPixel(img, 63, 47, {255, 0, 0, 255});
 }
 
+// A frame's targets are resolved late, when something needs them: each must still show its own
+// last drawing, through more targets than the device keeps buffers for, targets of two sizes,
+// one drawn twice, one released unused and one sampled while another is being drawn.
+TEST_F(OffscreenTest, RenderTargetsShowTheirOwnLastDrawing) {
+    constexpr int kTargets = 24;
+    auto colour = [](int i) { return Rgba{10 * i, 250 - 10 * i, i % 2 ? 200 : 40, 255}; };
+    auto pack = [](Rgba c) {
+        return PackRgba(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a));
+    };
+    const uint32_t white = PackRgba(255, 255, 255, 255);
+    // Draws `texture` over the whole of what is being drawn into, or one cell of a 4 × 4 grid.
+    auto show = [&](TextureHandle texture, int cell = -1) {
+        float x0 = -1, y1 = 1, side = 2;
+        if (cell >= 0) {
+            side = 0.5f;
+            x0 = -1 + float(cell % 4) * side;
+            y1 = 1 - float(cell / 4) * side;
+        }
+        const std::vector<TexVertex> v = {{x0, y1 - side, 0, 0, white},
+                                          {x0 + side, y1 - side, 1, 0, white},
+                                          {x0 + side, y1, 1, 1, white},
+                                          {x0, y1, 0, 1, white}};
+        device->DrawTextured(texture, v, kQuadIndices, kIdentity);
+    };
+    auto fill = [&](TextureHandle target, uint32_t rgba) {
+        ASSERT_TRUE(device->BeginTarget(target));
+        device->DrawMesh(QuadMesh(-1, -1, 1, 1, rgba), kIdentity);
+        device->EndTarget();
+    };
+
+    std::vector<TextureHandle> targets;
+    std::vector<Rgba> want;
+    for (int i = 0; i < kTargets; ++i) {
+        targets.push_back(
+            device->CreateTarget(i < kTargets / 2 ? 8 : 12, i < kTargets / 2 ? 8 : 12));
+        ASSERT_TRUE(targets.back());
+        want.push_back(colour(i));
+        fill(targets.back(), pack(want.back()));
+    }
+    // The last ones are still waiting to be resolved: one drawn again, one let go.
+    fill(targets[kTargets - 1], PackRgba(255, 255, 0, 255));
+    want[kTargets - 1] = {255, 255, 0, 255};
+    device->ReleaseTexture(targets[kTargets - 2]);
+    // A target drawn into another one while it waits.
+    const TextureHandle copy = device->CreateTarget(8, 8);
+    ASSERT_TRUE(device->BeginTarget(copy));
+    show(targets[kTargets - 3]);
+    device->EndTarget();
+
+    for (int first = 0; first < kTargets; first += 16) {
+        SCOPED_TRACE(first);
+        Image img = Draw([&] {
+            for (int i = first; i < std::min(first + 16, kTargets); ++i)
+                if (i != kTargets - 2) show(targets[size_t(i)], i - first);
+        });
+        for (int i = first; i < std::min(first + 16, kTargets); ++i)
+            if (i != kTargets - 2) {
+                SCOPED_TRACE(i);
+                ExpectPixel(img, (i - first) % 4 * 8 + 4, (i - first) / 4 * 8 + 4, want[size_t(i)]);
+            }
+    }
+    Image img = Draw([&] { show(copy); });
+    ExpectPixel(img, 16, 16, want[kTargets - 3]);
+}
+
 TEST_F(OffscreenTest, BadInputIsRefusedNotDrawn) {
     LogCapture log;
     std::vector<ColorVertex> v = Quad(-1, -1, 1, 1, PackRgba(255, 255, 255, 255));
