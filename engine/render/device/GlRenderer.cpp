@@ -205,15 +205,6 @@ constexpr size_t kBatchedMeshVertices = 4096;
 // triangles with a flush after each, so the rasteriser threads paint one piece while this thread
 // sets up the next, instead of all setup first and all painting after.
 constexpr size_t kPipelinedTriangles = 32768;
-// Multisampled buffers kept for render targets: each target a frame draws gets one of its own,
-// so none waits for another to be resolved. Past this many, the buffer unused longest gives its
-// target up (resolving it) and is drawn into again.
-constexpr size_t kTargetBuffers = 16;
-// Each buffer is this much wider and taller than its target. The software rasteriser compiles
-// its resolving program anew for a source whose sides are powers of two; tiles are, the screen's
-// buffer is not, so with the margin the tiles resolve through the program the screen's first
-// frame already made instead of compiling their own while the first level arrives.
-constexpr int kTargetBufferMargin = 1;
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -377,12 +368,7 @@ void GlRenderer::Shutdown() {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     }
     textures_.clear();
-    for (TargetBuffer& b : targetBuffers_) {
-        if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
-        if (b.color) glDeleteRenderbuffers(1, &b.color);
-    }
-    targetBuffers_.clear();
-    inTargetBuffer_ = kNoBuffer;
+    DeleteLayer(targetMs_);
     for (OpenLayer& l : layers_) {
         DeleteLayer(l.content);
         DeleteLayer(l.mask);
@@ -595,7 +581,6 @@ void GlRenderer::ReleaseTexture(TextureHandle texture) {
     if (it == textures_.end()) return;
     if (pending_ == Pending::Textured && pendingTexture_ == texture) Flush();
     if (inTarget_ == texture.id) EndTarget();
-    DropPending(texture.id);
     glDeleteTextures(1, &it->second.id);
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
     textures_.erase(it);
@@ -641,117 +626,17 @@ void GlRenderer::SetTargetFilter(TextureHandle target, TextureFilter filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
-size_t GlRenderer::BufferFor(const GpuTexture& t, uint32_t id, int samples) {
-    const int w = t.width + kTargetBufferMargin, h = t.height + kTargetBufferMargin;
-    auto fits = [&](const TargetBuffer& b) {
-        return b.width == w && b.height == h && b.samples == samples;
-    };
-    // The target's own buffer when its last drawing still waits there (that drawing is being
-    // replaced), else a free one of its size, a new one, a free one, the one unused longest.
-    size_t pick = kNoBuffer;
-    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
-        if (targetBuffers_[i].pending == id) {
-            targetBuffers_[i].pending = 0;
-            pick = i;
-        }
-    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
-        if (!targetBuffers_[i].pending && fits(targetBuffers_[i])) pick = i;
-    if (pick == kNoBuffer && targetBuffers_.size() < kTargetBuffers) {
-        targetBuffers_.emplace_back();
-        pick = targetBuffers_.size() - 1;
-    }
-    for (size_t i = 0; i < targetBuffers_.size() && pick == kNoBuffer; ++i)
-        if (!targetBuffers_[i].pending) pick = i;
-    if (pick == kNoBuffer)
-        pick = size_t(std::min_element(targetBuffers_.begin(), targetBuffers_.end(),
-                                       [](const TargetBuffer& a, const TargetBuffer& b) {
-                                           return a.used < b.used;
-                                       }) -
-                      targetBuffers_.begin());
-    TargetBuffer& b = targetBuffers_[pick];
-    Resolve(b);
-    if (!fits(b)) {
-        if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
-        if (b.color) glDeleteRenderbuffers(1, &b.color);
-        b = {};
-        glGenRenderbuffers(1, &b.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, b.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w,
-                                         h);
-        glGenFramebuffers(1, &b.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            Log::Warning("render device: the multisampled buffer for render targets is incomplete");
-            glDeleteFramebuffers(1, &b.fbo);
-            glDeleteRenderbuffers(1, &b.color);
-            b = {};
-            return kNoBuffer;
-        }
-        b.width = w;
-        b.height = h;
-        b.samples = samples;
-    }
-    b.used = ++targetDraws_;
-    return pick;
-}
-
-void GlRenderer::Resolve(TargetBuffer& b) {
-    const uint32_t id = b.pending;
-    b.pending = 0;
-    auto it = textures_.find(id);
-    if (!id || it == textures_.end()) return;
-    // Blits are scissored too.
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.fbo);
-    glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, it->second.width,
-                      it->second.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
-void GlRenderer::ResolvePending() {
-    // Oldest first, the order the driver paints them in (there are a handful at most).
-    bool any = false;
-    for (;;) {
-        TargetBuffer* oldest = nullptr;
-        for (TargetBuffer& b : targetBuffers_)
-            if (b.pending && (!oldest || b.used < oldest->used)) oldest = &b;
-        if (!oldest) break;
-        Resolve(*oldest);
-        any = true;
-    }
-    if (!any) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    ApplyScissor();
-}
-
-void GlRenderer::ResolvePending(uint32_t target) {
-    for (TargetBuffer& b : targetBuffers_)
-        if (b.pending == target) {
-            Resolve(b);
-            BindLayerTarget();  // back to what was being drawn into
-        }
-}
-
-void GlRenderer::DropPending(uint32_t target) {
-    for (TargetBuffer& b : targetBuffers_)
-        if (b.pending == target) b.pending = 0;
-}
-
 bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
     auto it = textures_.find(target.id);
     if (inFrame_ || inTarget_ || it == textures_.end() || !it->second.fbo) return false;
     const GpuTexture& t = it->second;
     samples_ = std::max(1, samples);
-    const size_t buffer = BufferFor(t, target.id, samples_);
-    if (buffer == kNoBuffer) return false;
+    targetMs_ = AcquireLayer(t.width, t.height);
+    if (!targetMs_.msFbo) return false;
     FrameDesc clear;
     clear.clear = glm::vec4(0, 0, 0, 0);
-    StartDrawing(targetBuffers_[buffer].fbo, t.width, t.height, clear);
+    BeginFrame(targetMs_.msFbo, t.width, t.height, clear);
     inTarget_ = target.id;
-    inTargetBuffer_ = buffer;
     return true;
 }
 
@@ -764,11 +649,15 @@ void GlRenderer::EndTarget() {
     inFrame_ = false;
     scissor_.reset();
     ApplyScissor();
-    // Resolved when first needed (see TargetBuffer).
-    if (inTargetBuffer_ < targetBuffers_.size()) targetBuffers_[inTargetBuffer_].pending = id;
-    inTargetBuffer_ = kNoBuffer;
-    frameFbo_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto it = textures_.find(id);
+    if (it != textures_.end()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetMs_.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.fbo);
+        glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, it->second.width,
+                          it->second.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ReleaseLayer(targetMs_);
 }
 
 // ---- offscreen layers ----
@@ -1009,12 +898,6 @@ void GlRenderer::FreeRamps(const std::vector<uint32_t>& rows) {
 void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame) {
     if (inTarget_) EndTarget();
     if (inFrame_) EndFrame();
-    // The frame may draw any target.
-    ResolvePending();
-    StartDrawing(framebuffer, width, height, frame);
-}
-
-void GlRenderer::StartDrawing(GLuint framebuffer, int width, int height, const FrameDesc& frame) {
     inFrame_ = true;
     current_ = {};
     // Someone else may have used the context between frames; bind afresh once.
@@ -1119,7 +1002,6 @@ void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> 
                               const Tint& tint) {
     ++current_.draws;
     if (!textures_.count(texture.id) || indices.size() < 3) return;
-    ResolvePending(texture.id);
     for (uint32_t i : indices)
         if (i >= vertices.size()) {
             Log::Warning("render device: textured draw index out of range, skipped");

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/render/device/RenderDevice.h"
 
@@ -159,28 +158,8 @@ private:
     float clipRect_[4] = {-1e9f, -1e9f, 1e9f, 1e9f};  // the scissor in GL window pixels
     bool inFrame_ = false;
     FrameStats current_, last_;
-    // The multisampled buffers targets are drawn into. A target's drawing stays in its buffer
-    // until something needs the texture (a draw that samples it, the next frame, the buffer
-    // being wanted for another target): resolving it at once would make the driver finish each
-    // target before the next one starts, where this way a frame's targets are painted while the
-    // later ones are still being sent.
-    struct TargetBuffer {
-        GLuint fbo = 0, color = 0;
-        int width = 0, height = 0, samples = 0;
-        uint32_t pending = 0;  // the target whose drawing waits here to be resolved; 0: none
-        uint64_t used = 0;     // when it was last drawn into (for reuse, oldest first)
-    };
-    static constexpr size_t kNoBuffer = size_t(-1);
-    // The buffer to draw `target` into (kNoBuffer when none can be made).
-    size_t BufferFor(const GpuTexture& target, uint32_t id, int samples);
-    void Resolve(TargetBuffer& buffer);
-    void ResolvePending();
-    void ResolvePending(uint32_t target);  // mid-frame too: puts the frame's bindings back
-    void DropPending(uint32_t target);
-    void StartDrawing(GLuint framebuffer, int width, int height, const FrameDesc& frame);
-    std::vector<TargetBuffer> targetBuffers_;
-    uint64_t targetDraws_ = 0;
-    size_t inTargetBuffer_ = kNoBuffer;
+    // The multisampled buffer a target is drawn into, taken from the layer pool while it is.
+    LayerBuffer targetMs_;
     uint32_t inTarget_ = 0;  // the target being drawn into
 };
 

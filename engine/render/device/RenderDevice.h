@@ -153,10 +153,8 @@ public:
     // Render targets: a premultiplied texture, with the frame's multisampling while drawn into,
     // that draws can be sent to between frames and that is then drawn like any other texture
     // (release it with ReleaseTexture). BeginTarget clears it to transparent and sends the draws
-    // after it there until EndTarget; the drawing is in the texture by the time anything draws
-    // with it (GPU devices resolve it only then, so several targets are painted side by side).
-    // Devices that draw nothing have no targets: CreateTarget gives a null handle and BeginTarget
-    // false.
+    // after it there until EndTarget, which resolves it. Devices that draw nothing have no
+    // targets: CreateTarget gives a null handle and BeginTarget false.
     virtual TextureHandle CreateTarget(int /*width*/, int /*height*/) { return {}; }
     virtual bool BeginTarget(TextureHandle /*target*/) { return false; }
     virtual void EndTarget() {}
