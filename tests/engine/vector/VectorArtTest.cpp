@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
+#include "tests/engine/vector/MeshArea.h"
 
 namespace hc::vector {
 namespace {
@@ -23,17 +24,7 @@ std::string Svg(const std::string& body, const std::string& viewBox = "0 0 100 1
            "</svg>";
 }
 
-double Area(const Mesh& m) {
-    double a = 0;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const auto &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]],
-                   &r = m.vertices[m.indices[i + 2]];
-        a += std::abs((double(q.x) - p.x) * (double(r.y) - p.y) -
-                      (double(q.y) - p.y) * (double(r.x) - p.x)) /
-             2;
-    }
-    return a;
-}
+using testing::Area;
 
 Mesh MeshOf(const std::string& body, double tol = kFine) {
     LogCapture quiet;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/vector/VectorArt.h"
+#include "tests/engine/vector/MeshArea.h"
 
 namespace hc::vector {
 namespace {
@@ -17,17 +18,7 @@ std::string Svg(const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">" + body + "</svg>";
 }
 
-double Area(const Mesh& m) {
-    double a = 0;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const auto &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]],
-                   &r = m.vertices[m.indices[i + 2]];
-        a += std::abs((double(q.x) - p.x) * (double(r.y) - p.y) -
-                      (double(q.y) - p.y) * (double(r.x) - p.x)) /
-             2;
-    }
-    return a;
-}
+using testing::Area;
 
 VectorArt Art(const std::string& body) {
     LogCapture quiet;
