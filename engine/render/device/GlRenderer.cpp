@@ -921,6 +921,37 @@ void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const Fra
     }
 }
 
+// Adds a mesh to the pending batch, placed by `clip` and tinted by `t` on the CPU with the same
+// float maths the vertex shader would do, so batched and uploaded draws agree; on a software
+// rasteriser a full batch is handed over at once so that drawing overlaps what comes next.
+template <class Vertex>
+void GlRenderer::AppendToBatch(std::vector<Vertex>& pending, const std::vector<Vertex>& vertices,
+                               const std::vector<uint32_t>& indices, const glm::mat3& clip,
+                               const glm::vec4& t) {
+    const uint32_t base = uint32_t(pending.size());
+    pending.resize(pending.size() + vertices.size());
+    Vertex* out = pending.data() + base;
+    const float a = clip[0][0], b = clip[0][1], c = clip[1][0], d = clip[1][1], e = clip[2][0],
+                f = clip[2][1];
+    const bool plain = t == glm::vec4(1.0f);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        Vertex v = vertices[i];
+        const float x = v.x, y = v.y;
+        v.x = a * x + c * y + e;
+        v.y = b * x + d * y + f;
+        if (!plain) v.rgba = Modulate(v.rgba, t);
+        out[i] = v;
+    }
+    const size_t firstIndex = pendingIndices_.size();
+    pendingIndices_.resize(firstIndex + indices.size());
+    uint32_t* idx = pendingIndices_.data() + firstIndex;
+    for (size_t i = 0; i < indices.size(); ++i) idx[i] = base + indices[i];
+    if (pipelined_ && pendingIndices_.size() >= 3 * kPipelinedTriangles) {
+        Flush();
+        glFlush();
+    }
+}
+
 void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) {
     ++current_.draws;
     auto it = meshes_.find(mesh.id);
@@ -938,29 +969,7 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     if (m.painted) {
         if (pending_ != Pending::Paint) Flush();
         pending_ = Pending::Paint;
-        const uint32_t base = uint32_t(pendingPaint_.size());
-        const size_t first = pendingPaint_.size();
-        pendingPaint_.resize(first + m.paintVertices.size());
-        PaintVertex* out = pendingPaint_.data() + first;
-        const float a = clip[0][0], b = clip[0][1], c = clip[1][0], d = clip[1][1], e = clip[2][0],
-                    f = clip[2][1];
-        const bool plain = t == glm::vec4(1.0f);
-        for (size_t i = 0; i < m.paintVertices.size(); ++i) {
-            PaintVertex v = m.paintVertices[i];
-            const float x = v.x, y = v.y;
-            v.x = a * x + c * y + e;
-            v.y = b * x + d * y + f;
-            if (!plain) v.rgba = Modulate(v.rgba, t);
-            out[i] = v;
-        }
-        const size_t firstIndex = pendingIndices_.size();
-        pendingIndices_.resize(firstIndex + m.indices.size());
-        uint32_t* idx = pendingIndices_.data() + firstIndex;
-        for (size_t i = 0; i < m.indices.size(); ++i) idx[i] = base + m.indices[i];
-        if (pipelined_ && pendingIndices_.size() >= 3 * kPipelinedTriangles) {
-            Flush();
-            glFlush();
-        }
+        AppendToBatch(pendingPaint_, m.paintVertices, m.indices, clip, t);
         return;
     }
     if (!m.batched) {
@@ -974,27 +983,7 @@ void GlRenderer::DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& ti
     }
     if (pending_ != Pending::Color) Flush();
     pending_ = Pending::Color;
-    const uint32_t base = uint32_t(pendingColor_.size());
-    const size_t first = pendingColor_.size();
-    pendingColor_.resize(first + m.vertices.size());
-    ColorVertex* out = pendingColor_.data() + first;
-    // The same float maths the vertex shader would do, so batched and uploaded draws agree.
-    const float a = clip[0][0], b = clip[0][1], c = clip[1][0], d = clip[1][1], e = clip[2][0],
-                f = clip[2][1];
-    const bool plain = t == glm::vec4(1.0f);
-    for (size_t i = 0; i < m.vertices.size(); ++i) {
-        const ColorVertex& v = m.vertices[i];
-        out[i] = {a * v.x + c * v.y + e, b * v.x + d * v.y + f,
-                  plain ? v.rgba : Modulate(v.rgba, t)};
-    }
-    const size_t firstIndex = pendingIndices_.size();
-    pendingIndices_.resize(firstIndex + m.indices.size());
-    uint32_t* idx = pendingIndices_.data() + firstIndex;
-    for (size_t i = 0; i < m.indices.size(); ++i) idx[i] = base + m.indices[i];
-    if (pipelined_ && pendingIndices_.size() >= 3 * kPipelinedTriangles) {
-        Flush();
-        glFlush();
-    }
+    AppendToBatch(pendingColor_, m.vertices, m.indices, clip, t);
 }
 
 void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> vertices,

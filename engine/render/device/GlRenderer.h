@@ -116,6 +116,10 @@ private:
     void FreeRamps(const std::vector<uint32_t>& rows);
     void UseProgram(Program& p);
     void SendClip(Program& p);
+    template <class Vertex>
+    void AppendToBatch(std::vector<Vertex>& pending, const std::vector<Vertex>& vertices,
+                       const std::vector<uint32_t>& indices, const glm::mat3& clip,
+                       const glm::vec4& t);
     // Sends what changed of the matrix and tint since the program last drew, and the clip.
     void SendMatrixTintAndClip(Program& p, const glm::mat3& matrix, const glm::vec4& tint);
     void BindVao(GLuint vao);
