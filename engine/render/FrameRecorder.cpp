@@ -1,7 +1,9 @@
 // Recording, comparing and replaying a frame's device commands.
 #include "engine/render/FrameRecorder.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace hc::render {
@@ -75,9 +77,84 @@ bool FrameRecorder::SameAsPrevious() const {
     return true;
 }
 
-void FrameRecorder::Replay() {
+std::optional<glm::vec4> FrameRecorder::Extent(const Recording& r, const Command& c) const {
+    // Clip space to pixels, rows from the top: x0, y0, x1, y1.
+    glm::vec4 box(INFINITY, INFINITY, -INFINITY, -INFINITY);
+    auto add = [&](float x, float y) {
+        const glm::vec3 p = c.clip * glm::vec3(x, y, 1);
+        const float px = (p.x + 1) * 0.5f * float(r.width), py = (1 - p.y) * 0.5f * float(r.height);
+        box = {std::min(box.x, px), std::min(box.y, py), std::max(box.z, px), std::max(box.w, py)};
+    };
+    if (c.kind == Op::Mesh) {
+        const std::optional<MeshBox> b = target_->MeshBounds(MeshHandle{c.handle});
+        if (!b) return std::nullopt;
+        add(b->minX, b->minY);
+        add(b->maxX, b->minY);
+        add(b->minX, b->maxY);
+        add(b->maxX, b->maxY);
+    } else {
+        for (uint32_t i = 0; i < c.vertexCount; ++i) {
+            const TexVertex& v = r.vertices[c.firstVertex + i];
+            add(v.x, v.y);
+        }
+    }
+    if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.z) ||
+        !std::isfinite(box.w))
+        return c.kind == Op::Textured && c.vertexCount == 0 ? std::optional(glm::vec4(0))
+                                                            : std::nullopt;
+    return box;
+}
+
+std::optional<PixelRect> FrameRecorder::Damage() const {
+    const Recording &a = current_, &b = previous_;
+    if (!a.valid || !b.valid || a.width != b.width || a.height != b.height ||
+        a.frame.width != b.frame.width || a.frame.height != b.frame.height ||
+        a.frame.clear != b.frame.clear || a.commands.size() != b.commands.size())
+        return std::nullopt;
+    glm::vec4 damage(INFINITY, INFINITY, -INFINITY, -INFINITY);
+    std::optional<PixelRect> scissor;
+    for (size_t i = 0; i < a.commands.size(); ++i) {
+        const Command &x = a.commands[i], &y = b.commands[i];
+        if (x.kind != y.kind) return std::nullopt;
+        if (x.kind == Op::Scissor) {
+            if (x.scissor != y.scissor) return std::nullopt;
+            scissor = x.scissor;
+            continue;
+        }
+        if (x == y &&
+            (x.kind != Op::Textured ||
+             (SameSpan(a.vertices, x.firstVertex, b.vertices, y.firstVertex, x.vertexCount) &&
+              SameSpan(a.indices, x.firstIndex, b.indices, y.firstIndex, x.indexCount))))
+            continue;
+        for (const auto& [rec, cmd] : {std::pair{&a, &x}, std::pair{&b, &y}}) {
+            std::optional<glm::vec4> e = Extent(*rec, *cmd);
+            if (!e) return std::nullopt;
+            if (scissor) {
+                e->x = std::max(e->x, float(scissor->x));
+                e->y = std::max(e->y, float(scissor->y));
+                e->z = std::min(e->z, float(scissor->x + scissor->width));
+                e->w = std::min(e->w, float(scissor->y + scissor->height));
+            }
+            if (!(e->x < e->z && e->y < e->w)) continue;
+            damage = {std::min(damage.x, e->x), std::min(damage.y, e->y), std::max(damage.z, e->z),
+                      std::max(damage.w, e->w)};
+        }
+    }
+    if (!(damage.x < damage.z && damage.y < damage.w)) return PixelRect{};
+    // Whole pixels, widened by two for the edges' smoothing, inside the frame.
+    const int x0 = std::max(0, int(std::floor(damage.x)) - 2),
+              y0 = std::max(0, int(std::floor(damage.y)) - 2);
+    const int x1 = std::min(a.width, int(std::ceil(damage.z)) + 2),
+              y1 = std::min(a.height, int(std::ceil(damage.w)) + 2);
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void FrameRecorder::Replay(std::optional<PixelRect> damage) {
     RenderDevice& d = *target_;
-    d.BeginFrame(current_.frame);
+    FrameDesc frame = current_.frame;
+    frame.damage = damage;
+    d.BeginFrame(frame);
     for (const Command& c : current_.commands) {
         switch (c.kind) {
             case Op::Mesh:

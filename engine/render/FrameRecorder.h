@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -24,8 +25,15 @@ public:
     void Start(const FrameDesc& frame);
     // True when the recording just made draws exactly what the previous one drew.
     bool SameAsPrevious() const;
-    // Plays the recording on the target device, BeginFrame to EndFrame.
-    void Replay();
+    // Where the recording just made draws differently from the previous one, in pixels (rows from
+    // the top): around each draw that moved or changed, where it was and where it is, within the
+    // scissor over it. No value when that cannot be told: a different frame size or clear, a
+    // different list of commands (one more or less, another kind, another scissor), or a draw
+    // of a mesh whose extent the device does not know. Empty when nothing changed.
+    std::optional<PixelRect> Damage() const;
+    // Plays the recording on the target device, BeginFrame to EndFrame; with `damage`, the
+    // device needs to draw only there (FrameDesc::damage).
+    void Replay(std::optional<PixelRect> damage = std::nullopt);
     // Forgets both recordings, so the next frame counts as changed.
     void Clear();
     size_t commandCount() const { return current_.commands.size(); }
@@ -35,6 +43,9 @@ public:
                           std::span<const uint32_t> indices) override;
     MeshHandle CreatePaintMesh(const PaintMeshData& mesh) override;
     void ReleaseMesh(MeshHandle mesh) override;
+    std::optional<MeshBox> MeshBounds(MeshHandle mesh) const override {
+        return target_->MeshBounds(mesh);
+    }
     TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba,
                                 bool premultiplied, TextureFilter filter) override {
         return target_->CreateTexture(width, height, rgba, premultiplied, filter);
@@ -89,6 +100,9 @@ private:
     // Meshes made through the recorder (the one-frame meshes of the precise path): their content
     // stands for them, since each frame gets a fresh handle for the same triangles.
     std::unordered_map<uint32_t, uint64_t> contentOf_;
+
+    // The pixels a command of `r` covers, not cut to its scissor; no value when unknown.
+    std::optional<glm::vec4> Extent(const Recording& r, const Command& c) const;
 };
 
 }  // namespace hc::render

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -196,22 +198,28 @@ void RenderService::NoteFrameTime() {
             s.drawMs += stats_.milliseconds;
             s.triangles += stats_.device.triangles;
             s.tilesShown += tileStats_.tilesShown;
+            if (const std::optional<render::PixelRect>& d = stats_.lastDamage) {
+                ++s.partial;
+                const double all = double(device_->Width()) * double(device_->Height());
+                s.partialShare += all > 0 ? double(d->width) * double(d->height) / all : 0.0;
+            }
         }
         s.tilesDrawn += tileStats_.tilesDrawn;
     }
     if (now - s.windowStart < std::chrono::seconds(1)) return;
     const int64_t frames = s.drawn + s.skipped;
     const double perDrawn = s.drawn ? 1.0 / double(s.drawn) : 0.0;
-    char line[320];
+    char line[400];
     std::snprintf(
         line, sizeof line,
         "render stats: %lld frames drawn, %lld skipped; average frame time %.2f ms "
         "(render pass of a drawn frame %.2f ms, %.0f triangles; painting tiles drawn %lld, "
-        "%.1f shown a drawn frame)",
+        "%.1f shown a drawn frame; %lld drawn in part, over %.1f%% of the frame on average)",
         static_cast<long long>(s.drawn), static_cast<long long>(s.skipped),
         frames ? s.workMs / double(frames) : 0.0, s.drawMs * perDrawn,
         double(s.triangles) * perDrawn, static_cast<long long>(s.tilesDrawn),
-        double(s.tilesShown) * perDrawn);
+        double(s.tilesShown) * perDrawn, static_cast<long long>(s.partial),
+        s.partial ? 100.0 * s.partialShare / double(s.partial) : 0.0);
     Log::Info(line);
     const bool on = s.on;
     s = {};
@@ -267,6 +275,15 @@ void RenderService::Dispatch(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void RenderService::WaitForEvents(double seconds) {
+    if (!(seconds > 0)) return;
+    if (device_->Kind() == render::DeviceKind::Window) {
+        SDL_WaitEventTimeout(nullptr, std::max(1, int(std::lround(seconds * 1000))));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void RenderService::PollEvents() {
@@ -392,10 +409,15 @@ void RenderService::RenderFrame() {
 
     // The device only hears of frames that differ from what it shows (tiles drawn again may have
     // changed under the same textures).
-    const bool draw = !redrawOnChange || redrawRequested_ || !frameDrawn_ ||
-                      tilesDrawnThisFrame_ > 0 || !recorder_.SameAsPrevious();
+    const bool whole =
+        !redrawOnChange || redrawRequested_ || !frameDrawn_ || tilesDrawnThisFrame_ > 0;
+    const bool draw = whole || !recorder_.SameAsPrevious();
     if (draw) {
-        recorder_.Replay();
+        // Where only a few draws changed, the device may redraw just around them.
+        std::optional<render::PixelRect> damage;
+        if (!whole && partialRedraw) damage = recorder_.Damage();
+        stats_.lastDamage = damage;
+        recorder_.Replay(damage);
         frameDrawn_ = true;
         redrawRequested_ = false;
         ++stats_.framesDrawn;
@@ -403,6 +425,7 @@ void RenderService::RenderFrame() {
         ++stats_.framesSkipped;
     }
     stats_.lastSkipped = !draw;
+    quietPasses_ = draw ? 0 : quietPasses_ + 1;
     for (auto it = tileCaches_.begin(); it != tileCaches_.end();) {
         if (it->second.usedInFrame != stats_.frames) {
             it = tileCaches_.erase(it);

@@ -45,6 +45,8 @@ struct RenderFrameStats {
     int64_t framesDrawn = 0;    // passes that reached the device
     int64_t framesSkipped = 0;  // passes that drew what was already on screen
     bool lastSkipped = false;   // the last pass was skipped
+    // The pixels the last drawn pass sent to the device (rows from the top); no value: all.
+    std::optional<render::PixelRect> lastDamage;
     int cameras = 0;
     DrawStats draw;             // renderers drawn / culled in the last frame
     render::FrameStats device;  // device draws, batches, triangles of the last frame
@@ -74,8 +76,16 @@ public:
     // On, a frame that would draw exactly what is on screen is not sent to the device. Off, every
     // pass is drawn (benchmarks that time the drawing itself).
     bool redrawOnChange = true;
+    // On (with redrawOnChange), a frame that differs from the one on screen in a few draws only
+    // is drawn around those draws, the device keeping the rest (FrameDesc::damage).
+    bool partialRedraw = true;
     // The next pass is drawn whatever it holds (the window was uncovered, a read-back is wanted).
     void RequestRedraw() { redrawRequested_ = true; }
+    // Passes in a row, up to the last, that sent nothing to the device.
+    int64_t quietPasses() const { return quietPasses_; }
+    // Sleeps up to `seconds`; a window's input (or any of its events) ends the sleep early and is
+    // left queued for the next frame.
+    void WaitForEvents(double seconds);
     // Once a second of real time: frames drawn and skipped and the average frame time, to the log.
     void SetStatsLogging(bool on);
     // On, renderers under a CachedLayers object are drawn through the painting cache where the
@@ -153,11 +163,13 @@ private:
     bool frameDrawn_ = false;
     bool redrawRequested_ = false;
     // --stats: frame work measured from the Platform phase to the end of the Render phase.
+    int64_t quietPasses_ = 0;
     struct StatsLog {
         bool on = false;
         std::chrono::steady_clock::time_point frameStart, windowStart;
         int64_t drawn = 0, skipped = 0, triangles = 0, tilesDrawn = 0, tilesShown = 0;
-        double workMs = 0, drawMs = 0;
+        int64_t partial = 0;  // drawn frames redrawn in part
+        double workMs = 0, drawMs = 0, partialShare = 0;
     } statsLog_;
     // The pass's working lists, kept between frames so a frame allocates nothing for them.
     std::vector<Camera*> frameCameras_;

@@ -4,6 +4,7 @@
 #include "engine/render/device/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -402,6 +403,29 @@ void GlRenderer::Shutdown() {
     pending_ = Pending::None;
 }
 
+namespace {
+
+template <class Vertex>
+std::optional<MeshBox> BoxOf(std::span<const Vertex> vertices) {
+    if (vertices.empty()) return std::nullopt;
+    MeshBox b{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (const Vertex& v : vertices) {
+        b.minX = std::min(b.minX, v.x), b.minY = std::min(b.minY, v.y);
+        b.maxX = std::max(b.maxX, v.x), b.maxY = std::max(b.maxY, v.y);
+    }
+    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) ||
+        !std::isfinite(b.maxY))
+        return std::nullopt;
+    return b;
+}
+
+}  // namespace
+
+std::optional<MeshBox> GlRenderer::MeshBounds(MeshHandle mesh) const {
+    auto it = meshes_.find(mesh.id);
+    return it == meshes_.end() ? std::nullopt : it->second.box;
+}
+
 MeshHandle GlRenderer::CreateMesh(std::span<const ColorVertex> vertices,
                                   std::span<const uint32_t> indices) {
     GpuMesh m;
@@ -414,6 +438,7 @@ MeshHandle GlRenderer::CreateMesh(std::span<const ColorVertex> vertices,
             break;
         }
     m.indexCount = GLsizei(valid);
+    m.box = BoxOf(vertices);
     if (vertices.size() <= kBatchedMeshVertices) {
         m.batched = true;
         m.vertices.assign(vertices.begin(), vertices.end());
@@ -454,6 +479,7 @@ MeshHandle GlRenderer::CreatePaintMesh(const PaintMeshData& data) {
     m.indexCount = GLsizei(valid);
     const size_t rampCount = data.ramps.size() / kRampWidth;
     std::vector<PaintVertex> vertices(data.vertices.begin(), data.vertices.end());
+    m.box = BoxOf(std::span<const PaintVertex>(vertices));
     if (!AllocateRamps(data.ramps, rampCount, m.rampRows)) {
         Log::Warning("render device: no room for a mesh's gradients, drawn in one colour each");
         m.rampRows.clear();
@@ -762,7 +788,7 @@ bool GlRenderer::BeginLayer(const Box& box, const glm::mat3& clip, float opacity
     if (!layers_.empty()) {
         const OpenLayer& p = layers_.back();
         ax0 = p.x, ay0 = p.y, ax1 = p.x + p.width, ay1 = p.y + p.height;
-    } else if (scissor_) {
+    } else if (EffectiveScissor()) {
         ax0 = std::max(ax0, int(clipRect_[0])), ay0 = std::max(ay0, int(clipRect_[1]));
         ax1 = std::min(ax1, int(clipRect_[2])), ay1 = std::min(ay1, int(clipRect_[3]));
     }
@@ -906,10 +932,10 @@ void GlRenderer::BeginFrame(GLuint framebuffer, int width, int height, const Fra
     height_ = height;
     frameFbo_ = framebuffer;
     scissor_.reset();
-    ApplyScissor();
+    frameClip_ = frame.damage;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    ApplyScissor();  // the damage, if any, limits the clear as well
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -1166,15 +1192,26 @@ void GlRenderer::SetScissor(std::optional<PixelRect> rect) {
     ApplyScissor();
 }
 
+std::optional<PixelRect> GlRenderer::EffectiveScissor() const {
+    if (!frameClip_) return scissor_;
+    if (!scissor_) return frameClip_;
+    const PixelRect &a = *scissor_, &b = *frameClip_;
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width),
+              y1 = std::min(a.y + a.height, b.y + b.height);
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void GlRenderer::ApplyScissor() {
-    if (!scissor_) {
+    const std::optional<PixelRect> effective = EffectiveScissor();
+    if (!effective) {
         glDisable(GL_SCISSOR_TEST);
         clipRect_[0] = clipRect_[1] = -1e9f;
         clipRect_[2] = clipRect_[3] = 1e9f;
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    const PixelRect& r = *scissor_;
+    const PixelRect& r = *effective;
     // GL counts rows from the bottom.
     int w = std::max(0, r.width), h = std::max(0, r.height), y = height_ - r.y - h;
     glScissor(r.x, y, w, h);
@@ -1190,7 +1227,62 @@ void GlRenderer::EndFrame() {
     if (inFrame_) last_ = current_;
     inFrame_ = false;
     scissor_.reset();
+    frameClip_.reset();
     ApplyScissor();
+}
+
+bool GlFrameBuffers::Make(int w, int h, int wantedSamples, const char* owner) {
+    Delete();
+    width = w;
+    height = h;
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantedSamples > 1 ? wantedSamples : 0,
+                                     GL_RGBA8, w, h);
+    GLint granted = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+    samples = std::max(1, int(granted));
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenTextures(1, &resolveTex);
+    glBindTexture(GL_TEXTURE_2D, resolveTex);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok)
+        Log::Error(std::string(owner) + ": framebuffer " + std::to_string(w) + "x" +
+                   std::to_string(h) + " is incomplete");
+    return ok;
+}
+
+void GlFrameBuffers::Delete() {
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (msColor) glDeleteRenderbuffers(1, &msColor);
+    if (resolveTex) glDeleteTextures(1, &resolveTex);
+    msFbo = resolveFbo = msColor = resolveTex = 0;
+}
+
+void GlFrameBuffers::Resolve(std::optional<PixelRect> area) const {
+    int x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (area) {
+        // GL counts rows from the bottom.
+        x0 = std::clamp(area->x, 0, width);
+        x1 = std::clamp(area->x + area->width, x0, width);
+        y1 = std::clamp(height - area->y, 0, height);
+        y0 = std::clamp(height - area->y - area->height, 0, y1);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glDisable(GL_SCISSOR_TEST);
+    if (x1 > x0 && y1 > y0)
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace hc::render

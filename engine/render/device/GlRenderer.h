@@ -13,6 +13,18 @@
 
 namespace hc::render {
 
+// A frame kept from one frame to the next: drawn into multisampled, then resolved into a plain
+// texture that is read back or shown. Needs a current context.
+struct GlFrameBuffers {
+    GLuint msFbo = 0, msColor = 0, resolveFbo = 0, resolveTex = 0;
+    int width = 0, height = 0, samples = 1;
+    // False (and logs, naming `owner`) when the driver cannot make them.
+    bool Make(int width, int height, int samples, const char* owner);
+    void Delete();
+    // Resolves `area` (rows from the top; no value: everything) into the texture.
+    void Resolve(std::optional<PixelRect> area) const;
+};
+
 class GlRenderer {
 public:
     // Needs a current GLES 3 context. Returns false (and logs) when the shaders do not build.
@@ -21,6 +33,7 @@ public:
 
     MeshHandle CreateMesh(std::span<const ColorVertex> vertices, std::span<const uint32_t> indices);
     MeshHandle CreatePaintMesh(const PaintMeshData& mesh);
+    std::optional<MeshBox> MeshBounds(MeshHandle mesh) const;
     // Multisampling of the frames drawn (offscreen layers take the same).
     void SetSamples(int samples) { samples_ = std::max(1, samples); }
     void ReleaseMesh(MeshHandle mesh);
@@ -33,7 +46,8 @@ public:
     void EndTarget();
     void SetTargetFilter(TextureHandle target, TextureFilter filter);
 
-    // `framebuffer` is what draws go into (0 for a window's back buffer).
+    // `framebuffer` is what draws go into (0 for a window's back buffer). A frame with damage
+    // clears and draws only there (the framebuffer keeps the rest).
     void BeginFrame(GLuint framebuffer, int width, int height, const FrameDesc& frame);
     void DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint);
     void DrawTextured(TextureHandle texture, std::span<const TexVertex> vertices,
@@ -61,6 +75,7 @@ private:
         std::vector<LayerStep> steps;
         std::vector<Box> stepBoxes;
         std::vector<uint32_t> rampRows;
+        std::optional<MeshBox> box;  // the vertices' extent
     };
     // An offscreen layer: a multisampled buffer drawn into and the texture it resolves to.
     // Kept in a pool shared with the render targets' multisampled buffer.
@@ -110,7 +125,9 @@ private:
     LayerBuffer AcquireLayer(int width, int height);
     void ReleaseLayer(LayerBuffer& buffer);
     void DeleteLayer(LayerBuffer& buffer);
-    bool Scissored() const { return scissor_.has_value() && layers_.empty(); }
+    // The scissor in force: the draws' own, cut to the frame's damage.
+    std::optional<PixelRect> EffectiveScissor() const;
+    bool Scissored() const { return (scissor_ || frameClip_) && layers_.empty(); }
     // Ramp rows: allocated and uploaded on mesh creation, freed with the mesh.
     bool AllocateRamps(std::span<const uint32_t> texels, size_t count, std::vector<uint32_t>& rows);
     void FreeRamps(const std::vector<uint32_t>& rows);
@@ -159,6 +176,7 @@ private:
 
     int width_ = 0, height_ = 0;
     std::optional<PixelRect> scissor_;
+    std::optional<PixelRect> frameClip_;  // the frame's damage: nothing is drawn outside it
     float clipRect_[4] = {-1e9f, -1e9f, 1e9f, 1e9f};  // the scissor in GL window pixels
     bool inFrame_ = false;
     FrameStats current_, last_;

@@ -115,6 +115,9 @@ public:
     void ReleaseMesh(MeshHandle mesh) override {
         if (MakeCurrent()) renderer_.ReleaseMesh(mesh);
     }
+    std::optional<MeshBox> MeshBounds(MeshHandle mesh) const override {
+        return renderer_.MeshBounds(mesh);
+    }
     TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool premultiplied,
                                 TextureFilter filter) override {
         return MakeCurrent() ? renderer_.CreateTexture(w, h, rgba, premultiplied, filter)
@@ -141,11 +144,14 @@ public:
         if (!MakeCurrent()) return;
         int w = frame.width > 0 ? frame.width : width_;
         int h = frame.height > 0 ? frame.height : height_;
+        FrameDesc f = frame;
         if (w != width_ || h != height_) {
             DeleteTargets();
             MakeTargets(w, h);
+            f.damage.reset();  // a new framebuffer holds no earlier frame
         }
-        renderer_.BeginFrame(msFbo_, width_, height_, frame);
+        damage_ = f.damage;
+        renderer_.BeginFrame(frame_.msFbo, width_, height_, f);
     }
     void DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) override {
         renderer_.DrawMesh(mesh, clip, tint);
@@ -159,11 +165,8 @@ public:
     void EndFrame() override {
         if (!MakeCurrent()) return;
         renderer_.EndFrame();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        frame_.Resolve(damage_);
+        damage_.reset();
     }
 
     Image ReadPixels() override {
@@ -172,7 +175,7 @@ public:
         img.width = width_;
         img.height = height_;
         img.rgba.resize(size_t(width_) * height_ * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolveFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         // GL hands rows bottom-up. Reading into a buffer kept between frames and copying the rows
         // over is quicker than flipping in place, and allocates nothing after the first frame.
@@ -200,40 +203,13 @@ private:
     bool MakeTargets(int w, int h) {
         width_ = w;
         height_ = h;
-        glGenRenderbuffers(1, &msColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-        glRenderbufferStorageMultisample(
-            GL_RENDERBUFFER, requestedSamples_ > 1 ? requestedSamples_ : 0, GL_RGBA8, w, h);
-        GLint granted = 0;
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
-        samples_ = std::max(1, int(granted));
+        const bool ok = frame_.Make(w, h, requestedSamples_, "offscreen device");
+        samples_ = frame_.samples;
         renderer_.SetSamples(samples_);
-        glGenFramebuffers(1, &msFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-        glGenTextures(1, &resolveTex_);
-        glBindTexture(GL_TEXTURE_2D, resolveTex_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        glGenFramebuffers(1, &resolveFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex_, 0);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok)
-            Log::Error("offscreen device: framebuffer " + std::to_string(w) + "x" +
-                       std::to_string(h) + " is incomplete");
         return ok;
     }
 
-    void DeleteTargets() {
-        if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-        if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-        if (msColor_) glDeleteRenderbuffers(1, &msColor_);
-        if (resolveTex_) glDeleteTextures(1, &resolveTex_);
-        msFbo_ = resolveFbo_ = msColor_ = resolveTex_ = 0;
-    }
+    void DeleteTargets() { frame_.Delete(); }
 
     // Devices that initialised the shared display and have not yet been destroyed (devices are
     // made and destroyed on the main thread only).
@@ -242,7 +218,8 @@ private:
     EGLContext context_ = EGL_NO_CONTEXT;
     GlRenderer renderer_;
     std::vector<uint8_t> bottomUp_;  // read-back rows as GL gives them
-    GLuint msFbo_ = 0, msColor_ = 0, resolveFbo_ = 0, resolveTex_ = 0;
+    GlFrameBuffers frame_;
+    std::optional<PixelRect> damage_;  // of the frame being drawn
     int width_ = 0, height_ = 0, samples_ = 1, requestedSamples_ = 1;
 };
 

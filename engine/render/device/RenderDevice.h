@@ -100,6 +100,15 @@ struct FrameDesc {
     int width = 0, height = 0;
     // Straight (not premultiplied) RGBA, 0..1. No value: keep what is there.
     std::optional<glm::vec4> clear = glm::vec4(0, 0, 0, 0);
+    // Only these pixels change: the device may keep the rest of the frame it finished last and
+    // clear and draw inside this rectangle alone (rows from the top). Devices that cannot keep a
+    // frame draw everything. No value: the whole frame.
+    std::optional<PixelRect> damage = std::nullopt;
+};
+
+// A mesh's extent in its own coordinates (the x, y of its vertices).
+struct MeshBox {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
 // Colour applied to a whole draw: straight RGBA multiplied into every vertex colour (and texel),
@@ -142,6 +151,9 @@ public:
     // A painted mesh, released with ReleaseMesh. Devices without per-pixel paint or layers draw
     // each gradient in its first vertex colour and every layer straight onto the frame.
     virtual MeshHandle CreatePaintMesh(const PaintMeshData& mesh);
+    // Where a mesh's vertices lie, for telling which pixels a draw of it covers. No value when
+    // the device does not know (or the mesh is empty).
+    virtual std::optional<MeshBox> MeshBounds(MeshHandle /*mesh*/) const { return std::nullopt; }
 
     // `rgba` is width × height × 4 bytes, rows top-down, straight alpha unless `premultiplied`.
     // Returns a null handle (and logs) for a bad size or a short buffer.

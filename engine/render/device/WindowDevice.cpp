@@ -1,5 +1,9 @@
-// The desktop window: SDL2 with a GLES 3 context, multisampled where the driver allows, drawing
-// straight into the back buffer at the drawable (high-DPI pixel) size.
+// The desktop window: SDL2 with a GLES 3 context. Frames are drawn at the drawable (high-DPI
+// pixel) size into a multisampled framebuffer of our own that is kept between frames, resolved
+// and copied to the back buffer for each present; so a frame that changes in one place only
+// draws and resolves there. Where the driver cannot make that framebuffer, frames go straight
+// into the back buffer, whole.
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@ public:
     ~SdlWindowDevice() override {
         if (context_) {
             SDL_GL_MakeCurrent(window_, context_);
+            frame_.Delete();
             renderer_.Shutdown();
             SDL_GL_DeleteContext(context_);
         }
@@ -38,9 +43,9 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // Multisampling is chosen with the window's pixel format, so ask before creating it and
-        // fall back to none when the driver refuses.
-        for (int samples : {o.samples, 0}) {
+        // The window's own buffers need no multisampling: the frame is drawn into ours. Only
+        // where ours cannot be made is the window asked again, with samples of its own.
+        for (int samples : {0, o.samples}) {
             SetAttributes(samples);
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -59,14 +64,32 @@ public:
         SDL_GL_MakeCurrent(window_, context_);
         if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         if (!o.vsync) SDL_GL_SetSwapInterval(0);
-        int buffers = 0, samples = 0;
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-        samples_ = buffers > 0 ? std::max(1, samples) : 1;
+        if (!renderer_.Init()) return false;
+        // Where the window's back buffer keeps its pixels over a swap, a frame drawn in part
+        // only has to be copied over in part.
+        if (EGLDisplay d = eglGetCurrentDisplay(); d != EGL_NO_DISPLAY) {
+            EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+            EGLint behaviour = 0;
+            if (surface != EGL_NO_SURFACE &&
+                eglSurfaceAttrib(d, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+                eglQuerySurface(d, surface, EGL_SWAP_BEHAVIOR, &behaviour))
+                backBufferKept_ = behaviour == EGL_BUFFER_PRESERVED;
+            Log::Info(std::string("window device: back buffer ") +
+                      (backBufferKept_ ? "kept" : "not kept") + " over a swap");
+        }
+        GLint maxSamples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        wantedSamples_ = std::max(1, std::min(o.samples, int(maxSamples)));
+        if (!MakeFrame(Width(), Height())) {
+            Log::Warning("window device: drawing straight into the window, without keeping frames");
+            int buffers = 0, samples = 0;
+            SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+            SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+            samples_ = buffers > 0 ? std::max(1, samples) : 1;
+        }
         if (o.samples > 1 && samples_ < o.samples)
             Log::Info("window device: asked for " + std::to_string(o.samples) + " samples, got " +
                       std::to_string(samples_));
-        if (!renderer_.Init()) return false;
         renderer_.SetSamples(samples_);
         return true;
     }
@@ -81,6 +104,9 @@ public:
         return renderer_.CreatePaintMesh(mesh);
     }
     void ReleaseMesh(MeshHandle mesh) override { renderer_.ReleaseMesh(mesh); }
+    std::optional<MeshBox> MeshBounds(MeshHandle mesh) const override {
+        return renderer_.MeshBounds(mesh);
+    }
     TextureHandle CreateTexture(int w, int h, std::span<const uint8_t> rgba, bool premultiplied,
                                 TextureFilter filter) override {
         return renderer_.CreateTexture(w, h, rgba, premultiplied, filter);
@@ -100,7 +126,16 @@ public:
     void BeginFrame(const FrameDesc& frame) override {
         SDL_GL_MakeCurrent(window_, context_);
         // A window's size is the window's business; the frame only follows it.
-        renderer_.BeginFrame(0, Width(), Height(), frame);
+        const int w = Width(), h = Height();
+        FrameDesc f = frame;
+        if (keepsFrames_ && (w != frame_.width || h != frame_.height)) {
+            f.damage.reset();  // a new framebuffer holds no earlier frame
+            if (!MakeFrame(w, h))
+                Log::Warning("window device: drawing straight into the window from now on");
+        }
+        if (!keepsFrames_) f.damage.reset();
+        damage_ = f.damage;
+        renderer_.BeginFrame(keepsFrames_ ? frame_.msFbo : 0, w, h, f);
     }
     void DrawMesh(MeshHandle mesh, const glm::mat3& clip, const Tint& tint) override {
         renderer_.DrawMesh(mesh, clip, tint);
@@ -113,6 +148,24 @@ public:
 
     void EndFrame() override {
         renderer_.EndFrame();
+        if (keepsFrames_) {
+            frame_.Resolve(damage_);
+            // A back buffer that holds nothing after a swap gets all of the frame.
+            int x0 = 0, y0 = 0, x1 = frame_.width, y1 = frame_.height;
+            if (damage_ && backBufferKept_ && backBufferCurrent_) {
+                x0 = std::clamp(damage_->x, 0, frame_.width);
+                x1 = std::clamp(damage_->x + damage_->width, x0, frame_.width);
+                y1 = std::clamp(frame_.height - damage_->y, 0, frame_.height);
+                y0 = std::clamp(frame_.height - damage_->y - damage_->height, 0, y1);
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolveFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            if (x1 > x0 && y1 > y0)
+                glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            backBufferCurrent_ = true;
+        }
+        damage_.reset();
         // Read back before the swap; after it the back buffer's contents are undefined.
         if (wantReadBack_) lastFrame_ = ReadBackBuffer();
         SDL_GL_SwapWindow(window_);
@@ -165,9 +218,29 @@ private:
         return img;
     }
 
+    // The frame kept between presents; false once it cannot be made (frames then go straight to
+    // the back buffer).
+    bool MakeFrame(int w, int h) {
+        backBufferCurrent_ = false;
+        keepsFrames_ = frame_.Make(std::max(1, w), std::max(1, h), wantedSamples_, "window device");
+        if (!keepsFrames_) {
+            frame_.Delete();
+            return false;
+        }
+        samples_ = frame_.samples;
+        renderer_.SetSamples(samples_);
+        return true;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlRenderer renderer_;
+    GlFrameBuffers frame_;
+    bool keepsFrames_ = false;
+    // The back buffer keeps its pixels over a swap, and holds the last frame copied over.
+    bool backBufferKept_ = false, backBufferCurrent_ = false;
+    std::optional<PixelRect> damage_;  // of the frame being drawn
+    int wantedSamples_ = 1;
     int samples_ = 1;
     bool ownsVideo_ = false;
     bool wantReadBack_ = false;

@@ -3,7 +3,9 @@
 // leave the old picture on screen). Pixels come from the offscreen device where there is one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "engine/fx/Fx.h"
 #include "engine/render/Render.h"
@@ -81,45 +83,14 @@ struct StillScene {
     }
 };
 
-class RedrawOnChange : public HarnessTest {
-protected:
-    RenderService& rs() { return h.engine.Service<RenderService>(); }
-    // Steps until a frame is skipped; false if the scene never settles.
-    bool Settle() {
-        for (int i = 0; i < 30; ++i) {
-            h.Step();
-            if (rs().stats().lastSkipped) return true;
-        }
-        return false;
-    }
+struct Change {
+    const char* what;
+    std::function<void()> change;
 };
 
-TEST_F(RedrawOnChange, AStillSceneIsDrawnOnceAndThenSkipped) {
-    StillScene scene(h);
-    h.Step();
-    EXPECT_FALSE(rs().stats().lastSkipped);
-    const int64_t drawn = rs().stats().framesDrawn;
-    h.Step(20);
-    EXPECT_EQ(rs().stats().framesDrawn, drawn);
-    EXPECT_EQ(rs().stats().framesSkipped, 20);
-    EXPECT_GT(rs().stats().draw.drawn, 0);  // the pass itself still ran and knows what it holds
-    rs().RequestRedraw();
-    h.Step();
-    EXPECT_FALSE(rs().stats().lastSkipped);
-    h.Step();
-    EXPECT_TRUE(rs().stats().lastSkipped);
-    rs().redrawOnChange = false;
-    h.Step();
-    EXPECT_FALSE(rs().stats().lastSkipped);
-}
-
-TEST_F(RedrawOnChange, EveryKindOfVisibleChangeAfterIdleFramesIsDrawnAtOnce) {
-    StillScene s(h);
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-    };
-    const Case cases[] = {
+// One of each kind of visible change to the still scene, in an order that undoes none of them.
+std::vector<Change> Changes(testing::Harness& h, StillScene& s) {
+    return {
         {"position",
          [&] {
              s.front->transform().SetLocalPosition({11, 10, 0});
@@ -187,13 +158,101 @@ TEST_F(RedrawOnChange, EveryKindOfVisibleChangeAfterIdleFramesIsDrawnAtOnce) {
              r->art = s.back->art;
          }},
     };
+}
+
+class RedrawOnChange : public HarnessTest {
+protected:
+    RenderService& rs() { return h.engine.Service<RenderService>(); }
+    // Steps until a frame is skipped; false if the scene never settles.
+    bool Settle() {
+        for (int i = 0; i < 30; ++i) {
+            h.Step();
+            if (rs().stats().lastSkipped) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RedrawOnChange, AStillSceneIsDrawnOnceAndThenSkipped) {
+    StillScene scene(h);
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    const int64_t drawn = rs().stats().framesDrawn;
+    h.Step(20);
+    EXPECT_EQ(rs().stats().framesDrawn, drawn);
+    EXPECT_EQ(rs().stats().framesSkipped, 20);
+    EXPECT_GT(rs().stats().draw.drawn, 0);  // the pass itself still ran and knows what it holds
+    rs().RequestRedraw();
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+    h.Step();
+    EXPECT_TRUE(rs().stats().lastSkipped);
+    rs().redrawOnChange = false;
+    h.Step();
+    EXPECT_FALSE(rs().stats().lastSkipped);
+}
+
+TEST_F(RedrawOnChange, EveryKindOfVisibleChangeAfterIdleFramesIsDrawnAtOnce) {
+    StillScene s(h);
     ASSERT_TRUE(Settle());
-    for (const Case& c : cases) {
+    for (const Change& c : Changes(h, s)) {
         c.change();
         h.Step();
         EXPECT_FALSE(rs().stats().lastSkipped) << c.what;
         EXPECT_TRUE(Settle()) << c.what;
     }
+}
+
+// A frame that changed in a few draws is drawn only around them, over the frame kept from before:
+// for every kind of change it must show exactly what drawing the whole frame again shows.
+TEST_F(RedrawOnChange, AFrameDrawnInPartShowsWhatTheWholeFrameShows) {
+    if (!rs().UseOffscreen(120, 120, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    ASSERT_TRUE(Settle());
+    int partial = 0;
+    for (const Change& c : Changes(h, s)) {
+        c.change();
+        h.Step();
+        ASSERT_FALSE(rs().stats().lastSkipped) << c.what;
+        partial += rs().stats().lastDamage.has_value();
+        const render::Image inPart = rs().LastFrame();
+        rs().RequestRedraw();
+        h.Step();
+        ASSERT_FALSE(rs().stats().lastDamage.has_value()) << c.what;
+        const render::Image whole = rs().LastFrame();
+        ASSERT_EQ(inPart.rgba.size(), whole.rgba.size()) << c.what;
+        int differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i)
+            differing += std::abs(int(inPart.rgba[i]) - int(whole.rgba[i])) > 1;
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_TRUE(Settle()) << c.what;
+    }
+    // Most changes move or recolour one thing; a few (the camera, a new object) redraw it all.
+    EXPECT_GT(partial, 15);
+}
+
+// Moving one square a little redraws around where it was and where it is, and nowhere else.
+TEST_F(RedrawOnChange, AMovedDrawIsRedrawnWhereItWasAndWhereItIs) {
+    if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    s.label->text = "";
+    s.panel->sceneObject().SetActive(false);
+    s.group->SetActive(false);
+    ASSERT_TRUE(Settle());
+    // The front square covers world -5..25 in x and y: pixels 45..75 across, 25..55 down, over
+    // the back one's 35..65.
+    s.front->transform().SetLocalPosition({12, 10, 0});  // two pixels to the right
+    h.Step();
+    ASSERT_FALSE(rs().stats().lastSkipped);
+    ASSERT_TRUE(rs().stats().lastDamage.has_value());
+    const render::PixelRect d = *rs().stats().lastDamage;
+    EXPECT_LE(d.x, 45);
+    EXPECT_GE(d.x + d.width, 77);
+    EXPECT_LE(d.y, 25);
+    EXPECT_GE(d.y + d.height, 55);
+    EXPECT_LT(d.width * d.height, 40 * 40);  // not the whole 100 x 100 frame
+    // Where the (blue-tinted, so black) front square was, the red one below shows again.
+    EXPECT_EQ(rs().LastFrame().Pixel(46, 40)[0], 255);
 }
 
 TEST_F(RedrawOnChange, RunningTweensAndParticlesDrawEveryFrameUntilTheyEnd) {
