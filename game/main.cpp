@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     RealTimeDriver driver(engine);
+    // Once the screen has held still for half a second, a few frames a second keep game time
+    // going; any input wakes the next frame at once.
+    if (render.redrawOnChange) {
+        driver.resting = [&render] { return render.quietPasses() >= 30; };
+        driver.wait = [&render](double seconds) { render.WaitForEvents(seconds); };
+    }
     driver.Run(cl.frames < 0 ? 0 : cl.frames);
     return cl.autoplay > 0 ? game::AutoplayExitCode() : 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/FrameDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -36,9 +37,17 @@ void RealTimeDriver::Run(int64_t maxFrames) {
         engine_.Step(frames == 0 ? 1.0 / std::max(engine_.targetFrameRate(), 1) : dt);
         ++frames;
         if (engine_.targetFrameRate() > 0) {
-            const auto budget = std::chrono::duration<double>(1.0 / engine_.targetFrameRate());
+            const bool rest = resting && restingFrameRate > 0 && resting();
+            const int rate = rest ? std::min(restingFrameRate, engine_.targetFrameRate())
+                                  : engine_.targetFrameRate();
+            const auto budget = std::chrono::duration<double>(1.0 / rate);
             const auto next = frameStart + std::chrono::duration_cast<clock::duration>(budget);
-            std::this_thread::sleep_until(next);
+            if (rest && wait) {
+                const double left = std::chrono::duration<double>(next - clock::now()).count();
+                if (left > 0) wait(left);
+            } else {
+                std::this_thread::sleep_until(next);
+            }
         }
     }
 }

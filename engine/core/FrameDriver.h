@@ -32,6 +32,14 @@ public:
     // engine's target frame rate when it has one (<= 0: as fast as possible).
     void Run(int64_t maxFrames = 0);
 
+    // While `resting` says nothing on screen has changed for a while, frames come at
+    // `restingFrameRate` instead: game time goes on (routines, tweens, timers) in longer steps,
+    // and the sleep between frames goes through `wait`, which returns early when input arrives,
+    // so a touch is answered at once. Without `wait` the driver just sleeps.
+    int restingFrameRate = 20;
+    std::function<bool()> resting;
+    std::function<void(double seconds)> wait;
+
 private:
     Engine& engine_;
 };

@@ -1,9 +1,13 @@
 // Transforms, layout rectangles, random numbers and the calendar.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "tests/support/Harness.h"
 
@@ -157,6 +161,36 @@ TEST_F(HarnessTest, TimeAdvancesScaledAndUnscaledAndCountsFrames) {
     EXPECT_NEAR(h.engine.time().time, 1.0, 1e-6);
     h.engine.Step(5.0);  // a long stall is clipped
     EXPECT_NEAR(h.engine.time().unscaledDeltaTime, h.engine.time().maximumDeltaTime, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// While the screen rests, the real-time driver sleeps through the waiter (which input may cut
+// short) at the resting rate; while it moves, it sleeps to the full frame rate on its own.
+TEST(RealTimeDriverTest, ARestingScreenTicksAtTheRestingRateThroughTheWaiter) {
+    Engine engine{EngineOptions{std::make_shared<MemoryStore>(), nullptr, 1, 60}};
+    RealTimeDriver driver(engine);
+    std::vector<double> waits;
+    bool rest = false;
+    driver.resting = [&] { return rest; };
+    driver.wait = [&](double seconds) {
+        waits.push_back(seconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    };
+    driver.Run(3);
+    EXPECT_TRUE(waits.empty());
+    rest = true;
+    driver.Run(3);
+    ASSERT_EQ(waits.size(), 3u);
+    for (double w : waits) EXPECT_LE(w, 1.0 / driver.restingFrameRate + 1e-6);
+    // A frame's own work takes far less than the gap between a sixtieth and a twentieth.
+    EXPECT_GT(*std::max_element(waits.begin(), waits.end()), 1.0 / 60);
+    EXPECT_EQ(engine.time().frameCount, 6);
+    // The game clock kept up with the waits: two twentieths of a second in the resting steps after
+    // the first.
+    EXPECT_GT(engine.time().unscaledTime, 0.13);
 }
 
 }  // namespace
