@@ -161,12 +161,27 @@ std::vector<UiVertex> RoundedRectTriangles(const Rect& rect, float radius, const
         }
     const size_t n = dirs.size();
     auto inner = [&](size_t i) { return centres[corner[i]] + dirs[i] * radius; };
-    const UiVertex mid{rect.center(), {0.5f, 0.5f}, color};
+    // Nine patches rather than one fan from the middle: a fan's long thin triangles leave no
+    // block of pixels wholly inside one of them, which a tile rasteriser pays for on every
+    // pixel. A fan at each corner, a band along each side and the middle; neighbours share whole
+    // edges (the same vertices), so nothing is blended twice or left out along the seams.
+    auto tri = [&](Vec2 a, Vec2 b, Vec2 c) {
+        out.push_back({a, {}, color});
+        out.push_back({b, {}, color});
+        out.push_back({c, {}, color});
+    };
     for (size_t i = 0; i < n; ++i) {
-        out.push_back(mid);
-        out.push_back({inner(i), {}, color});
-        out.push_back({inner((i + 1) % n), {}, color});
+        const size_t j = (i + 1) % n;
+        if (corner[i] == corner[j]) {
+            tri(centres[corner[i]], inner(i), inner(j));
+        } else {
+            // The side between two corners: from one corner's last arc point to the next's first.
+            tri(centres[corner[i]], inner(i), inner(j));
+            tri(centres[corner[i]], inner(j), centres[corner[j]]);
+        }
     }
+    tri(centres[0], centres[1], centres[2]);
+    tri(centres[0], centres[2], centres[3]);
     if (feather > 0) {
         const Color clear = color.WithAlpha(0);
         for (size_t i = 0; i < n; ++i) {
