@@ -231,6 +231,34 @@ TEST_F(RedrawOnChange, AFrameDrawnInPartShowsWhatTheWholeFrameShows) {
     EXPECT_GT(partial, 15);
 }
 
+// The same in a window, where the frame is kept in a framebuffer of the device's own and copied to
+// the back buffer in part when the back buffer keeps its pixels over a swap. Needs a display.
+TEST_F(RedrawOnChange, AWindowDrawnInPartShowsWhatItShowsWhole) {
+    render::WindowOptions o;
+    o.width = o.height = 120;
+    o.resizable = false;
+    o.vsync = false;
+    if (!std::getenv("DISPLAY") || !rs().UseWindow(o)) GTEST_SKIP() << "no window here";
+    StillScene s(h);
+    ASSERT_TRUE(Settle());
+    rs().device().ReadPixels();  // from now on the window keeps each frame it presents
+    for (const Change& c : Changes(h, s)) {
+        c.change();
+        h.Step();
+        const bool inPart = rs().stats().lastDamage.has_value();
+        const render::Image drawn = rs().device().ReadPixels();
+        rs().RequestRedraw();
+        h.Step();
+        const render::Image whole = rs().device().ReadPixels();
+        ASSERT_EQ(drawn.rgba.size(), whole.rgba.size()) << c.what;
+        int differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i)
+            differing += std::abs(int(drawn.rgba[i]) - int(whole.rgba[i])) > 1;
+        EXPECT_EQ(differing, 0) << c.what << (inPart ? " (drawn in part)" : " (drawn whole)");
+        EXPECT_TRUE(Settle()) << c.what;
+    }
+}
+
 // Moving one square a little redraws around where it was and where it is, and nowhere else.
 TEST_F(RedrawOnChange, AMovedDrawIsRedrawnWhereItWasAndWhereItIs) {
     if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
