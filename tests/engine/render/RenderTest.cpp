@@ -200,6 +200,33 @@ TEST_F(HarnessTest, VectorRenderersCullOffScreenAndShareOneUploadPerLevel) {
     EXPECT_EQ(rs.meshes().size(), 0u);
 }
 
+// The sweep looks at a slice of the uploads a frame, yet every mesh whose art went is released
+// within kSweepFrames sweeps, and the living ones keep their uploads through the reshuffle.
+TEST(GpuMeshCacheTest, DeadMeshesGoWithinABoundedNumberOfSweepsAndTheLivingStay) {
+    auto device = render::CreateNullDevice();
+    GpuMeshCache cache(device.get());
+    std::vector<std::shared_ptr<vector::Mesh>> meshes;
+    for (int i = 0; i < 5000; ++i) {  // more than kSweepSlice * kSweepFrames
+        auto m = std::make_shared<vector::Mesh>();
+        m->vertices = {{0, 0, 0xffffffffu}, {1, 0, 0xffffffffu}, {0, float(i), 0xffffffffu}};
+        m->indices = {0, 1, 2};
+        cache.Get(m);
+        meshes.push_back(std::move(m));
+    }
+    ASSERT_EQ(cache.size(), 5000u);
+    for (size_t i = 0; i < meshes.size(); i += 3) meshes[i].reset();
+    size_t alive = 0;
+    for (const auto& m : meshes) alive += m != nullptr;
+    for (size_t k = 0; k < GpuMeshCache::kSweepFrames; ++k) cache.Sweep();
+    EXPECT_EQ(cache.size(), alive);
+    for (const auto& m : meshes)
+        if (m) cache.Get(m);
+    EXPECT_EQ(cache.uploads(), 5000u);  // none of the living was dropped or uploaded again
+    meshes.clear();
+    for (size_t k = 0; k < GpuMeshCache::kSweepFrames; ++k) cache.Sweep();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 // --- sprites ---------------------------------------------------------------------------------
 
 class SpriteFiles : public ::testing::Test {
