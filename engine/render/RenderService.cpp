@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -14,10 +15,24 @@
 #include "engine/render/ClipRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace hc {
 
 namespace {
+
+// The pass running on this thread, and the number of passes begun in the process.
+thread_local uint64_t tCurrentPass = 0;
+std::atomic<uint64_t> gPasses{0};
+
+// Numbers a pass for as long as it runs.
+struct PassScope {
+    uint64_t outer = tCurrentPass;
+    PassScope() { tCurrentPass = ++gPasses; }
+    ~PassScope() { tCurrentPass = outer; }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+};
 
 uint32_t PremultipliedPacked(const Color& c) {
     const float a = std::clamp(c.a, 0.f, 1.f);
@@ -26,6 +41,10 @@ uint32_t PremultipliedPacked(const Color& c) {
 }
 
 }  // namespace
+
+uint64_t RenderService::CurrentPass() {
+    return tCurrentPass;
+}
 
 WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi) {
     WorldBounds b{glm::dvec2(INFINITY), glm::dvec2(-INFINITY)};
@@ -38,14 +57,25 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
 }
 
 // Depth first, with the clip in force at each object (a ClipRect intersects its box with the one
-// above it and applies to the renderers of its own object too) and the CachedLayers object above.
-void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot) {
+// above it and applies to the renderers of its own object too), the CachedLayers object above
+// with the placement below it, and the canvas groups' fade (each renderer keeps it for this pass).
+void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot,
+                                     uint64_t placement, float alpha) {
     if (!o.activeInHierarchy()) return;
+    if (cacheRoot) {
+        const Transform& t = o.transform();
+        const Vec3 p = t.localPosition(), s = t.localScale();
+        const Quat& q = t.localRotation();
+        placement =
+            HashMix(placement, HashValues(p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z));
+    }
     const size_t first = frameRenderers_.size();
+    bool grouped = false;
+    const SceneObject* marked = cacheRoot;
     for (const auto& c : o.components()) {
         if (auto* r = ComponentAs<Renderer>(c.get())) {
             if (r->enabled() && !r->IsDestroyMarked())
-                frameRenderers_.push_back({r, clip, cacheRoot});
+                frameRenderers_.push_back({r, clip, cacheRoot, placement});
         } else if (auto* k = ComponentAs<const ClipRect>(c.get());
                    k && k->enabled() && !k->IsDestroyMarked()) {
             const DMat4 world = o.transform().DWorldMatrix();
@@ -56,16 +86,28 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
             }
             frameClips_.push_back(f);
             clip = int(frameClips_.size()) - 1;
+        } else if (!grouped && ComponentAs<const ui::CanvasGroup>(c.get())) {
+            // The object's group as ui::GroupAlpha takes it: its first one, if enabled.
+            grouped = true;
+            if (const ui::CanvasGroup* g = o.GetComponent<ui::CanvasGroup>(); g && g->enabled())
+                alpha *= std::clamp(g->alpha, 0.f, 1.f);
         } else if (!cacheRoot && c->enabled() && ComponentAs<const CachedLayers>(c.get())) {
             cacheRoot = &o;
         }
     }
-    // A clip or a marker after the object's renderers still covers them.
+    // The marked object's own placement is not part of what its tiles hold.
+    if (cacheRoot && !marked) placement = 0;
+    // A clip, a group or a marker after the object's renderers still covers them.
     for (size_t i = first; i < frameRenderers_.size(); ++i) {
-        frameRenderers_[i].clip = clip;
-        if (!frameRenderers_[i].cacheRoot) frameRenderers_[i].cacheRoot = cacheRoot;
+        CollectedRenderer& r = frameRenderers_[i];
+        r.clip = clip;
+        r.cacheRoot = cacheRoot;
+        r.placement = placement;
+        r.renderer->passAlpha_ = alpha;
+        r.renderer->passAlphaPass_ = tCurrentPass;
     }
-    for (const auto& child : o.children()) CollectRenderers(*child, clip, cacheRoot);
+    for (const auto& child : o.children())
+        CollectRenderers(*child, clip, cacheRoot, placement, alpha);
 }
 
 RenderService::RenderService(Engine& engine)
@@ -288,6 +330,7 @@ bool RenderService::ToggleFullscreen() {
 
 void RenderService::RenderFrame() {
     const auto started = std::chrono::steady_clock::now();
+    const PassScope pass;
     meshes_.Sweep();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.alive.expired()) {
@@ -316,7 +359,7 @@ void RenderService::RenderFrame() {
     frameRenderers_.clear();
     frameClips_.clear();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr, 0, 1);
     tileStats_ = {};
     tilesDrawnThisFrame_ = 0;
 
@@ -357,7 +400,7 @@ void RenderService::RenderFrame() {
                     continue;
                 }
             list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), c.clip, r,
-                            key ? c.cacheRoot : nullptr, key});
+                            key ? c.cacheRoot : nullptr, c.placement, key});
         }
         // Ties keep scene order through the index; a plain sort needs no scratch buffer.
         std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
@@ -470,7 +513,8 @@ void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<Sorted
             }
             runEntries_.clear();
             for (size_t k = i; k < end; ++k) {
-                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, std::nullopt};
+                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, list[k].placement,
+                                   std::nullopt};
                 if (list[k].clip >= 0) e.clip = frameClips_[size_t(list[k].clip)].box;
                 runEntries_.push_back(e);
             }

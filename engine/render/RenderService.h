@@ -117,12 +117,16 @@ public:
 
     // The pass's record of a renderer and the clip in force over it (an index into the frame's
     // clips, -1: none), and of a clip's world box (see ClipRect.h).
-    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h).
+    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h); `placement`: a
+    // hash of the local placements from below that object down to the renderer's own.
     struct CollectedRenderer {
         Renderer* renderer;
         int clip;
         const SceneObject* cacheRoot = nullptr;
+        uint64_t placement = 0;
     };
+    // The pass running on this thread (a number no other pass had), 0 outside one.
+    static uint64_t CurrentPass();
     struct FrameClip {
         WorldBounds box;
         double z;
@@ -136,7 +140,8 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
-    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot);
+    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot,
+                          uint64_t placement, float alpha);
     bool TargetsWork();
     void NoteFrameTime();
 
@@ -167,6 +172,7 @@ private:
         int clip;
         Renderer* renderer;
         const SceneObject* cacheRoot;
+        uint64_t placement;
         std::optional<uint64_t> cacheKey;
     };
     void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);

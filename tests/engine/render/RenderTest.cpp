@@ -358,6 +358,42 @@ TEST_F(PixelTest, ACanvasGroupAboveFadesVectorArtWithItsSubtree) {
     EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
 }
 
+// Under a marked painting the fade is part of what the tiles hold: changing it draws them again.
+// The pass hands each renderer the fade it found on its walk; outside a pass a renderer works it
+// out itself, so a change made between passes shows in its cache key at once.
+TEST_F(PixelTest, ACanvasGroupFadeOverCachedTilesDrawsThemAgain) {
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
+    MakeCamera(h, {0, 0, -10}, 100)->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* painting = h.Make("painting");
+    painting->AddComponent<CachedLayers>();
+    SceneObject* layer = h.Make("layer", painting);
+    auto* group = layer->AddComponent<ui::CanvasGroup>();
+    SceneObject* o = h.Make("art", layer);
+    auto* r = o->AddComponent<VectorRenderer>();
+    r->art = art;
+    Frame();
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
+    ASSERT_GT(rs().tileStats().tilesKept, 0);
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+
+    const std::optional<uint64_t> opaque = r->cacheKey();
+    group->alpha = 0.5f;
+    EXPECT_NE(r->cacheKey(), opaque);
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0.5f);
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 128, 3);
+    EXPECT_GT(rs().tileStats().tilesDrawn, 0);
+    // A group on the renderer's own object, added after it, fades it too.
+    o->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 64, 3);
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0.25f);
+    group->SetEnabled(false);
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 128, 3);
+    o->GetComponent<ui::CanvasGroup>()->alpha = 0;
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(0, 0, 0, 255));
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0);
+}
+
 TEST_F(PixelTest, ParticlesDrawAsColouredQuads) {
     MakeCamera(h, {0, 0, -10}, 128)->backgroundColor = Color(0, 0, 0, 1);
     ParticleRenderer* p = h.Make("burst")->AddComponent<ParticleRenderer>();
