@@ -74,8 +74,7 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
     const SceneObject* marked = cacheRoot;
     for (const auto& c : o.components()) {
         if (auto* r = ComponentAs<Renderer>(c.get())) {
-            if (r->enabled() && !r->IsDestroyMarked())
-                frameRenderers_.push_back({r, clip, cacheRoot, placement});
+            if (r->enabled() && !r->IsDestroyMarked()) frameRenderers_.emplace_back().renderer = r;
         } else if (auto* k = ComponentAs<const ClipRect>(c.get());
                    k && k->enabled() && !k->IsDestroyMarked()) {
             const DMat4 world = o.transform().DWorldMatrix();
@@ -99,12 +98,18 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
     if (cacheRoot && !marked) placement = 0;
     // A clip, a group or a marker after the object's renderers still covers them.
     for (size_t i = first; i < frameRenderers_.size(); ++i) {
-        CollectedRenderer& r = frameRenderers_[i];
-        r.clip = clip;
-        r.cacheRoot = cacheRoot;
-        r.placement = placement;
-        r.renderer->passAlpha_ = alpha;
-        r.renderer->passAlphaPass_ = tCurrentPass;
+        CollectedRenderer& c = frameRenderers_[i];
+        Renderer& r = *c.renderer;
+        c.clip = clip;
+        c.cacheRoot = cacheRoot;
+        c.placement = placement;
+        r.passAlpha_ = alpha;
+        r.passAlphaPass_ = tCurrentPass;
+        c.layer = o.layer();
+        c.sortingLayer = r.sortingLayer;
+        c.sortingOrder = r.sortingOrder;
+        c.throughCameras = r.drawsThroughCameras();
+        if (cacheRoot && collectKeys_ && c.throughCameras) c.cacheKey = r.cacheKey();
     }
     for (const auto& child : o.children())
         CollectRenderers(*child, clip, cacheRoot, placement, alpha);
@@ -358,6 +363,7 @@ void RenderService::RenderFrame() {
 
     frameRenderers_.clear();
     frameClips_.clear();
+    collectKeys_ = useTileCache && TargetsWork();
     for (Scene* s : engine_.scenes().Loaded())
         for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr, 0, 1);
     tileStats_ = {};
@@ -377,11 +383,10 @@ void RenderService::RenderFrame() {
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        const bool caching = useTileCache && TargetsWork();
         for (const CollectedRenderer& c : frameRenderers_) {
             Renderer* r = c.renderer;
-            if (!r->drawsThroughCameras()) continue;
-            const int layer = r->sceneObject().layer();
+            if (!c.throughCameras) continue;
+            const int layer = c.layer;
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
             const WorldBounds* clip = c.clip >= 0 ? &frameClips_[size_t(c.clip)].box : nullptr;
             // An empty clip hides everything under it.
@@ -389,8 +394,7 @@ void RenderService::RenderFrame() {
                 ++ctx.stats().culled;
                 continue;
             }
-            std::optional<uint64_t> key;
-            if (caching && c.cacheRoot) key = r->cacheKey();
+            const std::optional<uint64_t>& key = c.cacheKey;
             // Off screen, or outside the clip over it. The cache places its renderers on tiles
             // itself, some of them just off screen, and leaves out what lies outside its clip.
             if (!key)
@@ -399,15 +403,19 @@ void RenderService::RenderFrame() {
                     ++ctx.stats().culled;
                     continue;
                 }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), c.clip, r,
+            list.push_back({c.sortingLayer, c.sortingOrder, uint32_t(list.size()), c.clip, r,
                             key ? c.cacheRoot : nullptr, c.placement, key});
         }
-        // Ties keep scene order through the index; a plain sort needs no scratch buffer.
-        std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
+        // Ties keep scene order through the index; a plain sort needs no scratch buffer. A list
+        // in order already (scene order matching the sorting, as a painting's layers often do)
+        // is only checked.
+        auto before = [](const SortedRenderer& a, const SortedRenderer& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
-        });
+        };
+        if (!std::is_sorted(list.begin(), list.end(), before))
+            std::sort(list.begin(), list.end(), before);
         DrawSorted(cam, ctx, list);
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;

@@ -118,12 +118,18 @@ public:
     // The pass's record of a renderer and the clip in force over it (an index into the frame's
     // clips, -1: none), and of a clip's world box (see ClipRect.h).
     // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h); `placement`: a
-    // hash of the local placements from below that object down to the renderer's own.
+    // hash of the local placements from below that object down to the renderer's own. The rest
+    // is read from the renderer as the walk passes it, for every camera: its object's layer, its
+    // sorting, whether it draws through cameras, and its cache key when the painting cache may
+    // want it.
     struct CollectedRenderer {
         Renderer* renderer;
         int clip;
         const SceneObject* cacheRoot = nullptr;
         uint64_t placement = 0;
+        int layer = 0, sortingLayer = 0, sortingOrder = 0;
+        bool throughCameras = true;
+        std::optional<uint64_t> cacheKey;
     };
     // The pass running on this thread (a number no other pass had), 0 outside one.
     static uint64_t CurrentPass();
@@ -142,6 +148,7 @@ private:
     void DrawCamera(Camera& camera, DrawContext& context);
     void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot,
                           uint64_t placement, float alpha);
+    bool collectKeys_ = false;  // this pass's walk asks cached renderers for their keys
     bool TargetsWork();
     void NoteFrameTime();
 
