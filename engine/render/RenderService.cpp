@@ -34,6 +34,12 @@ struct PassScope {
     PassScope& operator=(const PassScope&) = delete;
 };
 
+// Asks for the cache lines of `bytes` bytes at `p` without waiting for them.
+void Prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+}
+
 uint32_t PremultipliedPacked(const Color& c) {
     const float a = std::clamp(c.a, 0.f, 1.f);
     auto ch = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -111,8 +117,20 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
         c.throughCameras = r.drawsThroughCameras();
         if (cacheRoot && collectKeys_ && c.throughCameras) c.cacheKey = r.cacheKey();
     }
-    for (const auto& child : o.children())
-        CollectRenderers(*child, clip, cacheRoot, placement, alpha);
+    // Objects and components lie wherever they were allocated, so a wide level waits on memory
+    // for each child in turn; asking ahead for the next children, their component lists and the
+    // first lines of their first components hides most of that.
+    const auto& children = o.children();
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) Prefetch(children[i + 16].get(), sizeof(SceneObject));
+        if (i + 8 < n)
+            if (const auto& cs = children[i + 8]->components(); !cs.empty()) Prefetch(cs.data(), 8);
+        if (i + 4 < n)
+            if (const auto& cs = children[i + 4]->components(); !cs.empty())
+                Prefetch(cs[0].get(), 192);
+        CollectRenderers(*children[i], clip, cacheRoot, placement, alpha);
+    }
 }
 
 RenderService::RenderService(Engine& engine)
