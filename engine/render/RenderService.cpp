@@ -36,8 +36,10 @@ struct PassScope {
 
 // Asks for the cache lines of `bytes` bytes at `p` without waiting for them.
 void Prefetch(const void* p, size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63),
+                    end = reinterpret_cast<uintptr_t>(p) + bytes;
+    for (uintptr_t at = first; at < end; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 uint32_t PremultipliedPacked(const Color& c) {
