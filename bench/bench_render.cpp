@@ -16,6 +16,10 @@
 // writes both sides' frames for a look. The "searched here" lines time steady cached frames with
 // the game's trail over the painting (half of it searched) shown and hidden, in turn, and the
 // render pass's CPU time for each.
+//
+// `bench_render --steady N [--frames F]` only times steady cached frames of an N-emoji painting
+// (0: the empty frame) at zoom 1, F of them (300 unless told), and prints the median frame and
+// the median render pass CPU, both in milliseconds: a quick figure to profile against.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -485,10 +489,40 @@ double TimeCairoPainting(const std::string& body, double zoom, int stride, int& 
 }
 #endif
 
+// --steady: medians of `frames` steady cached frames of a `count`-emoji painting at zoom 1.
+int TimeSteady(int count, int frames) {
+    const std::vector<Instance> painting = MakePainting(count);
+    Rig rig(painting, count > 0, 1);
+    if (!rig.ok) {
+        std::fprintf(stderr, "bench_render: no offscreen device here\n");
+        return 1;
+    }
+    rig.Warm();
+    rig.rs.useTileCache = true;
+    rig.Frame();  // draws the tiles
+    std::vector<double> frame, pass;
+    for (int f = 0; f < frames && rig.ok; ++f) {
+        frame.push_back(rig.Frame());
+        pass.push_back(rig.rs.stats().milliseconds);
+    }
+    if (!rig.ok) return 1;
+    std::printf("%d emoji, %d steady cached frames: frame %.2f ms, render pass CPU %.2f ms\n",
+                count, frames, Median(frame), Median(pass));
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Log::SetMinimumLevel(LogLevel::Warning);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--steady" && i + 1 < argc) {
+            int frames = 300;
+            for (int k = 1; k + 1 < argc; ++k)
+                if (std::string(argv[k]) == "--frames")
+                    frames = std::max(1, std::atoi(argv[k + 1]));
+            return TimeSteady(std::max(0, std::atoi(argv[i + 1])), frames);
+        }
     const std::vector<Instance> painting = MakePainting();
     if (painting.empty()) {
         std::fprintf(stderr, "bench_render: no emoji under %s/@twemoji/svg\n", hc::ArtDir());

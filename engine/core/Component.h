@@ -54,8 +54,10 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    // These two do nothing and tell the engine so: a component that does not override one is no
+    // longer called for it after its first frame. An override must not call them.
+    virtual void OnUpdate() { skipsUpdate_ = true; }
+    virtual void OnLateUpdate() { skipsLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -71,7 +73,11 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;      // OnDestroy ran (or is running)
     bool pendingStart_ = false;
-    int32_t updateIndex_ = -1;  // place in the engine's update list
+    bool skipsUpdate_ = false;      // OnUpdate is the one above
+    bool skipsLateUpdate_ = false;  // OnLateUpdate is the one above
+    int32_t updateIndex_ = -1;      // place in the engine's list of created components
+    // Places in the engine's lists of components to call OnUpdate and OnLateUpdate on.
+    std::array<int32_t, 2> callIndex_{-1, -1};
 };
 
 // `component` as a T, or null: what dynamic_cast<T*> answers, remembered per concrete class. A

@@ -59,6 +59,10 @@ void Engine::Shutdown() {
 void Engine::Register(Component* c) {
     c->updateIndex_ = int32_t(updateList_.size());
     updateList_.push_back(c);
+    for (size_t k = 0; k < 2; ++k) {
+        c->callIndex_[k] = int32_t(calls_[k].items.size());
+        calls_[k].items.push_back(c);
+    }
     c->pendingStart_ = true;
     pendingStart_.emplace_back(c);
 }
@@ -70,6 +74,15 @@ void Engine::Unregister(Component* c) {
         ++holes_;
     }
     c->updateIndex_ = -1;
+    for (size_t k = 0; k < 2; ++k) {
+        CallList& list = calls_[k];
+        const int32_t at = c->callIndex_[k];
+        if (at >= 0 && size_t(at) < list.items.size() && list.items[size_t(at)] == c) {
+            list.items[size_t(at)] = nullptr;
+            ++list.holes;
+        }
+        c->callIndex_[k] = -1;
+    }
 }
 
 void Engine::Step(double realSeconds) {
@@ -115,14 +128,34 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-    const size_t n = updateList_.size();  // components made now update from the next frame
+    CallList& list = calls_[late ? 1 : 0];
+    const size_t n = list.items.size();  // components made now update from the next frame
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
+        Component* c = list.items[i];
         if (!c || !c->started_ || !c->enabledCalled_ || c->destroyed_) continue;
         if (late)
             c->OnLateUpdate();
         else
             c->OnUpdate();
+        // The hook may have destroyed components, this one included; its place says whether
+        // it is still here.
+        if (i < list.items.size() && list.items[i] == c &&
+            (late ? c->skipsLateUpdate_ : c->skipsUpdate_)) {
+            list.items[i] = nullptr;
+            c->callIndex_[late ? 1 : 0] = -1;
+            ++list.holes;
+        }
+    }
+    if (list.holes > list.items.size() / 4) {
+        size_t w = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
+            if (!c) continue;
+            c->callIndex_[late ? 1 : 0] = int32_t(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.holes = 0;
     }
     if (late && holes_ > updateList_.size() / 4) {
         size_t w = 0;

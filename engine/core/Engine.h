@@ -160,6 +160,13 @@ private:
 
     std::vector<Component*> updateList_;  // created components, in creation order; holes are null
     size_t holes_ = 0;
+    // The components to call OnUpdate ([0]) and OnLateUpdate ([1]) on, in creation order; holes
+    // are null. One leaves a list once its hook turns out to be Component's own.
+    struct CallList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    CallList calls_[2];
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
 

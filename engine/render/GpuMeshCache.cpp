@@ -1,6 +1,8 @@
 // Uploads of vector meshes, keyed by the mesh object the art's own cache hands out.
 #include "engine/render/GpuMeshCache.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace hc {
@@ -18,8 +20,7 @@ const GpuMeshCache::Entry& GpuMeshCache::Get(const std::shared_ptr<const vector:
     if (it != entries_.end()) {
         // Same address but a different (new) mesh: the old one went and its memory was reused.
         if (it->second.alive.lock() == mesh) return it->second.entry;
-        device_->ReleaseMesh(it->second.entry.handle);
-        entries_.erase(it);
+        Erase(it);
     }
     Slot slot;
     slot.alive = mesh;
@@ -46,27 +47,44 @@ const GpuMeshCache::Entry& GpuMeshCache::Get(const std::shared_ptr<const vector:
         slot.entry.handle = device_->CreateMesh(local, mesh->indices);
     }
     ++uploads_;
-    return entries_.emplace(mesh.get(), std::move(slot)).first->second.entry;
+    slot.order = order_.size();
+    auto& placed = *entries_.emplace(mesh.get(), std::move(slot)).first;
+    order_.push_back(&placed);
+    return placed.second.entry;
+}
+
+void GpuMeshCache::Erase(Map::iterator it) {
+    // The last key takes the erased one's place in the sweep's round.
+    const size_t at = it->second.order;
+    if (at < order_.size()) {
+        order_[at] = order_.back();
+        order_[at]->second.order = at;
+        order_.pop_back();
+    }
+    if (device_) device_->ReleaseMesh(it->second.entry.handle);
+    entries_.erase(it);
 }
 
 void GpuMeshCache::Evict(const vector::VectorArt& art) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.art == &art) {
-            if (device_) device_->ReleaseMesh(it->second.entry.handle);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
+        const auto next = std::next(it);
+        if (it->second.art == &art) Erase(it);
+        it = next;
     }
 }
 
 void GpuMeshCache::Sweep() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.alive.expired()) {
-            if (device_) device_->ReleaseMesh(it->second.entry.handle);
-            it = entries_.erase(it);
+    // Steps past living entries are counted; an erased entry's place goes to the last one, which
+    // is looked at next, so a round of the whole list takes kSweepFrames calls at most.
+    const size_t slice = std::max(kSweepSlice, (order_.size() + kSweepFrames - 1) / kSweepFrames);
+    for (size_t passed = 0; passed < std::min(slice, order_.size());) {
+        if (cursor_ >= order_.size()) cursor_ = 0;
+        Map::value_type* p = order_[cursor_];
+        if (p->second.alive.expired()) {
+            Erase(entries_.find(p->first));
         } else {
-            ++it;
+            ++cursor_;
+            ++passed;
         }
     }
 }
@@ -75,6 +93,8 @@ void GpuMeshCache::Clear() {
     if (device_)
         for (auto& [key, slot] : entries_) device_->ReleaseMesh(slot.entry.handle);
     entries_.clear();
+    order_.clear();
+    cursor_ = 0;
 }
 
 void GpuMeshCache::SetDevice(render::RenderDevice* device) {

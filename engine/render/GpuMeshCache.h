@@ -32,8 +32,12 @@ public:
                      const vector::VectorArt* owner = nullptr);
     // Drops every uploaded level of `art`.
     void Evict(const vector::VectorArt& art);
-    // Releases entries whose art has gone; the render service calls it once a frame.
+    // Releases entries whose art has gone; the render service calls it once a frame. Each call
+    // looks at a slice of the entries in turn (at least kSweepSlice, and a kSweepFrames-th of
+    // them), so a steady frame does not visit every upload; a dead mesh goes within
+    // kSweepFrames calls.
     void Sweep();
+    static constexpr size_t kSweepSlice = 256, kSweepFrames = 16;
     // Releases everything (the device is about to change).
     void Clear();
     void SetDevice(render::RenderDevice* device);
@@ -46,9 +50,15 @@ private:
         Entry entry;
         std::weak_ptr<const vector::Mesh> alive;
         const vector::VectorArt* art = nullptr;
+        size_t order = 0;  // place in order_
     };
+    using Map = std::unordered_map<const vector::Mesh*, Slot>;
+    void Erase(Map::iterator it);
     render::RenderDevice* device_;
-    std::unordered_map<const vector::Mesh*, Slot> entries_;
+    Map entries_;
+    // Every entry's key, in the order Sweep walks them round, and where the next sweep starts.
+    std::vector<Map::value_type*> order_;
+    size_t cursor_ = 0;
     size_t uploads_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +17,32 @@
 #include "engine/render/ClipRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace hc {
 
 namespace {
+
+// The pass running on this thread, and the number of passes begun in the process.
+thread_local uint64_t tCurrentPass = 0;
+std::atomic<uint64_t> gPasses{0};
+
+// Numbers a pass for as long as it runs.
+struct PassScope {
+    uint64_t outer = tCurrentPass;
+    PassScope() { tCurrentPass = ++gPasses; }
+    ~PassScope() { tCurrentPass = outer; }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+};
+
+// Asks for the cache lines of `bytes` bytes at `p` without waiting for them.
+void Prefetch(const void* p, size_t bytes) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63),
+                    end = reinterpret_cast<uintptr_t>(p) + bytes;
+    for (uintptr_t at = first; at < end; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
 
 uint32_t PremultipliedPacked(const Color& c) {
     const float a = std::clamp(c.a, 0.f, 1.f);
@@ -28,6 +51,10 @@ uint32_t PremultipliedPacked(const Color& c) {
 }
 
 }  // namespace
+
+uint64_t RenderService::CurrentPass() {
+    return tCurrentPass;
+}
 
 WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi) {
     WorldBounds b{glm::dvec2(INFINITY), glm::dvec2(-INFINITY)};
@@ -40,14 +67,24 @@ WorldBounds WorldBounds::Around(const DMat4& world, glm::dvec2 lo, glm::dvec2 hi
 }
 
 // Depth first, with the clip in force at each object (a ClipRect intersects its box with the one
-// above it and applies to the renderers of its own object too) and the CachedLayers object above.
-void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot) {
+// above it and applies to the renderers of its own object too), the CachedLayers object above
+// with the placement below it, and the canvas groups' fade (each renderer keeps it for this pass).
+void RenderService::CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot,
+                                     uint64_t placement, float alpha) {
     if (!o.activeInHierarchy()) return;
+    if (cacheRoot) {
+        const Transform& t = o.transform();
+        const Vec3 p = t.localPosition(), s = t.localScale();
+        const Quat& q = t.localRotation();
+        placement =
+            HashMix(placement, HashValues(p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z));
+    }
     const size_t first = frameRenderers_.size();
+    bool grouped = false;
+    const SceneObject* marked = cacheRoot;
     for (const auto& c : o.components()) {
         if (auto* r = ComponentAs<Renderer>(c.get())) {
-            if (r->enabled() && !r->IsDestroyMarked())
-                frameRenderers_.push_back({r, clip, cacheRoot});
+            if (r->enabled() && !r->IsDestroyMarked()) frameRenderers_.emplace_back().renderer = r;
         } else if (auto* k = ComponentAs<const ClipRect>(c.get());
                    k && k->enabled() && !k->IsDestroyMarked()) {
             const DMat4 world = o.transform().DWorldMatrix();
@@ -58,16 +95,46 @@ void RenderService::CollectRenderers(const SceneObject& o, int clip, const Scene
             }
             frameClips_.push_back(f);
             clip = int(frameClips_.size()) - 1;
+        } else if (!grouped && ComponentAs<const ui::CanvasGroup>(c.get())) {
+            // The object's group as ui::GroupAlpha takes it: its first one, if enabled.
+            grouped = true;
+            if (const ui::CanvasGroup* g = o.GetComponent<ui::CanvasGroup>(); g && g->enabled())
+                alpha *= std::clamp(g->alpha, 0.f, 1.f);
         } else if (!cacheRoot && c->enabled() && ComponentAs<const CachedLayers>(c.get())) {
             cacheRoot = &o;
         }
     }
-    // A clip or a marker after the object's renderers still covers them.
+    // The marked object's own placement is not part of what its tiles hold.
+    if (cacheRoot && !marked) placement = 0;
+    // A clip, a group or a marker after the object's renderers still covers them.
     for (size_t i = first; i < frameRenderers_.size(); ++i) {
-        frameRenderers_[i].clip = clip;
-        if (!frameRenderers_[i].cacheRoot) frameRenderers_[i].cacheRoot = cacheRoot;
+        CollectedRenderer& c = frameRenderers_[i];
+        Renderer& r = *c.renderer;
+        c.clip = clip;
+        c.cacheRoot = cacheRoot;
+        c.placement = placement;
+        r.passAlpha_ = alpha;
+        r.passAlphaPass_ = tCurrentPass;
+        c.layer = o.layer();
+        c.sortingLayer = r.sortingLayer;
+        c.sortingOrder = r.sortingOrder;
+        c.throughCameras = r.drawsThroughCameras();
+        if (cacheRoot && collectKeys_ && c.throughCameras) c.cacheKey = r.cacheKey();
     }
-    for (const auto& child : o.children()) CollectRenderers(*child, clip, cacheRoot);
+    // Objects and components lie wherever they were allocated, so a wide level waits on memory
+    // for each child in turn; asking ahead for the next children, their component lists and the
+    // first lines of their first components hides most of that.
+    const auto& children = o.children();
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) Prefetch(children[i + 16].get(), sizeof(SceneObject));
+        if (i + 8 < n)
+            if (const auto& cs = children[i + 8]->components(); !cs.empty()) Prefetch(cs.data(), 8);
+        if (i + 4 < n)
+            if (const auto& cs = children[i + 4]->components(); !cs.empty())
+                Prefetch(cs[0].get(), 192);
+        CollectRenderers(*children[i], clip, cacheRoot, placement, alpha);
+    }
 }
 
 RenderService::RenderService(Engine& engine)
@@ -305,6 +372,7 @@ bool RenderService::ToggleFullscreen() {
 
 void RenderService::RenderFrame() {
     const auto started = std::chrono::steady_clock::now();
+    const PassScope pass;
     meshes_.Sweep();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.alive.expired()) {
@@ -332,8 +400,9 @@ void RenderService::RenderFrame() {
 
     frameRenderers_.clear();
     frameClips_.clear();
+    collectKeys_ = useTileCache && TargetsWork();
     for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr);
+        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr, 0, 1);
     tileStats_ = {};
     tilesDrawnThisFrame_ = 0;
 
@@ -351,11 +420,10 @@ void RenderService::RenderFrame() {
             ctx.DrawTexturedClip(WhiteTexture(), v, idx);
         }
         list.clear();
-        const bool caching = useTileCache && TargetsWork();
         for (const CollectedRenderer& c : frameRenderers_) {
             Renderer* r = c.renderer;
-            if (!r->drawsThroughCameras()) continue;
-            const int layer = r->sceneObject().layer();
+            if (!c.throughCameras) continue;
+            const int layer = c.layer;
             if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
             const WorldBounds* clip = c.clip >= 0 ? &frameClips_[size_t(c.clip)].box : nullptr;
             // An empty clip hides everything under it.
@@ -363,8 +431,7 @@ void RenderService::RenderFrame() {
                 ++ctx.stats().culled;
                 continue;
             }
-            std::optional<uint64_t> key;
-            if (caching && c.cacheRoot) key = r->cacheKey();
+            const std::optional<uint64_t>& key = c.cacheKey;
             // Off screen, or outside the clip over it. The cache places its renderers on tiles
             // itself, some of them just off screen, and leaves out what lies outside its clip.
             if (!key)
@@ -373,15 +440,19 @@ void RenderService::RenderFrame() {
                     ++ctx.stats().culled;
                     continue;
                 }
-            list.push_back({r->sortingLayer, r->sortingOrder, uint32_t(list.size()), c.clip, r,
-                            key ? c.cacheRoot : nullptr, key});
+            list.push_back({c.sortingLayer, c.sortingOrder, uint32_t(list.size()), c.clip, r,
+                            key ? c.cacheRoot : nullptr, c.placement, key});
         }
-        // Ties keep scene order through the index; a plain sort needs no scratch buffer.
-        std::sort(list.begin(), list.end(), [](const SortedRenderer& a, const SortedRenderer& b) {
+        // Ties keep scene order through the index; a plain sort needs no scratch buffer. A list
+        // in order already (scene order matching the sorting, as a painting's layers often do)
+        // is only checked.
+        auto before = [](const SortedRenderer& a, const SortedRenderer& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             return a.index < b.index;
-        });
+        };
+        if (!std::is_sorted(list.begin(), list.end(), before))
+            std::sort(list.begin(), list.end(), before);
         DrawSorted(cam, ctx, list);
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
@@ -493,7 +564,8 @@ void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<Sorted
             }
             runEntries_.clear();
             for (size_t k = i; k < end; ++k) {
-                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, std::nullopt};
+                TileCache::Entry e{list[k].renderer, *list[k].cacheKey, list[k].placement,
+                                   std::nullopt};
                 if (list[k].clip >= 0) e.clip = frameClips_[size_t(list[k].clip)].box;
                 runEntries_.push_back(e);
             }

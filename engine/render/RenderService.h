@@ -127,12 +127,22 @@ public:
 
     // The pass's record of a renderer and the clip in force over it (an index into the frame's
     // clips, -1: none), and of a clip's world box (see ClipRect.h).
-    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h).
+    // `cacheRoot`: the CachedLayers object above it, if any (see TileCache.h); `placement`: a
+    // hash of the local placements from below that object down to the renderer's own. The rest
+    // is read from the renderer as the walk passes it, for every camera: its object's layer, its
+    // sorting, whether it draws through cameras, and its cache key when the painting cache may
+    // want it.
     struct CollectedRenderer {
         Renderer* renderer;
         int clip;
         const SceneObject* cacheRoot = nullptr;
+        uint64_t placement = 0;
+        int layer = 0, sortingLayer = 0, sortingOrder = 0;
+        bool throughCameras = true;
+        std::optional<uint64_t> cacheKey;
     };
+    // The pass running on this thread (a number no other pass had), 0 outside one.
+    static uint64_t CurrentPass();
     struct FrameClip {
         WorldBounds box;
         double z;
@@ -146,7 +156,9 @@ private:
     void DropUploads();
     void PollEvents();
     void DrawCamera(Camera& camera, DrawContext& context);
-    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot);
+    void CollectRenderers(const SceneObject& o, int clip, const SceneObject* cacheRoot,
+                          uint64_t placement, float alpha);
+    bool collectKeys_ = false;  // this pass's walk asks cached renderers for their keys
     bool TargetsWork();
     void NoteFrameTime();
 
@@ -179,6 +191,7 @@ private:
         int clip;
         Renderer* renderer;
         const SceneObject* cacheRoot;
+        uint64_t placement;
         std::optional<uint64_t> cacheKey;
     };
     void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);

@@ -40,6 +40,17 @@ public:
     // cameras leave it out of their sorted list, so it cannot split the painting cache's runs.
     virtual bool drawsThroughCameras() const { return true; }
     virtual void Draw(DrawContext& context) = 0;
+
+    // The product of the canvas groups' fades over this renderer (ui::GroupAlpha). Inside a render
+    // pass it is what the pass found on its walk down the scene; anywhere else it is worked out
+    // from the parents.
+    float groupAlpha() const;
+
+private:
+    friend class RenderService;
+    // The fade the walk of pass `passAlphaPass_` found (see RenderService::CollectRenderers).
+    float passAlpha_ = 1;
+    uint64_t passAlphaPass_ = 0;
 };
 
 }  // namespace hc

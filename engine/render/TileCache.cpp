@@ -19,17 +19,6 @@ constexpr int64_t kKeepFrames = 120;
 // More visible tiles than this (a zoom far out of the tiles' scale) is drawn directly.
 constexpr int64_t kMaxVisibleTiles = 1024;
 
-// Where the renderer stands below `root`: every local placement on the way up.
-uint64_t Placement(const Renderer& r, const SceneObject* root, uint64_t h) {
-    for (const SceneObject* o = &r.sceneObject(); o && o != root; o = o->parent()) {
-        const Transform& t = o->transform();
-        const Vec3 p = t.localPosition(), s = t.localScale();
-        const Quat& q = t.localRotation();
-        h = HashMix(h, HashValues(p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z));
-    }
-    return h;
-}
-
 }  // namespace
 
 TileCache::~TileCache() {
@@ -55,7 +44,6 @@ void TileCache::DropAll() {
 bool TileCache::Prepare(const DrawContext& screen, const SceneObject& root,
                         render::RenderDevice& device) {
     device_ = &device;
-    root_ = &root;
     ++frame_;
     stats_.tilesDrawn = stats_.tilesShown = 0;
     if (screen.camera() && !screen.camera()->orthographic) return false;
@@ -134,7 +122,7 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
         HashValues(gridScale_, gridOrigin_.x, gridOrigin_.y, i0_, j0_, columns_, rows_);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
-        uint64_t h = Placement(*e.renderer, root_, HashValues(e.renderer, e.key));
+        uint64_t h = HashValues(e.renderer, e.key, e.placement);
         entryCuts_[k].reset();
         if (e.clip) {
             const GridCut cut = CutOf(*e.clip);

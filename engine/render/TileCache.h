@@ -75,10 +75,13 @@ struct TileCacheStats {
 class TileCache {
 public:
     static constexpr int kTileSize = 256;  // pixels at the tiles' own scale
-    // A renderer of a run, its cache key and the world box of the clip over it (ClipRect.h).
+    // A renderer of a run, its cache key, a hash of where it stands below the marked object
+    // (every local placement from the renderer's object up to the marked one's child) and the
+    // world box of the clip over it (ClipRect.h).
     struct Entry {
         Renderer* renderer;
         uint64_t key;
+        uint64_t placement;
         std::optional<WorldBounds> clip;
     };
 
@@ -127,7 +130,6 @@ private:
 
     RenderService& service_;
     render::RenderDevice* device_ = nullptr;
-    const SceneObject* root_ = nullptr;
     std::unordered_map<Key, Tile, KeyHash> tiles_;
     std::vector<render::TextureHandle> spare_;
     int64_t frame_ = 0;

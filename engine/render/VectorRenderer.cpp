@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/TileCache.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace hc {
 
@@ -24,18 +23,17 @@ std::optional<WorldBounds> VectorRenderer::worldBounds() const {
 std::optional<uint64_t> VectorRenderer::cacheKey() const {
     // A canvas group's fade above changes the picture too.
     return HashValues(art.get(), color.r, color.g, color.b, color.a, pivot.x, pivot.y, silhouette,
-                      ui::GroupAlpha(sceneObject()));
+                      groupAlpha());
 }
 
 void VectorRenderer::Draw(DrawContext& context) {
     if (!art || !art->Ok()) return;
     // A canvas group above fades the picture with its whole subtree.
-    const float groupAlpha = ui::GroupAlpha(sceneObject());
-    if (groupAlpha <= 0) return;
+    const float fade = groupAlpha();
+    if (fade <= 0) return;
     const DMat4 world = transform().DWorldMatrix() * DrawContext::ArtToLocal(*art, pivot);
-    context.DrawVector(*art, world,
-                       render::Tint{glm::vec4(color.r, color.g, color.b, color.a), groupAlpha},
-                       silhouette);
+    context.DrawVector(
+        *art, world, render::Tint{glm::vec4(color.r, color.g, color.b, color.a), fade}, silhouette);
 }
 
 }  // namespace hc

@@ -85,6 +85,55 @@ TEST_F(LifecycleTest, DisablingAComponentStopsItsUpdatesAndEnablingResumesThem) 
     EXPECT_THAT(log, ElementsAre("a.disable", "a.enable", "a.update", "a.late"));
 }
 
+// A component without OnUpdate or OnLateUpdate of its own is not called for it after its first
+// frame. The rest keep their order, a subclass that adds the hook gets it, and one destroyed or
+// disabled among them changes nothing for the others.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(std::vector<std::string>& log) : log_(log) {}
+
+protected:
+    void OnLateUpdate() override { log_.push_back("l.late"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+class Quiet : public Component {};
+class LoudQuiet : public Quiet {
+public:
+    explicit LoudQuiet(std::vector<std::string>& log) : log_(log) {}
+
+protected:
+    void OnUpdate() override { log_.push_back("d.update"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(LifecycleTest, OnlyComponentsWithTheirOwnUpdateHooksAreCalledForThem) {
+    Recorder* a = Add(h.Make("a"), "a");
+    for (int i = 0; i < 40; ++i) h.Make("quiet")->AddComponent<Quiet>();
+    h.Make("l")->AddComponent<LateOnly>(log);
+    LoudQuiet* d = h.Make("d")->AddComponent<LoudQuiet>(log);
+    Add(h.Make("b"), "b");
+    h.Step();
+    log.clear();
+    h.Step(2);
+    const std::vector<std::string> frame = {"a.update", "d.update", "b.update",
+                                            "a.late",   "l.late",   "b.late"};
+    std::vector<std::string> twice = frame;
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(log, twice);
+    log.clear();
+    d->SetEnabled(false);
+    a->onUpdate = [&] { DestroyImmediate(&d->sceneObject()); };
+    h.Step();
+    a->onUpdate = {};
+    h.Step();
+    EXPECT_THAT(log, ElementsAre("a.update", "b.update", "a.late", "l.late", "b.late", "a.update",
+                                 "b.update", "a.late", "l.late", "b.late"));
+}
+
 TEST_F(LifecycleTest, StartWaitsForTheFirstFrameTheComponentIsEnabled) {
     SceneObject* o = h.Make("a");
     Recorder* r = Add(o, "a");

@@ -200,6 +200,33 @@ TEST_F(HarnessTest, VectorRenderersCullOffScreenAndShareOneUploadPerLevel) {
     EXPECT_EQ(rs.meshes().size(), 0u);
 }
 
+// The sweep looks at a slice of the uploads a frame, yet every mesh whose art went is released
+// within kSweepFrames sweeps, and the living ones keep their uploads through the reshuffle.
+TEST(GpuMeshCacheTest, DeadMeshesGoWithinABoundedNumberOfSweepsAndTheLivingStay) {
+    auto device = render::CreateNullDevice();
+    GpuMeshCache cache(device.get());
+    std::vector<std::shared_ptr<vector::Mesh>> meshes;
+    for (int i = 0; i < 5000; ++i) {  // more than kSweepSlice * kSweepFrames
+        auto m = std::make_shared<vector::Mesh>();
+        m->vertices = {{0, 0, 0xffffffffu}, {1, 0, 0xffffffffu}, {0, float(i), 0xffffffffu}};
+        m->indices = {0, 1, 2};
+        cache.Get(m);
+        meshes.push_back(std::move(m));
+    }
+    ASSERT_EQ(cache.size(), 5000u);
+    for (size_t i = 0; i < meshes.size(); i += 3) meshes[i].reset();
+    size_t alive = 0;
+    for (const auto& m : meshes) alive += m != nullptr;
+    for (size_t k = 0; k < GpuMeshCache::kSweepFrames; ++k) cache.Sweep();
+    EXPECT_EQ(cache.size(), alive);
+    for (const auto& m : meshes)
+        if (m) cache.Get(m);
+    EXPECT_EQ(cache.uploads(), 5000u);  // none of the living was dropped or uploaded again
+    meshes.clear();
+    for (size_t k = 0; k < GpuMeshCache::kSweepFrames; ++k) cache.Sweep();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 // --- sprites ---------------------------------------------------------------------------------
 
 class SpriteFiles : public ::testing::Test {
@@ -329,6 +356,42 @@ TEST_F(PixelTest, ACanvasGroupAboveFadesVectorArtWithItsSubtree) {
     EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(0, 0, 0, 255));
     group->SetEnabled(false);  // a switched-off group fades nothing
     EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
+}
+
+// Under a marked painting the fade is part of what the tiles hold: changing it draws them again.
+// The pass hands each renderer the fade it found on its walk; outside a pass a renderer works it
+// out itself, so a change made between passes shows in its cache key at once.
+TEST_F(PixelTest, ACanvasGroupFadeOverCachedTilesDrawsThemAgain) {
+    auto art =
+        std::make_shared<vector::VectorArt>(vector::VectorArt::FromString(kQuadrants, "quadrants"));
+    MakeCamera(h, {0, 0, -10}, 100)->backgroundColor = Color(0, 0, 0, 1);
+    SceneObject* painting = h.Make("painting");
+    painting->AddComponent<CachedLayers>();
+    SceneObject* layer = h.Make("layer", painting);
+    auto* group = layer->AddComponent<ui::CanvasGroup>();
+    SceneObject* o = h.Make("art", layer);
+    auto* r = o->AddComponent<VectorRenderer>();
+    r->art = art;
+    Frame();
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(255, 0, 0, 255));
+    ASSERT_GT(rs().tileStats().tilesKept, 0);
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+
+    const std::optional<uint64_t> opaque = r->cacheKey();
+    group->alpha = 0.5f;
+    EXPECT_NE(r->cacheKey(), opaque);
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0.5f);
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 128, 3);
+    EXPECT_GT(rs().tileStats().tilesDrawn, 0);
+    // A group on the renderer's own object, added after it, fades it too.
+    o->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 64, 3);
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0.25f);
+    group->SetEnabled(false);
+    EXPECT_NEAR(At(Frame(), 108, 108).r, 128, 3);
+    o->GetComponent<ui::CanvasGroup>()->alpha = 0;
+    EXPECT_EQ(At(Frame(), 108, 108), glm::ivec4(0, 0, 0, 255));
+    EXPECT_FLOAT_EQ(r->groupAlpha(), 0);
 }
 
 TEST_F(PixelTest, ParticlesDrawAsColouredQuads) {
