@@ -26,8 +26,8 @@ bool SameSpan(const std::vector<T>& a, uint32_t firstA, const std::vector<T>& b,
 
 bool FrameRecorder::Command::operator==(const Command& o) const {
     return kind == o.kind && content == o.content && (content != 0 || handle == o.handle) &&
-           clip == o.clip && tint == o.tint && alpha == o.alpha && vertexCount == o.vertexCount &&
-           indexCount == o.indexCount && scissor == o.scissor;
+           clip == o.clip && tint == o.tint && alpha == o.alpha && replace == o.replace &&
+           vertexCount == o.vertexCount && indexCount == o.indexCount && scissor == o.scissor;
 }
 
 void FrameRecorder::Recording::Reset() {
@@ -166,7 +166,7 @@ void FrameRecorder::Replay(std::optional<PixelRect> damage) {
                     std::span<const TexVertex>(current_.vertices.data() + c.firstVertex,
                                                c.vertexCount),
                     std::span<const uint32_t>(current_.indices.data() + c.firstIndex, c.indexCount),
-                    c.clip, Tint{c.tint, c.alpha});
+                    c.clip, Tint{c.tint, c.alpha, c.replace});
                 break;
             case Op::Scissor:
                 d.SetScissor(c.scissor);
@@ -227,6 +227,7 @@ void FrameRecorder::DrawTextured(TextureHandle texture, std::span<const TexVerte
     c.clip = clip;
     c.tint = tint.color;
     c.alpha = tint.alpha;
+    c.replace = tint.replace;
     c.firstVertex = uint32_t(current_.vertices.size());
     c.vertexCount = uint32_t(vertices.size());
     c.firstIndex = uint32_t(current_.indices.size());

@@ -54,7 +54,9 @@ public:
     TextureHandle CreateTarget(int width, int height) override {
         return target_->CreateTarget(width, height);
     }
-    bool BeginTarget(TextureHandle target) override { return target_->BeginTarget(target); }
+    bool BeginTarget(TextureHandle target, const glm::vec4& clear = {}) override {
+        return target_->BeginTarget(target, clear);
+    }
     void EndTarget() override { target_->EndTarget(); }
     void SetTargetFilter(TextureHandle target, TextureFilter filter) override {
         target_->SetTargetFilter(target, filter);
@@ -82,6 +84,7 @@ private:
         glm::mat3 clip{1.0f};
         glm::vec4 tint{1.0f};
         float alpha = 1;
+        bool replace = false;
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         std::optional<PixelRect> scissor;
         bool operator==(const Command& o) const;

@@ -453,7 +453,11 @@ void RenderService::RenderFrame() {
         };
         if (!std::is_sorted(list.begin(), list.end(), before))
             std::sort(list.begin(), list.end(), before);
-        DrawSorted(cam, ctx, list);
+        std::optional<glm::vec4> clearedTo;
+        if (ci == 0 && cam.clearFlags == CameraClearFlags::SolidColor)
+            clearedTo = glm::vec4(cam.backgroundColor.r, cam.backgroundColor.g,
+                                  cam.backgroundColor.b, cam.backgroundColor.a);
+        DrawSorted(cam, ctx, list, clearedTo);
         ctx.PopScissor();  // a renderer that forgot to pop must not clip the next camera
         total.drawn += ctx.stats().drawn;
         total.culled += ctx.stats().culled;
@@ -530,7 +534,8 @@ bool RenderService::TargetsWork() {
     return targetsWork_;
 }
 
-void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<SortedRenderer>& list) {
+void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<SortedRenderer>& list,
+                               std::optional<glm::vec4> clearedTo) {
     // A clip's scissor stays set across neighbours under the same clip, so their draws batch.
     int applied = -1;
     auto useClip = [&](int clip) {
@@ -573,7 +578,11 @@ void RenderService::DrawSorted(Camera& cam, DrawContext& ctx, std::vector<Sorted
             useClip(-1);
             const int drawnBefore = slot.cache->stats().tilesDrawn,
                       shownBefore = slot.cache->stats().tilesShown;
-            if (slot.usable && slot.cache->DrawRun(ctx, run++, runEntries_)) {
+            // The first thing on a freshly cleared frame: its tiles may hold the clear colour and
+            // replace the frame's pixels rather than blend over them.
+            const std::optional<glm::vec4> background =
+                i == 0 ? clearedTo : std::optional<glm::vec4>();
+            if (slot.usable && slot.cache->DrawRun(ctx, run++, runEntries_, background)) {
                 tilesDrawnThisFrame_ += slot.cache->stats().tilesDrawn - drawnBefore;
                 tileStats_.tilesDrawn += slot.cache->stats().tilesDrawn - drawnBefore;
                 tileStats_.tilesShown += slot.cache->stats().tilesShown - shownBefore;

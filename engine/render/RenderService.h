@@ -194,7 +194,9 @@ private:
         uint64_t placement;
         std::optional<uint64_t> cacheKey;
     };
-    void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list);
+    // `clearedTo`: the colour the frame was cleared to, when nothing has been drawn on it yet.
+    void DrawSorted(Camera& camera, DrawContext& context, std::vector<SortedRenderer>& list,
+                    std::optional<glm::vec4> clearedTo);
     std::vector<CollectedRenderer> frameRenderers_;
     std::vector<FrameClip> frameClips_;
     std::vector<SortedRenderer> cameraRenderers_;

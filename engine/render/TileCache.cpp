@@ -110,7 +110,8 @@ TileCache::GridCut TileCache::CutOf(const WorldBounds& clip) const {
             edge(hi.y, gridOrigin_.y)};
 }
 
-bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> entries) {
+bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> entries,
+                        std::optional<glm::vec4> background) {
     const size_t n = size_t(columns_ * rows_);
     const double tileLocal = kTileSize / gridScale_, margin = 1 / gridScale_;
     const int64_t i1 = i0_ + columns_ - 1, j1 = j0_ + rows_ - 1;
@@ -190,22 +191,29 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
     const std::vector<std::vector<uint32_t>>& members = lists.members;
 
     // Draw what is missing or outdated, then put the tiles on screen; on a failure nothing has
-    // been put there and the caller draws the run directly.
+    // been put there and the caller draws the run directly. Tiles over a background hold it, so
+    // it is part of what they stand for.
+    const glm::vec4 clear = background.value_or(glm::vec4(0));
+    const uint64_t under =
+        background ? HashValues(clear.r, clear.g, clear.b, clear.a) : uint64_t(0);
     for (int64_t j = j0_; j <= j1; ++j)
         for (int64_t i = i0_; i <= i1; ++i) {
             const size_t t = size_t((j - j0_) * columns_ + (i - i0_));
             auto [it, fresh] = tiles_.try_emplace(Key{run, i, j});
             Tile& tile = it->second;
             tile.lastUsed = frame_;
-            if (fresh || tile.signature != signatures[t]) {
-                if (!Render(tile, i, j, entries, members[t])) {
+            const uint64_t signature = background ? HashMix(signatures[t], under) : signatures[t];
+            if (fresh || tile.signature != signature) {
+                if (!Render(tile, i, j, entries, members[t], clear)) {
                     Release(tile.texture);
                     tiles_.erase(it);
                     return false;
                 }
-                tile.signature = signatures[t];
+                tile.signature = signature;
             }
         }
+    // An empty tile over a background shows the frame's own clear colour, the same thing.
+    const render::Tint over{glm::vec4(1), 1, background.has_value()};
     const double w = width_, h = height_;
     // One texel to a pixel, sampling the nearest texel draws the same picture as filtering,
     // at a fraction of the cost on a software rasteriser.
@@ -229,14 +237,14 @@ bool TileCache::DrawRun(DrawContext& screen, int run, std::span<const Entry> ent
                                             {r, top, 1, 1, 0xffffffffu},
                                             {l, top, 0, 1, 0xffffffffu}};
             static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-            screen.DrawTexturedClip(tile.texture, v, kQuad);
+            screen.DrawTexturedClip(tile.texture, v, kQuad, over);
             ++stats_.tilesShown;
         }
     return true;
 }
 
 bool TileCache::Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> entries,
-                       const std::vector<uint32_t>& which) {
+                       const std::vector<uint32_t>& which, const glm::vec4& clear) {
     if (which.empty()) {
         Release(tile.texture);
         tile.texture = {};
@@ -252,7 +260,7 @@ bool TileCache::Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> 
         if (!tile.texture) return false;
         tile.filter.reset();
     }
-    if (!device_->BeginTarget(tile.texture)) return false;
+    if (!device_->BeginTarget(tile.texture, clear)) return false;
     const double tileLocal = kTileSize / gridScale_;
     const glm::dvec2 lo = gridOrigin_ + glm::dvec2(double(i), double(j)) * tileLocal;
     const glm::dvec2 centre = lo + tileLocal / 2;

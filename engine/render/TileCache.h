@@ -94,8 +94,12 @@ public:
     // and picks the tiles' scale and phase. False when this view cannot be cached.
     bool Prepare(const DrawContext& screen, const SceneObject& root, render::RenderDevice& device);
     // Draws run number `run` (in draw order) through its tiles into `screen`, drawing the missing
-    // or outdated tiles first. False (nothing drawn) when the tiles cannot be made.
-    bool DrawRun(DrawContext& screen, int run, std::span<const Entry> entries);
+    // or outdated tiles first. False (nothing drawn) when the tiles cannot be made. With a
+    // `background` (straight RGBA), the run is the first thing drawn on a frame cleared to that
+    // colour: its tiles hold the colour under their picture and replace the frame's pixels
+    // instead of being blended over them, which is the same picture for less work.
+    bool DrawRun(DrawContext& screen, int run, std::span<const Entry> entries,
+                 std::optional<glm::vec4> background = std::nullopt);
     // After the frame: drops tiles long off screen.
     void EndFrame();
 
@@ -126,7 +130,7 @@ private:
     };
     GridCut CutOf(const WorldBounds& clip) const;
     bool Render(Tile& tile, int64_t i, int64_t j, std::span<const Entry> entries,
-                const std::vector<uint32_t>& which);
+                const std::vector<uint32_t>& which, const glm::vec4& clear);
 
     RenderService& service_;
     render::RenderDevice* device_ = nullptr;

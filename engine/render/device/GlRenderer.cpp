@@ -652,7 +652,7 @@ void GlRenderer::SetTargetFilter(TextureHandle target, TextureFilter filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
-bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
+bool GlRenderer::BeginTarget(TextureHandle target, int samples, const glm::vec4& clearTo) {
     auto it = textures_.find(target.id);
     if (inFrame_ || inTarget_ || it == textures_.end() || !it->second.fbo) return false;
     const GpuTexture& t = it->second;
@@ -660,7 +660,7 @@ bool GlRenderer::BeginTarget(TextureHandle target, int samples) {
     targetMs_ = AcquireLayer(t.width, t.height);
     if (!targetMs_.msFbo) return false;
     FrameDesc clear;
-    clear.clear = glm::vec4(0, 0, 0, 0);
+    clear.clear = clearTo;
     BeginFrame(targetMs_.msFbo, t.width, t.height, clear);
     inTarget_ = target.id;
     return true;
@@ -1022,9 +1022,12 @@ void GlRenderer::DrawTextured(TextureHandle texture, std::span<const TexVertex> 
             Log::Warning("render device: textured draw index out of range, skipped");
             return;
         }
-    if (pending_ != Pending::Textured || pendingTexture_ != texture) Flush();
+    if (pending_ != Pending::Textured || pendingTexture_ != texture ||
+        pendingReplace_ != tint.replace)
+        Flush();
     pending_ = Pending::Textured;
     pendingTexture_ = texture;
+    pendingReplace_ = tint.replace;
     glm::vec4 t = PremultipliedTint(tint);
     uint32_t base = uint32_t(pendingVertices_.size());
     for (const TexVertex& v : vertices) {
@@ -1106,6 +1109,7 @@ void GlRenderer::Flush() {
         drawn = true;
     } else if (auto it = textures_.find(pendingTexture_.id); it != textures_.end()) {
         UseTextured();
+        if (pendingReplace_) glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         BindVao(streamVao_);
@@ -1118,6 +1122,7 @@ void GlRenderer::Flush() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pendingIndices_.size() * sizeof(uint32_t)),
                      pendingIndices_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, GLsizei(pendingIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        if (kind == Pending::Textured && pendingReplace_) glEnable(GL_BLEND);
         ++current_.batches;
         current_.triangles += int(pendingIndices_.size() / 3);
     }

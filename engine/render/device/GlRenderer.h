@@ -42,7 +42,7 @@ public:
     void ReleaseTexture(TextureHandle texture);
     // Render targets (see RenderDevice.h); drawn into with `samples` samples, between frames.
     TextureHandle CreateTarget(int width, int height);
-    bool BeginTarget(TextureHandle target, int samples);
+    bool BeginTarget(TextureHandle target, int samples, const glm::vec4& clear = {});
     void EndTarget();
     void SetTargetFilter(TextureHandle target, TextureFilter filter);
 
@@ -169,6 +169,7 @@ private:
     std::vector<TexVertex> pendingVertices_;
     std::vector<uint32_t> pendingIndices_;
     TextureHandle pendingTexture_;
+    bool pendingReplace_ = false;  // the textured batch replaces what lies below
     // The colour batch being gathered: clip-space vertices with the tint folded in.
     std::vector<ColorVertex> pendingColor_;
     Pending pending_ = Pending::None;

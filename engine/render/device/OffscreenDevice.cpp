@@ -130,8 +130,8 @@ public:
     TextureHandle CreateTarget(int w, int h) override {
         return MakeCurrent() ? renderer_.CreateTarget(w, h) : TextureHandle{};
     }
-    bool BeginTarget(TextureHandle t) override {
-        return MakeCurrent() && renderer_.BeginTarget(t, samples_);
+    bool BeginTarget(TextureHandle t, const glm::vec4& clear) override {
+        return MakeCurrent() && renderer_.BeginTarget(t, samples_, clear);
     }
     void EndTarget() override {
         if (MakeCurrent()) renderer_.EndTarget();

@@ -116,6 +116,10 @@ struct MeshBox {
 struct Tint {
     glm::vec4 color{1, 1, 1, 1};
     float alpha = 1;
+    // Textured draws only: the texels replace what lies below instead of being blended over it,
+    // for a draw that already holds the final colour of every pixel it covers (cheaper on a
+    // software rasteriser, which then need not read the frame).
+    bool replace = false;
 };
 
 enum class TextureFilter { Linear, Nearest };
@@ -164,11 +168,13 @@ public:
 
     // Render targets: a premultiplied texture, with the frame's multisampling while drawn into,
     // that draws can be sent to between frames and that is then drawn like any other texture
-    // (release it with ReleaseTexture). BeginTarget clears it to transparent and sends the draws
-    // after it there until EndTarget, which resolves it. Devices that draw nothing have no
-    // targets: CreateTarget gives a null handle and BeginTarget false.
+    // (release it with ReleaseTexture). BeginTarget clears it (to transparent unless told) and
+    // sends the draws after it there until EndTarget, which resolves it. Devices that draw nothing
+    // have no targets: CreateTarget gives a null handle and BeginTarget false.
     virtual TextureHandle CreateTarget(int /*width*/, int /*height*/) { return {}; }
-    virtual bool BeginTarget(TextureHandle /*target*/) { return false; }
+    virtual bool BeginTarget(TextureHandle /*target*/, const glm::vec4& /*clear*/ = {}) {
+        return false;
+    }
     virtual void EndTarget() {}
     // How a target is sampled from the next draw on: Nearest where its texels land one to a
     // pixel (cheaper, and the same picture), Linear where it is drawn scaled.

@@ -114,9 +114,9 @@ public:
     void ReleaseTexture(TextureHandle t) override { renderer_.ReleaseTexture(t); }
 
     TextureHandle CreateTarget(int w, int h) override { return renderer_.CreateTarget(w, h); }
-    bool BeginTarget(TextureHandle t) override {
+    bool BeginTarget(TextureHandle t, const glm::vec4& clear) override {
         SDL_GL_MakeCurrent(window_, context_);
-        return renderer_.BeginTarget(t, samples_);
+        return renderer_.BeginTarget(t, samples_, clear);
     }
     void EndTarget() override { renderer_.EndTarget(); }
     void SetTargetFilter(TextureHandle t, TextureFilter f) override {
