@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/assets/DataAssets.h"
 #include "engine/core/Core.h"
@@ -47,6 +50,19 @@ public:
     void StepSeconds(double seconds) { driver.RunFor(seconds); }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 100000) {
         return driver.RunUntil(done, maxFrames);
+    }
+    // Steps until `done`, giving work on other threads (a level loading) real time: a
+    // millisecond's pause between frames, for up to `seconds` of wall-clock time. A loaded
+    // machine may need many more frames than an idle one for the same load.
+    bool StepUntilLoaded(const std::function<bool()>& done, double seconds = 20) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until || engine.quitRequested()) return done();
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
         return CreateObject(name, parent);

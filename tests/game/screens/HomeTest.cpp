@@ -100,7 +100,7 @@ public:
         scene.driver = LevelCreator::instance.get();
         scene.camera = scene.driver->gameCamera.get();
         scene.boundary = scene.driver->boundary.get();
-        ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading; }, 600))
+        ASSERT_TRUE(h.StepUntilLoaded([&] { return View() && !Driver()->isLoading; }))
             << "no level view";
         h.Step(2);
     }
@@ -218,7 +218,7 @@ TEST_F(HomeTest, AMapWithACompletedLevelIsReadyAtOnceWithoutTheCompletedTiles) {
     // Play starts the current level and leaves home.
     TapControl(TheHome().buttonPlay->sceneObject());
     EXPECT_FALSE(TheHome().sceneObject().activeSelf());
-    ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading; }, 600));
+    ASSERT_TRUE(h.StepUntilLoaded([&] { return View() && !Driver()->isLoading; }));
     h.Step(2);
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
     EXPECT_EQ(Driver()->levelData->name, "4");
@@ -235,8 +235,8 @@ TEST_F(HomeTest, ALevelWonAfterHomeWasSeenFadesItsCoverWhenHomeIsNextShown) {
     ASSERT_TRUE(
         h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     TapControl(WinScreen().buttonNext->sceneObject());
-    ASSERT_TRUE(h.StepUntil(
-        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }, 600));
+    ASSERT_TRUE(h.StepUntilLoaded(
+        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }));
     h.Step(2);
     PressHome();
     MapItemUi* first = Tiles()[0];
@@ -369,7 +369,7 @@ TEST_F(HomeTest, TheBackdropDriftsBetweenItsEndsAndStartsAgainFromTheLeftWhenSho
     EXPECT_NEAR(x(), HomeBackground::RightPos, 5) << "the pan goes on";
     // Back to the level and home again: from the left.
     TapControl(TheHome().buttonPlay->sceneObject());
-    ASSERT_TRUE(h.StepUntil([&] { return View() && !Driver()->isLoading; }, 600));
+    ASSERT_TRUE(h.StepUntilLoaded([&] { return View() && !Driver()->isLoading; }));
     h.Step(2);
     PressHome();
     EXPECT_NEAR(x(), HomeBackground::LeftPos, 5);

@@ -77,8 +77,8 @@ TEST_F(LevelCollectionTest, NineLevelsMakeFiveRowsAndChoosingAnotherAbandonsTheR
     TapControl(four->sceneObject());
     EXPECT_EQ(video.Of("abandoned").size(), 1u);
     EXPECT_FALSE(registry->levelCollection->sceneObject().activeSelf());
-    ASSERT_TRUE(h.StepUntil(
-        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "4"; }, 600));
+    ASSERT_TRUE(h.StepUntilLoaded(
+        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "4"; }));
 }
 
 TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) {
@@ -112,12 +112,10 @@ TEST_F(LevelCollectionTest, ChoosingALevelShowsTheLoadingPercentageWithItsSign) 
             if (registry->loading->activeSelf()) seen.push_back(percent->text);
         }
     }
-    ASSERT_TRUE(h.StepUntil(
-        [&] {
-            if (registry->loading->activeSelf()) seen.push_back(percent->text);
-            return View() && !Driver()->isLoading && Driver()->levelData->name == "4";
-        },
-        600));
+    ASSERT_TRUE(h.StepUntilLoaded([&] {
+        if (registry->loading->activeSelf()) seen.push_back(percent->text);
+        return View() && !Driver()->isLoading && Driver()->levelData->name == "4";
+    }));
     // A small level may load within the frame the overlay opens; its label keeps the last figure.
     seen.push_back(percent->text);
     // The worker may be well on by the first frame the overlay shows; the figure only grows.

@@ -192,8 +192,8 @@ TEST_F(WinTest, AfterTheFirstLevelNextStartsTheNextLevelInPlace) {
     ASSERT_TRUE(
         h.StepUntil([&] { return WinScreen().buttonNext->sceneObject().activeSelf(); }, 600));
     TapControl(WinScreen().buttonNext->sceneObject());
-    ASSERT_TRUE(h.StepUntil(
-        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }, 600));
+    ASSERT_TRUE(h.StepUntilLoaded(
+        [&] { return View() && !Driver()->isLoading && Driver()->levelData->name == "2"; }));
     h.Step(2);
     EXPECT_EQ(homeDecorLoads, 0);
     EXPECT_TRUE(Hud().sceneObject().activeSelf());
