@@ -12,7 +12,8 @@ void GuideHand::OnEnable() {
 }
 
 void GuideHand::OnLateUpdate() {
-    phase_ += Engine::Current().time().deltaTime;
+    // Held, the hand keeps to its item but does not bob.
+    if (!(holdWhile && holdWhile())) phase_ += Engine::Current().time().deltaTime;
     if (zoomed) {
         const float s = zoomed->transform().localScale().x;
         if (s != 0) transform().SetLocalScale(Vec3(1.f / s, 1.f / s, 1));

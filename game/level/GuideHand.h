@@ -2,6 +2,8 @@
 // item it stands on that item, keeping its size on screen while the painting zooms.
 #pragma once
 
+#include <functional>
+
 #include "game/framework/Node.h"
 
 namespace hc::game {
@@ -17,6 +19,9 @@ public:
     // direction and back, in the hand's own units.
     Vec2 offset{0, 0};
     float bobDistance = 0;
+    // While this says so (a popup over the painting), the hand stops bobbing (it still keeps to
+    // its item) and goes on from there afterwards.
+    std::function<bool()> holdWhile;
 
 protected:
     void OnEnable() override;

@@ -110,6 +110,9 @@ Node* PaintingHand(SceneObject* root, const std::string& name, const ArtPtr& art
     picture->transform().SetLocalEulerAngles({0, 0, 180});
     hand->offset = {0, kGuideHandSize * 0.55f};
     hand->bobDistance = kGuideHandSize * 0.15f;
+    hand->holdWhile = [] {
+        return LevelContentBuilder::popupOver && LevelContentBuilder::popupOver();
+    };
     return hand;
 }
 

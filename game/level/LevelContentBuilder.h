@@ -33,6 +33,10 @@ public:
     // the guide runs with its hands on the painting only).
     static inline std::function<void(Tutorial1& tutorial, const content::TutorialGuide& guide)>
         buildTutorialUI;
+    // Whether a popup covers the painting now; the guide hands on the painting hold still while
+    // it does, so a screen at rest under a popup costs nothing to show. Set by the play scene's
+    // screens (none: the hands always bob).
+    static inline std::function<bool()> popupOver;
 
     // Reads a level from what the loader read; nullopt with `error` set when it cannot.
     using ParseStep =

@@ -336,6 +336,10 @@ void BuildPlayScreens(UiManager& registry, LevelCreator& driver) {
     LevelContentBuilder::buildStartUI = BuildStoryStart;
     LevelContentBuilder::buildEndUI = BuildStoryEnding;
     LevelContentBuilder::buildTutorialUI = BuildTutorialUI;
+    LevelContentBuilder::popupOver = [] {
+        const UiManager* ui = UiManager::instance.get();
+        return ui && ui->APopupIsOpen();
+    };
 
     if (auto* scroll = game->viewPort->sceneObject().GetComponent<ui::ScrollArea>())
         driver.scrollRect = scroll;

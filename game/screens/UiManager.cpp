@@ -79,6 +79,12 @@ void UiManager::CheckInternet() {
     popup->SetActive(!online);
 }
 
+bool UiManager::APopupIsOpen() const {
+    for (SceneObject* p : ClosablePopups())
+        if (p->activeInHierarchy()) return true;
+    return false;
+}
+
 std::vector<SceneObject*> UiManager::ClosablePopups() const {
     std::vector<SceneObject*> out;
     if (PopupSettings* p = popupSettings.get()) out.push_back(&p->sceneObject());

@@ -61,6 +61,8 @@ public:
     // Closes the topmost open popup that the player may dismiss; false when there was none.
     // The load-failure popup is not one of them: it leaves only by retrying.
     bool CloseTopmostPopup();
+    // Whether one of the popups (the tutorial overlay among them) is open.
+    bool APopupIsOpen() const;
 
     // Any network interface other than loopback is up.
     static bool DeviceHasNetwork();

@@ -228,6 +228,31 @@ TEST_F(TutorialTest, TheHandsBobTheBannersLeavingAndTheZoomGuidesShrinkAllReachT
     EXPECT_FLOAT_EQ(t.zoomTut->transform().localScale().x, 3);
 }
 
+// Under a popup (here the first-play "How to play" overlay) the guide's hand holds still, so the
+// screen comes to rest; once the popup is closed the hand bobs again.
+TEST_F(TutorialTest, UnderAPopupTheGuideHandHoldsStillAndTheScreenRests) {
+    AddLevel("1", GuidedLevel());
+    StartGame();
+    Tutorial1& t = Guided();
+    ASSERT_TRUE(Shown(t.handClickTut));
+    SceneObject& picture = *t.handClickTut->sceneObject().children()[0];
+    registry->tutorial->SetActive(true);
+    h.StepSeconds(5);  // the level's opening moves are over
+    const std::vector<double> held = Placement(picture);
+    RenderService& rs = h.engine.Service<RenderService>();
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+        h.Step();
+        drawn += !rs.stats().lastSkipped;
+    }
+    EXPECT_EQ(Placement(picture), held);
+    EXPECT_EQ(drawn, 0);
+    registry->tutorial->SetActive(false);
+    const Redraws r = WatchRedraws([&] { return Placement(picture); }, 60);
+    EXPECT_GT(r.changed, 50);
+    EXPECT_EQ(r.missed, 0);
+}
+
 // The first levels' rules keyed to their names and addresses, each against a level without it.
 TEST_F(TutorialTest, OnlyTheFirstLevelPinchesAboutItsSecondItem) {
     for (const char* name : {"1", "3"}) {
