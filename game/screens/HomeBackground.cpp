@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Canvas.h"
 #include "game/services/ComfortManager.h"
 
 namespace hc::game {
@@ -45,9 +46,16 @@ void HomeBackground::StartMoveBg() {
     KillSequence(sequence);
     if (!bg || ComfortManager::ReducedMotion()) return;  // with reduced motion it stands still
     Ref<RectTransform> rect = bg;
-    auto leg = [this, rect](float from, float to) {
-        return Value(TimeMove, from, to, [rect](float x) {
-            if (rect) rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+    // The drift is slow, under a pixel a frame: kept on whole pixels of the screen, the backdrop
+    // (a whole screen to draw) is drawn again only once it has moved by one.
+    float pixel = 1;
+    if (const ui::Canvas* canvas = sceneObject().GetComponentInParent<ui::Canvas>())
+        if (canvas->scaleFactor() > 0) pixel = 1 / canvas->scaleFactor();
+    auto leg = [this, rect, pixel](float from, float to) {
+        return Value(TimeMove, from, to, [rect, pixel](float x) {
+            if (rect)
+                rect->SetAnchoredPosition(
+                    {std::round(x / pixel) * pixel, rect->anchoredPosition().y});
         });
     };
     Ref<HomeBackground> self(this);

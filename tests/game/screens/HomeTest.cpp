@@ -3,6 +3,8 @@
 // next-map and play buttons, the bottom menu and the drifting backdrop.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include "engine/audio/Audio.h"
@@ -384,9 +386,20 @@ TEST_F(HomeTest, EveryStepOfTheBackdropsDriftReachesTheScreen) {
     PressHome();
     auto* bg = TheHome().sceneObject().GetComponentInChildren<HomeBackground>();
     ASSERT_TRUE(bg && bg->bg);
-    const Redraws r = WatchRedraws([&] { return Placement(bg->bg->sceneObject()); }, 60);
-    EXPECT_GT(r.changed, 50);
+    // The drift moves in whole pixels of the screen, 54 units a second: here (half a unit to the
+    // pixel) a step about one frame in two, each on the next frame's picture.
+    const float pixel =
+        1 / TheHome().sceneObject().GetComponentInParent<ui::Canvas>()->scaleFactor();
+    std::vector<float> xs;
+    const Redraws r = WatchRedraws(
+        [&] {
+            xs.push_back(bg->bg->anchoredPosition().x);
+            return Placement(bg->bg->sceneObject());
+        },
+        60);
+    EXPECT_GT(r.changed, 0.8f * 54 / pixel);  // 54 units in the 60 frames, a step a pixel
     EXPECT_EQ(r.missed, 0);
+    for (float x : xs) EXPECT_NEAR(std::remainder(x, pixel), 0, 1e-3) << x;
 }
 
 TEST_F(HomeTest, AMapWithFewerTilesThanLevelsIsLoggedAndShowsWhatItHas) {
