@@ -344,6 +344,11 @@ void RenderService::Dispatch(const SDL_Event& event) {
     }
 }
 
+void RenderService::SetFrameCovered(const void* by, bool covered) {
+    std::erase(coverers_, by);
+    if (covered && by) coverers_.push_back(by);
+}
+
 void RenderService::WaitForEvents(double seconds) {
     if (!(seconds > 0)) return;
     if (device_->Kind() == render::DeviceKind::Window) {
@@ -408,7 +413,8 @@ void RenderService::RenderFrame() {
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
-    for (size_t ci = 0; ci < cams.size(); ++ci) {
+    const bool covered = !coverers_.empty();
+    for (size_t ci = 0; ci < (covered ? 0 : cams.size()); ++ci) {
         Camera& cam = *cams[ci];
         DrawContext ctx(*this, recorder_, &cam);
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
@@ -503,6 +509,10 @@ void RenderService::RenderFrame() {
     quietPasses_ = draw ? 0 : quietPasses_ + 1;
     for (auto it = tileCaches_.begin(); it != tileCaches_.end();) {
         if (it->second.usedInFrame != stats_.frames) {
+            if (covered) {
+                ++it;  // under a covering screen: kept for when it goes
+                continue;
+            }
             it = tileCaches_.erase(it);
             continue;
         }

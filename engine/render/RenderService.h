@@ -81,6 +81,11 @@ public:
     bool partialRedraw = true;
     // The next pass is drawn whatever it holds (the window was uncovered, a read-back is wanted).
     void RequestRedraw() { redrawRequested_ = true; }
+    // A screen that covers the whole frame with opaque pixels (the home screen) says so while it
+    // is up: the cameras then draw nothing under it (the frame is still cleared, the overlays
+    // drawn), and keep their painting tiles for when it goes.
+    void SetFrameCovered(const void* by, bool covered);
+    bool frameCovered() const { return !coverers_.empty(); }
     // Passes in a row, up to the last, that sent nothing to the device.
     int64_t quietPasses() const { return quietPasses_; }
     // Sleeps up to `seconds`; a window's input (or any of its events) ends the sleep early and is
@@ -176,6 +181,7 @@ private:
     bool redrawRequested_ = false;
     // --stats: frame work measured from the Platform phase to the end of the Render phase.
     int64_t quietPasses_ = 0;
+    std::vector<const void*> coverers_;
     struct StatsLog {
         bool on = false;
         std::chrono::steady_clock::time_point frameStart, windowStart;

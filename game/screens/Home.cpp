@@ -1,6 +1,8 @@
 #include "game/screens/Home.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderService.h"
 #include "game/framework/Events.h"
 #include "game/level/IndicatorManager.h"
 #include "game/level/LevelCreator.h"
@@ -32,6 +34,9 @@ void Home::OnStart() {
 
 void Home::OnEnable() {
     Node::OnEnable();
+    // The home screen hides the painting wholly: nothing under it needs drawing.
+    if (auto* render = Engine::Current().FindService<RenderService>())
+        render->SetFrameCovered(this, true);
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(false);
     if (!setUp_) return;  // the set-up, on the first frame, shows the map as it is
     // Leaving the screen stops its animations where they were: end them now.
@@ -46,6 +51,8 @@ void Home::OnEnable() {
 
 void Home::OnDisable() {
     Node::OnDisable();
+    if (auto* render = Engine::Current().FindService<RenderService>())
+        render->SetFrameCovered(this, false);
     if (auto* m = IndicatorManager::instance.get()) m->ShowRoot(true);
 }
 

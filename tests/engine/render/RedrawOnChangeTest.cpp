@@ -259,6 +259,27 @@ TEST_F(RedrawOnChange, AWindowDrawnInPartShowsWhatItShowsWhole) {
     }
 }
 
+// Under a screen that covers the frame the cameras draw nothing, and the painting's tiles wait:
+// when the screen goes they are shown again without being drawn anew.
+TEST_F(RedrawOnChange, UnderACoveringScreenCamerasDrawNothingAndKeepTheirTiles) {
+    if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
+    StillScene s(h);
+    s.camera->backgroundColor = Color(0, 0, 0, 1);
+    s.back->sceneObject().parent()->AddComponent<CachedLayers>();
+    ASSERT_TRUE(Settle());
+    ASSERT_GT(rs().tileStats().tilesKept, 0);
+    EXPECT_EQ(rs().LastFrame().Pixel(40, 60)[0], 255);  // the back square
+    const int cover = 0;
+    rs().SetFrameCovered(&cover, true);
+    h.Step(130);  // longer than the tiles wait when merely off screen
+    EXPECT_EQ(rs().LastFrame().Pixel(40, 60)[0], 0);
+    rs().SetFrameCovered(&cover, false);
+    h.Step();
+    EXPECT_EQ(rs().tileStats().tilesDrawn, 0);
+    EXPECT_GT(rs().tileStats().tilesShown, 0);
+    EXPECT_EQ(rs().LastFrame().Pixel(40, 60)[0], 255);
+}
+
 // Moving one square a little redraws around where it was and where it is, and nowhere else.
 TEST_F(RedrawOnChange, AMovedDrawIsRedrawnWhereItWasAndWhereItIs) {
     if (!rs().UseOffscreen(100, 100, 4)) GTEST_SKIP() << "no offscreen device here";
