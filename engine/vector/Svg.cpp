@@ -813,6 +813,31 @@ private:
         return it == ids_.end() ? nullptr : it->second;
     }
 
+    // `first` and the elements it inherits from through href (or xlink:href) references, nearest
+    // first, as long as each is of a kind `takes` accepts; a loop or a chain past 16 ends it.
+    template <class Takes>
+    std::vector<const XmlElement*> HrefChain(const XmlElement& first, Takes takes) const {
+        std::vector<const XmlElement*> chain{&first};
+        while (chain.size() < 16) {
+            const std::string* href = chain.back()->Attribute("href");
+            if (!href) href = chain.back()->Attribute("xlink:href");
+            const XmlElement* next =
+                href && href->starts_with("#") ? Lookup(href->substr(1)) : nullptr;
+            if (!next || !takes(*next) ||
+                std::find(chain.begin(), chain.end(), next) != chain.end())
+                break;
+            chain.push_back(next);
+        }
+        return chain;
+    }
+    // The nearest value of `key` along such a chain.
+    static const std::string* ChainAttribute(const std::vector<const XmlElement*>& chain,
+                                             const char* key) {
+        for (const XmlElement* e : chain)
+            if (const std::string* a = e->Attribute(key)) return a;
+        return nullptr;
+    }
+
     std::optional<Paint> ParsePaint(std::string_view v, const Style& s) {
         v = Trim(v);
         if (v == "none") return Paint{};
@@ -842,22 +867,10 @@ private:
         auto cached = gradients_.find(&g);
         if (cached != gradients_.end()) return cached->second;
         GradientSource& src = gradients_[&g];
-        std::vector<const XmlElement*> chain{&g};
-        while (chain.size() < 16) {
-            const std::string* href = chain.back()->Attribute("href");
-            if (!href) href = chain.back()->Attribute("xlink:href");
-            const XmlElement* next =
-                href && href->starts_with("#") ? Lookup(href->substr(1)) : nullptr;
-            if (!next || std::find(chain.begin(), chain.end(), next) != chain.end() ||
-                (next->name != "linearGradient" && next->name != "radialGradient"))
-                break;
-            chain.push_back(next);
-        }
-        auto attr = [&](const char* key) -> const std::string* {
-            for (const XmlElement* e : chain)
-                if (const std::string* a = e->Attribute(key)) return a;
-            return nullptr;
-        };
+        const std::vector<const XmlElement*> chain = HrefChain(g, [](const XmlElement& e) {
+            return e.name == "linearGradient" || e.name == "radialGradient";
+        });
+        auto attr = [&](const char* key) { return ChainAttribute(chain, key); };
         src.kind = g.name == "radialGradient" ? Gradient::Kind::Radial : Gradient::Kind::Linear;
         if (const std::string* u = attr("gradientUnits"))
             src.userSpace = Trim(*u) == "userSpaceOnUse";
@@ -1299,22 +1312,9 @@ private:
         }
         // Each attribute from the first of the href chain that has it, the content from the
         // first that has children.
-        std::vector<const XmlElement*> chain{pattern};
-        while (chain.size() < 16) {
-            const std::string* href = chain.back()->Attribute("href");
-            if (!href) href = chain.back()->Attribute("xlink:href");
-            const XmlElement* next =
-                href && href->starts_with("#") ? Lookup(href->substr(1)) : nullptr;
-            if (!next || next->name != "pattern" ||
-                std::find(chain.begin(), chain.end(), next) != chain.end())
-                break;
-            chain.push_back(next);
-        }
-        auto attr = [&](const char* key) -> const std::string* {
-            for (const XmlElement* e : chain)
-                if (const std::string* a = e->Attribute(key)) return a;
-            return nullptr;
-        };
+        const std::vector<const XmlElement*> chain =
+            HrefChain(*pattern, [](const XmlElement& e) { return e.name == "pattern"; });
+        auto attr = [&](const char* key) { return ChainAttribute(chain, key); };
         const XmlElement* content = pattern;
         for (const XmlElement* e : chain)
             if (!e->children.empty()) {
