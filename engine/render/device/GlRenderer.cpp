@@ -1273,7 +1273,7 @@ void GlFrameBuffers::Delete() {
     msFbo = resolveFbo = msColor = resolveTex = 0;
 }
 
-void GlFrameBuffers::Resolve(std::optional<PixelRect> area) const {
+void GlFrameBuffers::Blit(GLuint from, GLuint to, std::optional<PixelRect> area) const {
     int x0 = 0, y0 = 0, x1 = width, y1 = height;
     if (area) {
         // GL counts rows from the bottom.
@@ -1282,8 +1282,8 @@ void GlFrameBuffers::Resolve(std::optional<PixelRect> area) const {
         y1 = std::clamp(height - area->y, 0, height);
         y0 = std::clamp(height - area->y - area->height, 0, y1);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glDisable(GL_SCISSOR_TEST);
     if (x1 > x0 && y1 > y0)
         glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);

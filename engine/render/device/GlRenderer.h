@@ -22,7 +22,14 @@ struct GlFrameBuffers {
     bool Make(int width, int height, int samples, const char* owner);
     void Delete();
     // Resolves `area` (rows from the top; no value: everything) into the texture.
-    void Resolve(std::optional<PixelRect> area) const;
+    void Resolve(std::optional<PixelRect> area) const { Blit(msFbo, resolveFbo, area); }
+    // Copies `area` of the resolved picture into `framebuffer` (0: a window's back buffer).
+    void CopyTo(GLuint framebuffer, std::optional<PixelRect> area) const {
+        Blit(resolveFbo, framebuffer, area);
+    }
+
+private:
+    void Blit(GLuint from, GLuint to, std::optional<PixelRect> area) const;
 };
 
 class GlRenderer {

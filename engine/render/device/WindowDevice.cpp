@@ -151,18 +151,8 @@ public:
         if (keepsFrames_) {
             frame_.Resolve(damage_);
             // A back buffer that holds nothing after a swap gets all of the frame.
-            int x0 = 0, y0 = 0, x1 = frame_.width, y1 = frame_.height;
-            if (damage_ && backBufferKept_ && backBufferCurrent_) {
-                x0 = std::clamp(damage_->x, 0, frame_.width);
-                x1 = std::clamp(damage_->x + damage_->width, x0, frame_.width);
-                y1 = std::clamp(frame_.height - damage_->y, 0, frame_.height);
-                y0 = std::clamp(frame_.height - damage_->y - damage_->height, 0, y1);
-            }
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolveFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            if (x1 > x0 && y1 > y0)
-                glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            const bool inPart = backBufferKept_ && backBufferCurrent_;
+            frame_.CopyTo(0, inPart ? damage_ : std::nullopt);
             backBufferCurrent_ = true;
         }
         damage_.reset();
