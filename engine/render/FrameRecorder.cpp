@@ -93,6 +93,7 @@ std::optional<glm::vec4> FrameRecorder::Extent(const Recording& r, const Command
         add(b->minX, b->maxY);
         add(b->maxX, b->maxY);
     } else {
+        if (c.vertexCount == 0) return glm::vec4(0);  // draws nothing: an empty box
         for (uint32_t i = 0; i < c.vertexCount; ++i) {
             const TexVertex& v = r.vertices[c.firstVertex + i];
             add(v.x, v.y);
@@ -100,8 +101,7 @@ std::optional<glm::vec4> FrameRecorder::Extent(const Recording& r, const Command
     }
     if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.z) ||
         !std::isfinite(box.w))
-        return c.kind == Op::Textured && c.vertexCount == 0 ? std::optional(glm::vec4(0))
-                                                            : std::nullopt;
+        return std::nullopt;
     return box;
 }
 
