@@ -406,14 +406,16 @@ void RenderService::RenderFrame() {
     frameRenderers_.clear();
     frameClips_.clear();
     collectKeys_ = useTileCache && TargetsWork();
-    for (Scene* s : engine_.scenes().Loaded())
-        for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr, 0, 1);
+    // Under a screen that covers the frame no camera draws, so nothing needs collecting.
+    const bool covered = !coverers_.empty();
+    if (!covered)
+        for (Scene* s : engine_.scenes().Loaded())
+            for (const auto& root : s->roots()) CollectRenderers(*root, -1, nullptr, 0, 1);
     tileStats_ = {};
     tilesDrawnThisFrame_ = 0;
 
     DrawStats total;
     std::vector<SortedRenderer>& list = cameraRenderers_;
-    const bool covered = !coverers_.empty();
     for (size_t ci = 0; ci < (covered ? 0 : cams.size()); ++ci) {
         Camera& cam = *cams[ci];
         DrawContext ctx(*this, recorder_, &cam);
